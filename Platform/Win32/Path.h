@@ -1,0 +1,48 @@
+// File paths as the engine writes them ("Resources\Config\engine.ini") mapped onto this file
+// system: backslashes become slashes and each component is matched case-insensitively against
+// what exists, so content may be named in any case. Paths that come from outside the program
+// (content, Lua, the console, the network) are confined to the game folder.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "Platform/Win32/Types.h"
+
+/// The native (UTF-8, '/'-separated) path for an engine path. Each existing component is matched
+/// case-insensitively (an exact match wins); components that do not exist are kept as written,
+/// so the result can be used to create a file.
+std::string WinResolvePath(const std::wstring& path);
+std::string WinResolvePath(const std::string& path);
+
+/// True when the path stays inside the working directory: not absolute (no leading '/' or '\',
+/// no drive letter) and no ".." that climbs above its start.
+bool WinIsConfinedPath(const std::wstring& path);
+bool WinIsConfinedPath(const std::string& path);
+
+/// WinResolvePath for a path from outside; an empty result when the path is not confined.
+std::string WinResolveConfinedPath(const std::wstring& path);
+
+/// fopen/_wfopen on an engine path (resolved as above).
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+FILE* WinFopen(const char* path, const char* mode);
+
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_DIRECTORY 0x10u
+#define FILE_ATTRIBUTE_NORMAL 0x80u
+
+/// INVALID_FILE_ATTRIBUTES when nothing exists at the path, else FILE_ATTRIBUTE_DIRECTORY or
+/// FILE_ATTRIBUTE_NORMAL.
+DWORD GetFileAttributesW(const wchar_t* path);
+
+struct _stat64i32
+{
+    uint64_t st_size;
+    int64_t st_mtime;
+    uint32_t st_mode;
+};
+/// 0 when a file or folder exists at the path (and fills info), -1 otherwise.
+int _wstat64i32(const wchar_t* path, struct _stat64i32* info);
+
+BOOL DeleteFileW(const wchar_t* path);
+BOOL CreateDirectoryW(const wchar_t* path, void* security);

@@ -1,0 +1,12 @@
+# te_add_layer(target folder): a static library of every .cpp below the folder.
+function(te_add_layer target folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT srcs)
+    set(stub ${CMAKE_BINARY_DIR}/stubs/${target}.cpp)
+    file(WRITE ${stub} "// ${folder} has no sources yet.\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC te_deps)
+endfunction()
