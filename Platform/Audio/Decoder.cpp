@@ -36,8 +36,9 @@ FMOD_RESULT AudioDecoder::Open(const std::string& path)
     Close();
     path_ = path;
     av_log_set_level(AV_LOG_ERROR);
-    if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0)
-        return FMOD_ERR_FILE_NOTFOUND;
+    int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    if (opened < 0)
+        return opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
     if (avformat_find_stream_info(format_, nullptr) < 0)
     {
         Close();

@@ -9,7 +9,7 @@
 
 namespace
 {
-using Lock = std::lock_guard<std::recursive_mutex>;
+using AudioGuard = std::lock_guard<std::recursive_mutex>;
 // How far the write cursor runs ahead of the play cursor, in seconds.
 constexpr double kWriteLead = 0.010;
 }
@@ -105,7 +105,7 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* directSound, void* ou
 
 ULONG IDirectSound8::AddRef()
 {
-    Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     return ++state_->references;
 }
 
@@ -113,7 +113,7 @@ ULONG IDirectSound8::Release()
 {
     DirectSoundState* state = state_;
     {
-        Lock lock(AudioLock());
+        AudioGuard lock(AudioLock());
         if (--state->references > 0)
             return state->references;
         for (DirectSoundBufferState* buffer : state->buffers)
@@ -155,7 +155,7 @@ HRESULT IDirectSound8::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFF
     state->blockAlign = format.nBlockAlign;
     state->data.assign(desc->dwBufferBytes, 0);
     state->device = state_;
-    Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     state_->buffers.push_back(state.get());
     *buffer = &state.release()->object;
     return DS_OK;
@@ -163,13 +163,13 @@ HRESULT IDirectSound8::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFF
 
 ULONG IDirectSoundBuffer8::AddRef()
 {
-    Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     return ++state_->references;
 }
 
 ULONG IDirectSoundBuffer8::Release()
 {
-    Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     if (--state_->references > 0)
         return state_->references;
     if (state_->device)
@@ -186,7 +186,7 @@ HRESULT IDirectSoundBuffer8::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPD
 {
     if (!audio1 || !bytes1)
         return DSERR_INVALIDPARAM;
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     const DWORD size = static_cast<DWORD>(state_->data.size());
     if (flags & DSBLOCK_FROMWRITECURSOR)
     {
@@ -211,7 +211,7 @@ HRESULT IDirectSoundBuffer8::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPD
 
 HRESULT IDirectSoundBuffer8::Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2)
 {
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     BYTE* begin = state_->data.data();
     BYTE* end = begin + state_->data.size();
     auto inside = [&](LPVOID p, DWORD n) {
@@ -225,7 +225,7 @@ HRESULT IDirectSoundBuffer8::Play(DWORD reserved1, DWORD priority, DWORD flags)
 {
     if (reserved1 != 0)
         return DSERR_INVALIDPARAM;
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     if (!state_->device)
         return DSERR_NODRIVER;
     state_->playing = true;
@@ -235,14 +235,14 @@ HRESULT IDirectSoundBuffer8::Play(DWORD reserved1, DWORD priority, DWORD flags)
 
 HRESULT IDirectSoundBuffer8::Stop()
 {
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     state_->playing = false;
     return DS_OK;
 }
 
 HRESULT IDirectSoundBuffer8::GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor)
 {
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     const DWORD size = static_cast<DWORD>(state_->data.size());
     DWORD play = PlayCursor(*state_);
     DWORD lead = 0;
@@ -260,7 +260,7 @@ HRESULT IDirectSoundBuffer8::GetCurrentPosition(LPDWORD playCursor, LPDWORD writ
 
 HRESULT IDirectSoundBuffer8::SetCurrentPosition(DWORD position)
 {
-    ::Lock lock(AudioLock());
+    AudioGuard lock(AudioLock());
     if (position >= state_->data.size())
         return DSERR_INVALIDPARAM;
     state_->frame = static_cast<double>(position / state_->blockAlign);

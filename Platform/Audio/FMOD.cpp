@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Audio/Decoder.h"
@@ -129,6 +130,14 @@ void WarnUnknownMode(FMOD_MODE mode)
 {
     if (mode & ~kKnownModeBits)
         OutputDebugStringA(("FMOD: mode bits 0x" + std::to_string(mode & ~kKnownModeBits) + " are not supported\n").c_str());
+}
+
+// Every sound alive in any system. A sound freed with its system (System::release) may still be
+// held by a resource that is released later; calls on it then answer FMOD_ERR_INVALID_HANDLE.
+std::unordered_set<const Sound*>& LiveSounds()
+{
+    static std::unordered_set<const Sound*> sounds;
+    return sounds;
 }
 
 bool IsFinite(float value)
@@ -307,6 +316,8 @@ FMOD_RESULT System::release()
         AudioOutputClose(state_);
     {
         Lock lock(AudioLock());
+        for (const auto& sound : state_->sounds)
+            LiveSounds().erase(&sound->object);
         delete state_;
     }
     delete this;
@@ -355,6 +366,7 @@ static FMOD_RESULT CreateSound(SystemState* system, const char* name, FMOD_MODE 
     state->loopEnd = state->length > 0 ? state->length - 1 : kUnknownLength - 1;
     Lock lock(AudioLock());
     *sound = &state->object;
+    LiveSounds().insert(*sound);
     system->sounds.push_back(std::move(state));
     return FMOD_OK;
 }
@@ -404,7 +416,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
         *channel = nullptr;
     if (!state_->initialised)
         return FMOD_ERR_UNINITIALIZED;
-    if (!sound || !sound->state_ || sound->state_->system != state_)
+    if (!sound || !LiveSounds().count(sound) || sound->state_->system != state_)
         return FMOD_ERR_INVALID_PARAM;
     SoundState& soundState = *sound->state_;
     std::vector<Voice>& voices = state_->voices;
@@ -476,6 +488,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
 FMOD_RESULT Sound::release()
 {
     Lock lock(AudioLock());
+    if (!LiveSounds().erase(this))
+        return FMOD_ERR_INVALID_HANDLE;
     SystemState* system = state_->system;
     for (size_t i = 0; i < system->voices.size(); ++i)
         if (system->voices[i].active && system->voices[i].sound == state_)
@@ -492,6 +506,8 @@ FMOD_RESULT Sound::setMode(FMOD_MODE mode)
 {
     WarnUnknownMode(mode);
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     if (mode & FMOD_LOOP_NORMAL)
         state_->mode = (state_->mode & ~FMOD_LOOP_OFF) | FMOD_LOOP_NORMAL;
     else if (mode & FMOD_LOOP_OFF)
@@ -504,6 +520,8 @@ FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
     if (!mode)
         return FMOD_ERR_INVALID_PARAM;
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     *mode = state_->mode;
     return FMOD_OK;
 }
@@ -513,6 +531,8 @@ FMOD_RESULT Sound::setLoopCount(int loopcount)
     if (loopcount < -1)
         return FMOD_ERR_INVALID_PARAM;
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     state_->loopCount = loopcount;
     return FMOD_OK;
 }
@@ -522,6 +542,8 @@ FMOD_RESULT Sound::getLoopCount(int* loopcount)
     if (!loopcount)
         return FMOD_ERR_INVALID_PARAM;
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     *loopcount = state_->loopCount;
     return FMOD_OK;
 }
@@ -535,6 +557,8 @@ FMOD_RESULT Sound::setLoopPoints(unsigned int loopstart, FMOD_TIMEUNIT loopstart
     if (!startOk || !endOk)
         return FMOD_ERR_INVALID_PARAM;
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     if (state_->length > 0)
         end = std::min(end, state_->length - 1);
     if (start >= end)
@@ -548,6 +572,8 @@ FMOD_RESULT Sound::getLoopPoints(unsigned int* loopstart, FMOD_TIMEUNIT loopstar
                                  FMOD_TIMEUNIT loopendtype)
 {
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     unsigned int value;
     if (loopstart)
     {
@@ -569,6 +595,8 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
     if (!length)
         return FMOD_ERR_INVALID_PARAM;
     Lock lock(AudioLock());
+    if (!LiveSounds().count(this))
+        return FMOD_ERR_INVALID_HANDLE;
     return FromFrames(state_->length, lengthtype, length) ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
 }
 
