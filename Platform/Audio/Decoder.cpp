@@ -35,7 +35,9 @@ FMOD_RESULT AudioDecoder::Open(const std::string& path)
 {
     Close();
     path_ = path;
-    av_log_set_level(AV_LOG_ERROR);
+    // FFmpeg's notes about probing and estimated durations are noise for the engine's log.
+    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+    (void)quiet;
     int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (opened < 0)
         return opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;

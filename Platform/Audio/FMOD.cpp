@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -128,8 +129,11 @@ Voice* Resolve(const Channel* channel)
 
 void WarnUnknownMode(FMOD_MODE mode)
 {
-    if (mode & ~kKnownModeBits)
-        OutputDebugStringA(("FMOD: mode bits 0x" + std::to_string(mode & ~kKnownModeBits) + " are not supported\n").c_str());
+    if (!(mode & ~kKnownModeBits))
+        return;
+    char text[64];
+    std::snprintf(text, sizeof(text), "FMOD: mode bits 0x%X are not supported\n", mode & ~kKnownModeBits);
+    OutputDebugStringA(text);
 }
 
 // Every sound alive in any system. A sound freed with its system (System::release) may still be
