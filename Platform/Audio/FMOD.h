@@ -10,8 +10,9 @@
 // known to the system, and every call on it answers FMOD_ERR_INVALID_HANDLE (isPlaying reports
 // false). Handles are recycled only after FMOD_HANDLE_RING later plays.
 //
-// Result codes, mode bits and time units keep FMOD Ex's names; the values of the mode bits and
-// time units are FMOD's, the result codes are numbered by this layer.
+// Result codes, mode bits and time units keep FMOD Ex's names. The mode bits and time units keep
+// FMOD Ex's values (the sound resource stores them); the result codes are numbered by this layer
+// and carry their own texts (FMOD_ErrorString).
 #pragma once
 
 namespace FMOD

@@ -94,19 +94,24 @@ std::vector<int16_t> Constant16(int channels, int frames, int16_t value)
     return std::vector<int16_t>(static_cast<size_t>(frames) * channels, value);
 }
 
-bool WriteOggVorbis(const std::string& path, int rate, int channels, const std::vector<float>& samples,
-                    std::string* why)
+bool WriteEncodedAudio(const std::string& path, const char* container, const char* encoderName, int rate,
+                       int channels, const std::vector<float>& samples, std::string* why)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (!codec)
     {
-        *why = "FFmpeg has no libvorbis encoder";
+        *why = std::string("FFmpeg has no ") + encoderName + " encoder";
         return false;
     }
+    // Planar float where the encoder takes it, else planar 16-bit.
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_S16P;
+    for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == AV_SAMPLE_FMT_FLTP)
+            sampleFormat = AV_SAMPLE_FMT_FLTP;
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "ogg", path.c_str()) < 0 || !format)
+    if (avformat_alloc_output_context2(&format, nullptr, container, path.c_str()) < 0 || !format)
     {
-        *why = "no ogg muxer";
+        *why = std::string("no ") + container + " muxer";
         return false;
     }
     AVCodecContext* encoder = avcodec_alloc_context3(codec);
@@ -118,9 +123,9 @@ bool WriteOggVorbis(const std::string& path, int rate, int channels, const std::
     {
         encoder->sample_rate = rate;
         av_channel_layout_default(&encoder->ch_layout, channels);
-        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        encoder->sample_fmt = sampleFormat;
         encoder->time_base = AVRational{1, rate};
-        encoder->bit_rate = 160000;
+        encoder->bit_rate = 192000;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(encoder, codec, nullptr) >= 0 &&
@@ -143,16 +148,19 @@ bool WriteOggVorbis(const std::string& path, int rate, int channels, const std::
     {
         int count = std::min(chunk, total - start);
         frame->nb_samples = count;
-        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->format = sampleFormat;
         frame->sample_rate = rate;
         av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
         ok = av_frame_get_buffer(frame, 0) >= 0;
         for (int c = 0; ok && c < channels; ++c)
-        {
-            float* plane = reinterpret_cast<float*>(frame->data[c]);
             for (int i = 0; i < count; ++i)
-                plane[i] = samples[static_cast<size_t>(start + i) * channels + c];
-        }
+            {
+                float value = samples[static_cast<size_t>(start + i) * channels + c];
+                if (sampleFormat == AV_SAMPLE_FMT_FLTP)
+                    reinterpret_cast<float*>(frame->data[c])[i] = value;
+                else
+                    reinterpret_cast<int16_t*>(frame->data[c])[i] = static_cast<int16_t>(std::lround(value * 32767.0f));
+            }
         frame->pts = start;
         ok = ok && avcodec_send_frame(encoder, frame) >= 0;
         av_frame_unref(frame);

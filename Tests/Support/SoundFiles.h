@@ -19,10 +19,11 @@ std::vector<int16_t> Ramp16(int frames);
 /// A constant value on every sample.
 std::vector<int16_t> Constant16(int channels, int frames, int16_t value);
 
-/// Encodes float samples (interleaved, -1..1) as Ogg Vorbis. False, with the reason, when the
-/// libvorbis encoder is not available or encoding fails.
-bool WriteOggVorbis(const std::string& path, int rate, int channels, const std::vector<float>& samples,
-                    std::string* why);
+/// Encodes float samples (interleaved, -1..1) with one of FFmpeg's encoders ("libvorbis",
+/// "libmp3lame") into a container ("ogg", "mp3"). False, with the reason, when the encoder is
+/// not available or encoding fails.
+bool WriteEncodedAudio(const std::string& path, const char* container, const char* encoderName, int rate,
+                       int channels, const std::vector<float>& samples, std::string* why);
 
 /// RMS of every channel of frames [first, first + count) of an interleaved stereo buffer.
 double StereoRms(const std::vector<float>& buffer, size_t first, size_t count);

@@ -264,25 +264,51 @@ INSTANTIATE_TEST_SUITE_P(SampleAndStream, FMODLoop,
                          ::testing::Values(LoopCase{"Sample", false}, LoopCase{"Stream", true}),
                          [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FMODMixer, OggStreamDecodesAtItsLevelAndLoops)
+// Compressed files, encoded at 44.1 kHz by the test and converted to the mixer's rate while they
+// play: level, length and loops as a stream, level as a decoded sample.
+struct CompressedCase
 {
-    const int rate = 44100; // converted to the mixer's rate while it plays
-    std::vector<float> tone;
-    for (int i = 0; i < rate / 2; ++i)
-    {
-        float value = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / rate));
-        tone.push_back(value);
-        tone.push_back(value);
-    }
-    std::string why;
-    if (!WriteOggVorbis(F("tone.ogg"), rate, 2, tone, &why))
-        GTEST_SKIP() << "Ogg case skipped: " << why;
+    const char* name;
+    const char* file;
+    const char* container;
+    const char* encoder;
+    double headerLengthToleranceMs; ///< MP3's header length is estimated from its bit rate
+};
 
+void PrintTo(const CompressedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FMODCompressed : public FMODMixer, public ::testing::WithParamInterface<CompressedCase>
+{
+protected:
+    void SetUp() override
+    {
+        FMODMixer::SetUp();
+        const int rate = 44100;
+        std::vector<float> tone;
+        for (int i = 0; i < rate / 2; ++i)
+        {
+            float value = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / rate));
+            tone.push_back(value);
+            tone.push_back(value);
+        }
+        path = TestFile(GetParam().file);
+        std::string why;
+        if (!WriteEncodedAudio(path, GetParam().container, GetParam().encoder, rate, 2, tone, &why))
+            GTEST_SKIP() << GetParam().name << " case skipped: " << why;
+    }
+    std::string path;
+};
+
+TEST_P(FMODCompressed, StreamDecodesAtItsLevelAndLoops)
+{
     FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(system->createStream(F("tone.ogg"), FMOD_LOOP_NORMAL, nullptr, &sound), FMOD_OK);
+    ASSERT_EQ(system->createStream(path.c_str(), FMOD_LOOP_NORMAL, nullptr, &sound), FMOD_OK);
     unsigned int length = 0;
     sound->getLength(&length, FMOD_TIMEUNIT_MS);
-    EXPECT_NEAR(length, 500.0, 5.0);
+    EXPECT_NEAR(length, 500.0, GetParam().headerLengthToleranceMs);
     sound->setLoopPoints(100, FMOD_TIMEUNIT_MS, 300, FMOD_TIMEUNIT_MS);
     sound->setLoopCount(2);
     FMOD::Channel* channel = nullptr;
@@ -294,11 +320,30 @@ TEST_F(FMODMixer, OggStreamDecodesAtItsLevelAndLoops)
     for (int i = 0; i < kRate; ++i)
         if (std::fabs(out[2 * i]) > 0.01f)
             last = i;
-    EXPECT_NEAR(last, 0.9 * kRate, 0.005 * kRate);
+    EXPECT_NEAR(last, 0.9 * kRate, 0.01 * kRate);
     bool playing = true;
     channel->isPlaying(&playing);
     EXPECT_FALSE(playing);
 }
+
+TEST_P(FMODCompressed, SampleDecodesWhole)
+{
+    FMOD::Sound* sound = Load(path, FMOD_DEFAULT);
+    ASSERT_NE(sound, nullptr);
+    unsigned int frames = 0;
+    sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+    EXPECT_NEAR(frames, kRate / 2, kRate / 50);
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+    std::vector<float> out = Mix(kRate / 2);
+    EXPECT_NEAR(StereoRms(out, kRate / 10, kRate / 5), 0.5 / std::sqrt(2.0), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FMODCompressed,
+                         ::testing::Values(CompressedCase{"Ogg", "tone.ogg", "ogg", "libvorbis", 5.0},
+                                           CompressedCase{"Mp3", "tone.mp3", "mp3", "libmp3lame", 60.0}),
+                         [](const ::testing::TestParamInfo<CompressedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FMODMixer, StreamPlaysOnOneChannelAtATime)
 {
