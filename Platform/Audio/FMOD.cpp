@@ -51,6 +51,9 @@ struct SoundState
     int loopCount = -1;
     uint64_t loopStart = 0;
     uint64_t loopEnd = 0; ///< inclusive
+    /// A stream without loop points set loops where its decoder runs dry, not where its header
+    /// says it ends.
+    bool loopPointsSet = false;
 };
 
 struct Voice
@@ -473,7 +476,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     voice.loop = (soundState.mode & FMOD_LOOP_NORMAL) != 0;
     voice.loopsLeft = soundState.loopCount;
     voice.loopStart = soundState.loopStart;
-    voice.loopEnd = soundState.loopEnd;
+    voice.loopEnd = soundState.stream && !soundState.loopPointsSet ? kUnknownLength - 1 : soundState.loopEnd;
     voice.serial = state_->nextSerial++;
     if (state_->nextSerial == 0)
         state_->nextSerial = 1;
@@ -563,12 +566,13 @@ FMOD_RESULT Sound::setLoopPoints(unsigned int loopstart, FMOD_TIMEUNIT loopstart
     Lock lock(AudioLock());
     if (!LiveSounds().count(this))
         return FMOD_ERR_INVALID_HANDLE;
-    if (state_->length > 0)
-        end = std::min(end, state_->length - 1);
+    if (!state_->stream)
+        end = std::min(end, state_->length - 1); // a stream's true end shows only while decoding
     if (start >= end)
         return FMOD_ERR_INVALID_PARAM;
     state_->loopStart = start;
     state_->loopEnd = end;
+    state_->loopPointsSet = true;
     return FMOD_OK;
 }
 

@@ -128,7 +128,8 @@ public:
     FMOD_RESULT setLoopCount(int loopcount);
     FMOD_RESULT getLoopCount(int* loopcount);
     /// Loop start and end (inclusive) in FMOD_TIMEUNIT_MS or FMOD_TIMEUNIT_PCM; the end must lie
-    /// after the start. Points past the end are clamped to the last frame.
+    /// after the start. A sample's end point is clamped to its last frame; a stream wraps at its
+    /// end point or where its data ends, whichever comes first (also when no points are set).
     FMOD_RESULT setLoopPoints(unsigned int loopstart, FMOD_TIMEUNIT loopstarttype, unsigned int loopend,
                               FMOD_TIMEUNIT loopendtype);
     FMOD_RESULT getLoopPoints(unsigned int* loopstart, FMOD_TIMEUNIT loopstarttype, unsigned int* loopend,

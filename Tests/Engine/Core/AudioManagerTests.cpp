@@ -2,10 +2,12 @@
 // levels, the slot tables and their freeing, music preparation and restart, and shut-down.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Core/AudioManager.h"
@@ -368,6 +370,36 @@ TEST_F(AudioManagerTest, SoundResourceLoadsAndLoops)
     loop->Unload(false);
     EXPECT_FALSE(loop->IsLoaded());
     EXPECT_EQ(loop->GetSound(), nullptr);
+}
+
+// On the SDL device (the dummy driver in tests) the device's thread mixes and the manager's
+// update frees what it finished.
+TEST(AudioManagerOnDevice, FreesEffectsTheDeviceFinished)
+{
+    AudioSetManualMixing(false);
+    teAudioManager audio;
+    teSetAudioManager(&audio);
+    audio.Initialize();
+    ASSERT_TRUE(audio.IsInitialized());
+    std::string path = TestFile("blip.wav");
+    WriteWav16(path, kRate, 1, SineTone16(kRate, 1, kRate / 20, 480.0, 0.1));
+    {
+        teSound blip;
+        blip.Load(teStringToWString(path), false, 0, FMOD_DEFAULT);
+        ASSERT_TRUE(blip.IsLoaded());
+        audio.PlaySoundEffect(&blip);
+        for (int i = 0; i < 500 && audio.IsEffectSlotInUse(0); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            audio.Update();
+        }
+        EXPECT_FALSE(audio.IsEffectSlotInUse(0));
+        EXPECT_EQ(blip.GetReferenceCount(), 0u);
+        audio.StopAll();
+        blip.Unload(false);
+    }
+    audio.Shutdown();
+    teSetAudioManager(nullptr);
 }
 
 // With no audio output at all the manager reports it once and stays silent.
