@@ -1,7 +1,7 @@
 #include "Engine/Render/Sound.h"
 
 #include "Engine/Core/AudioManager.h"
-#include "Engine/Core/Strings.h"
+#include "Platform/Win32/WideFormat.h"
 
 teSound::teSound() = default;
 
@@ -33,7 +33,8 @@ void teSound::Create(const std::wstring& path, bool stream)
     FMOD::System* system = audio ? audio->GetSystem() : nullptr;
     if (!system)
         return;
-    std::string name = teWStringToString(path);
+    // The multibyte form of the path is UTF-8, what the file system takes.
+    std::string name = WinWideToUtf8(path);
     FMOD::Sound* sound = nullptr;
     FMOD_RESULT result = stream ? system->createStream(name.c_str(), m_mode, nullptr, &sound)
                                 : system->createSound(name.c_str(), m_mode | FMOD_CREATESAMPLE, nullptr, &sound);
