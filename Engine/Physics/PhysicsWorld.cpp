@@ -179,6 +179,7 @@ void tePhysicsWorld::Step(float dt)
     if (!(dt > 0.0f) || stepping)
         return;
     stepping = true;
+    ++m_stepCount;
     contactManager.Clear();
     for (teRigidBody* body = bodies.head; body; body = body->next)
         body->contactCount = 0;

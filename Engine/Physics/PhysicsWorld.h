@@ -129,6 +129,8 @@ public:
     teRigidBody* RayCast(const teRaySegment& segment, D3DXVECTOR2* hitPoint, D3DXVECTOR2* normal) const;
 
     unsigned GetBodyCount() const { return m_bodyCount; }
+    /// Steps taken since construction.
+    unsigned GetStepCount() const { return m_stepCount; }
     unsigned GetJointCount() const { return unsigned(constraints.size()); }
 
 private:
@@ -140,4 +142,5 @@ private:
     tePhysicsEntityHooks* m_entityHooks = nullptr;
     std::vector<teRigidBody*> m_pendingDeletes; ///< bodies deleted during a step
     unsigned m_bodyCount = 0;
+    unsigned m_stepCount = 0;
 };
