@@ -64,14 +64,6 @@ void teRigidBody::ApplyForceAtPoint(const D3DXVECTOR2& f, const D3DXVECTOR2& poi
     torque += Cross(point - GetCentreOfMass(), f);
 }
 
-void teRigidBody::ApplyImpulseAtPoint(const D3DXVECTOR2& j, const D3DXVECTOR2& point)
-{
-    asleep = false;
-    state[TE_STATE_PX] += j.x;
-    state[TE_STATE_PY] += j.y;
-    state[TE_STATE_L] += Cross(point - GetCentreOfMass(), j);
-}
-
 void teRigidBody::ClearForces()
 {
     acceleration = D3DXVECTOR2(0.0f, 0.0f);

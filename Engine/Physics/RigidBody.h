@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "Engine/Physics/PhysicsMath.h"
 #include "Platform/D3DX9/Math.h"
 
 class teShape;
@@ -109,6 +110,15 @@ public:
     /// Position + local centre.
     D3DXVECTOR2 GetCentreOfMass() const { return GetPosition() + localCentre; }
 };
+
+// Inline: the contact solver calls it twice per contact per iteration.
+inline void teRigidBody::ApplyImpulseAtPoint(const D3DXVECTOR2& j, const D3DXVECTOR2& point)
+{
+    asleep = false;
+    state[TE_STATE_PX] += j.x;
+    state[TE_STATE_PY] += j.y;
+    state[TE_STATE_L] += tePhysicsMath::Cross(point - GetCentreOfMass(), j);
+}
 
 /// d(x, y) = P / m; d(P) = force; d(angle) = L / I; d(L) = torque. context is the body.
 void teRigidBodyDerivative(const float* state, float* derivative, void* context, float t);

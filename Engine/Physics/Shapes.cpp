@@ -5,6 +5,7 @@
 
 #include "Engine/Core/AssertDialog.h"
 #include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/RigidBody.h"
 
 namespace
@@ -138,10 +139,10 @@ void teShapePolygon::ComputeNormals()
 
 void teShapePolygon::Project(const D3DXVECTOR2& axis, float& min, float& max) const
 {
-    min = max = count > 0 ? D3DXVec2Dot(&worldVertices[0], &axis) : 0.0f;
+    min = max = count > 0 ? tePhysicsMath::Dot(worldVertices[0], axis) : 0.0f;
     for (int i = 1; i < count; ++i)
     {
-        const float d = D3DXVec2Dot(&worldVertices[i], &axis);
+        const float d = tePhysicsMath::Dot(worldVertices[i], axis);
         if (d < min)
             min = d;
         else if (d > max)
