@@ -32,29 +32,32 @@ public:
         tail = object;
     }
 
-    /// Unlinks the element. One that is not in this list is reported and nothing changes.
-    void erase(T* object)
+    /// Unlinks the element and returns true. One that is not in this list is reported and
+    /// nothing changes (false).
+    bool erase(T* object)
     {
         if (!object->next && !object->prev)
         {
             teAssert(head == object, "Object not contained in list!");
             if (head != object)
-                return;
+                return false;
             head = tail = nullptr;
         }
         else if (!object->next)
         {
             teAssert(object->prev->next == object, "Object not contained in list!");
+            teAssert(tail == object, "Object not contained in list!");
             if (object->prev->next != object || tail != object)
-                return;
+                return false;
             tail = object->prev;
             tail->next = nullptr;
         }
         else if (!object->prev)
         {
             teAssert(object->next->prev == object, "Object not contained in list!");
+            teAssert(head == object, "Object not contained in list!");
             if (object->next->prev != object || head != object)
-                return;
+                return false;
             head = object->next;
             head->prev = nullptr;
         }
@@ -63,11 +66,12 @@ public:
             teAssert(object->prev->next == object, "Object not contained in list!");
             teAssert(object->next->prev == object, "Object not contained in list!");
             if (object->prev->next != object || object->next->prev != object)
-                return;
+                return false;
             object->prev->next = object->next;
             object->next->prev = object->prev;
         }
         object->next = nullptr;
         object->prev = nullptr;
+        return true;
     }
 };

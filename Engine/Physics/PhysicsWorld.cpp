@@ -73,6 +73,9 @@ void tePhysicsWorld::DeleteBody(teRigidBody* body)
 
 void tePhysicsWorld::DestroyBody(teRigidBody* body)
 {
+    // A body of another world (or none) is reported by the list and left alone.
+    if (!bodies.erase(body))
+        return;
     // Joints that hold the body go with it, so none keeps a dangling pointer.
     constraints.erase(std::remove_if(constraints.begin(), constraints.end(),
                                      [body](teBaseConstraint* constraint) {
@@ -83,7 +86,6 @@ void tePhysicsWorld::DestroyBody(teRigidBody* body)
                                      }),
                       constraints.end());
     WakeBodiesTouching(body);
-    bodies.erase(body);
     broadphase.RemoveBody(body);
     delete body;
     --m_bodyCount;

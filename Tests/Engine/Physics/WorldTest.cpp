@@ -270,6 +270,14 @@ TEST_F(WorldTest, DeletingABodyRemovesItsJointsAndWakesWhatRestsOnIt)
 
     world.DeleteBody(nullptr); // reported, nothing changes
     EXPECT_EQ(world.GetBodyCount(), 2u);
+
+    // A body of another world is reported and left to it.
+    tePhysicsWorld other(1000, 1000, 1000);
+    teRigidBody* foreign = Add(other, MakeCircle(0, 0, 1));
+    world.DeleteBody(foreign);
+    EXPECT_EQ(world.GetBodyCount(), 2u);
+    EXPECT_EQ(other.GetBodyCount(), 1u);
+    EXPECT_EQ(other.bodies.head, foreign);
 }
 
 tePhysicsWorld* g_deletingWorld = nullptr;
