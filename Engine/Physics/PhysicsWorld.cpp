@@ -110,11 +110,14 @@ teRigidBody* tePhysicsWorld::CreateBoxBody(const D3DXVECTOR2& a, const D3DXVECTO
                                            float friction, float restitution, float angle,
                                            int collisionId)
 {
+    // Corners in either order give the same counter-clockwise box.
+    const D3DXVECTOR2 low(std::min(a.x, b.x), std::min(a.y, b.y));
+    const D3DXVECTOR2 high(std::max(a.x, b.x), std::max(a.y, b.y));
     teShapePolygon* polygon = new teShapePolygon();
-    polygon->AddVertex(D3DXVECTOR2(b.x, b.y));
-    polygon->AddVertex(D3DXVECTOR2(a.x, b.y));
-    polygon->AddVertex(D3DXVECTOR2(a.x, a.y));
-    polygon->AddVertex(D3DXVECTOR2(b.x, a.y));
+    polygon->AddVertex(D3DXVECTOR2(high.x, high.y));
+    polygon->AddVertex(D3DXVECTOR2(low.x, high.y));
+    polygon->AddVertex(D3DXVECTOR2(low.x, low.y));
+    polygon->AddVertex(D3DXVECTOR2(high.x, low.y));
     teRigidBody* body = CreateBody();
     body->SetShape(polygon);
     body->density = 0.0f;
@@ -219,7 +222,9 @@ void tePhysicsWorld::IntegrateForces(float dt)
         D3DXVECTOR2 direction;
         D3DXVec2Normalize(&direction, &v);
         body->force -= direction * (drag * LengthSq(v));
-        // Angular damping with coefficient 1.
+        // Angular damping with coefficient 1: the torque loses the angular velocity. For a body
+        // whose inertia is below the step time this overshoots (the spin flips sign each step,
+        // bounded by the angular speed cap); such bodies are far smaller than the game's.
         body->torque -= body->state[TE_STATE_L] * body->invInertia;
         body->asleep = false;
         body->ApplyForceAtPoint(worldForce, body->GetPosition());

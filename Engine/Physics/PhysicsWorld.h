@@ -97,8 +97,8 @@ public:
     /// Removes and destroys the body, and deletes every joint that uses it; bodies resting on it
     /// are woken. Inside a step (from a collision report) it happens at the end of the step.
     void DeleteBody(teRigidBody* body);
-    /// A static box with corners a (lower left) and b (upper right) in world space, turned by
-    /// angle (rad) about its centre; added.
+    /// A static box with opposite corners a and b (lower left and upper right, in either order)
+    /// in world space, turned by angle (rad) about its centre; added.
     teRigidBody* CreateBoxBody(const D3DXVECTOR2& a, const D3DXVECTOR2& b, float friction,
                                float restitution, float angle, int collisionId);
     /// A static segment from a to b; added.

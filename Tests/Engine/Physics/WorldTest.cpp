@@ -175,6 +175,31 @@ TEST_F(WorldTest, StacksOfTwoAndThreeBoxesSettle)
     }
 }
 
+TEST_F(WorldTest, BoxBodiesAreTheSameWhicheverCornerComesFirst)
+{
+    const D3DXVECTOR2 corners[][2] = {{{10, 0}, {14, 2}}, {{14, 2}, {10, 0}}, {{10, 2}, {14, 0}}};
+    for (const auto& c : corners)
+    {
+        teRigidBody* box = world.CreateBoxBody(c[0], c[1], 0.5f, 0.5f, 0.0f, 1);
+        EXPECT_TRUE(box->isStatic);
+        EXPECT_NEAR(box->localCentre.x, 12, 1e-5f);
+        EXPECT_NEAR(box->localCentre.y, 1, 1e-5f);
+        const teShapePolygon* polygon = static_cast<const teShapePolygon*>(box->shape);
+        EXPECT_NEAR(polygon->normals[0].y, 1.0f, 1e-6f) << "top edge first, facing out";
+        D3DXVECTOR2 hit, normal;
+        EXPECT_EQ(world.RayCast({12, 5, 12, -5}, &hit, &normal), box);
+        EXPECT_NEAR(hit.y, 2, 1e-5f);
+        EXPECT_NEAR(normal.y, 1, 1e-5f);
+        world.DeleteBody(box);
+    }
+    // Turned by a quarter about its centre: 2 wide, 4 high.
+    teRigidBody* turned = world.CreateBoxBody(D3DXVECTOR2(10, 0), D3DXVECTOR2(14, 2), 0.5f, 0.5f, 3.1415927f / 2, 1);
+    world.Step(kStep);
+    D3DXVECTOR2 hit;
+    EXPECT_EQ(world.RayCast({12, 5, 12, -5}, &hit, nullptr), turned);
+    EXPECT_NEAR(hit.y, 3, 1e-4f);
+}
+
 TEST_F(WorldTest, SpeedLimits)
 {
     teRigidBody* ball = Add(world, MakeCircle(0, 50, 0.5f));
