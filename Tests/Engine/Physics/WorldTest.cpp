@@ -346,13 +346,19 @@ protected:
     {
         dir.Write("Resources/Config/engine.ini", "[Physics]\r\n" + physics);
     }
-    static int Warnings()
+    /// Warnings printed since the last call; the last one is kept in lastWarning.
+    int Warnings()
     {
         int n = 0;
         for (const std::wstring& line : teConsoleTakeCaptured())
-            n += line.find(L"Warning:") != std::wstring::npos ? 1 : 0;
+            if (line.find(L"Warning:") != std::wstring::npos)
+            {
+                ++n;
+                lastWarning = line;
+            }
         return n;
     }
+    std::wstring lastWarning;
 };
 
 TEST_F(WorldSettingsTest, ReadsEngineIniAndFallsBackOnBadValues)
@@ -379,11 +385,16 @@ TEST_F(WorldSettingsTest, ReadsEngineIniAndFallsBackOnBadValues)
         {"Iterations=0\r\n", 1},     {"Iterations=100000\r\n", 1}, {"Iterations=-3\r\n", 1},
         {"Slop=nan\r\n", 1},
     };
+    const wchar_t* const keys[] = {L"StepTime", L"StepTime", L"StepTime", L"StepTime", L"MaximumDT",
+                                   L"MaximumDT", L"Iterations", L"Iterations", L"Iterations", L"Slop"};
+    int index = 0;
     for (const Case& c : cases)
     {
         WriteIni(c.text);
         tePhysicsWorld w(1000, 1000, 1000);
         EXPECT_EQ(Warnings(), c.warnings) << c.text;
+        EXPECT_NE(lastWarning.find(std::wstring(L"[Physics] ") + keys[index++] + L"="), std::wstring::npos)
+            << c.text;
         EXPECT_NEAR(w.settings.StepTime, 0.016667f, 1e-6f) << c.text;
         EXPECT_FLOAT_EQ(w.settings.MaximumDT, 0.05f) << c.text;
         EXPECT_EQ(w.settings.Iterations, 10u) << c.text;
