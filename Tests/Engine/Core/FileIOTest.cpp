@@ -2,6 +2,7 @@
 // quirks, and malformed files that must end in one of the format's thrown texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -416,6 +417,17 @@ TEST(FileIOValues, FloatReadsAcceptBothExponentForms)
         teReadFloat(in, read);
         EXPECT_FALSE(in.fail()) << c.text;
         EXPECT_FLOAT_EQ(read, c.value) << c.text;
+    }
+    // Values gone wrong at run time still come back as what they were.
+    for (float special : {INFINITY, -INFINITY, NAN})
+    {
+        std::istringstream in(teFormatFloat(special));
+        float read = 0;
+        teReadFloat(in, read);
+        EXPECT_FALSE(in.fail()) << in.str();
+        EXPECT_EQ(std::isnan(read), std::isnan(special)) << in.str();
+        if (!std::isnan(special))
+            EXPECT_EQ(read, special);
     }
     for (const char* bad : {"", "x", "1.5.5", "--1", "e"})
     {
