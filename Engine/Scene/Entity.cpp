@@ -273,9 +273,11 @@ void Entity::Render()
 
 void Entity::Release()
 {
-    teAssert(m_references > 0, "Entity released more often than it was referenced");
-    if (m_references > 0)
-        --m_references;
+    int32_t count = m_references.load();
+    while (count > 0 && !m_references.compare_exchange_weak(count, count - 1))
+    {
+    }
+    teAssert(count > 0, "Entity released more often than it was referenced");
 }
 
 bool Entity::RestoreId(unsigned id)

@@ -132,13 +132,13 @@ public:
 
     // --- References -----------------------------------------------------------------------------
 
-    /// references += 1.
-    void AddRef() { ++m_references; }
+    /// references += 1. Safe from the loader thread.
+    void AddRef() { m_references.fetch_add(1); }
     /// references -= 1; never deletes. Releasing an entity that nobody holds is asserted and the
     /// count stays 0, so an unbalanced holder can neither keep it forever nor go below zero.
     void Release();
     /// The live count of holders. It is state of the running program, never restored from a file.
-    int GetRefCount() const { return m_references; }
+    int GetRefCount() const { return m_references.load(); }
 
     // --- Identity and flags ---------------------------------------------------------------------
 
@@ -229,7 +229,7 @@ protected:
     D3DXMATRIX m_rotationMatrix;
     D3DXVECTOR3 m_scale;
     std::vector<Component*> m_components; ///< owned, in update order
-    int32_t m_references = 0;
+    std::atomic<int32_t> m_references{0}; ///< holders: worlds and components
     float m_distanceToCamera = 0.f;
     D3DXVECTOR3 m_position;
     D3DXVECTOR3 m_rotation; ///< radians about x, y and z
