@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,47 @@ inline std::vector<std::string>& Log()
     return log;
 }
 
+/// Every probe entity alive now. Pooled memory hides a use after free from AddressSanitizer, so
+/// holders check here before they touch an entity and count a violation instead.
+class Registry
+{
+public:
+    static void Born(const Entity* entity)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Set().insert(entity);
+    }
+    static void Died(const Entity* entity)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (!Set().erase(entity))
+            ++Violations(); // deleted twice
+    }
+    static bool IsAlive(const Entity* entity)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        return Set().count(entity) != 0;
+    }
+    /// Double deletions and touches of deleted entities seen so far.
+    static int& Violations()
+    {
+        static int violations = 0;
+        return violations;
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::set<const Entity*>& Set()
+    {
+        static std::set<const Entity*> set;
+        return set;
+    }
+};
+
 /// A named entity that logs its update and render and counts live instances.
 class ProbeEntity : public Entity
 {
@@ -28,10 +71,12 @@ public:
     {
         m_typeId = typeId;
         ++Counter();
+        Registry::Born(this);
     }
     ~ProbeEntity() override
     {
         --Counter();
+        Registry::Died(this);
         if (!m_name.empty())
             Log().push_back(m_name + ".deleted");
     }
@@ -96,8 +141,8 @@ private:
     std::string m_name;
 };
 
-/// A component that holds a reference to an entity (its owner or another) while it lives, as
-/// the physics, camera and AI components do.
+/// A component that holds a reference to a probe entity (its owner or another) while it lives,
+/// as the physics, camera and AI components do.
 class HoldingComponent : public Component
 {
 public:
@@ -106,7 +151,13 @@ public:
         m_typeId = CT_AI;
         m_held->AddRef();
     }
-    ~HoldingComponent() override { m_held->Release(); }
+    ~HoldingComponent() override
+    {
+        if (Registry::IsAlive(m_held))
+            m_held->Release();
+        else
+            ++Registry::Violations();
+    }
     void Update(float) override {}
     void Render() override {}
 

@@ -24,6 +24,7 @@ protected:
     {
         Log().clear();
         ProbeEntity::Counter() = 0;
+        probes::Registry::Violations() = 0;
         teConsoleMirrorToStdout(false);
         teConsoleCapture(true);
         teWorld::SetActive(&world());
@@ -33,6 +34,7 @@ protected:
         teWorld::SetActive(nullptr);
         m_world.reset();
         EXPECT_EQ(ProbeEntity::Live(), 0);
+        EXPECT_EQ(probes::Registry::Violations(), 0) << "an entity was deleted twice or touched after deletion";
         teConsoleCapture(false);
         teConsoleMirrorToStdout(true);
         teSetPhysicsWorldHooks({});
