@@ -11,6 +11,7 @@
 #include "Engine/Core/MessageSystem.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityDirectory.h"
+#include "Engine/Scene/MeshObject.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
 
 using probes::Log;
@@ -187,6 +188,24 @@ TEST_F(EntityTest, PhysicsComponentGoesFirstAndComponentsRunInListOrder)
     entity->Render();
     EXPECT_EQ(Log(), (std::vector<std::string>{"physics.update", "render.update", "life.update",
                                                "physics.render", "render.render", "life.render"}));
+}
+
+TEST_F(EntityTest, MeshObjectComposesItsMatrixBeforeItsComponentsRun)
+{
+    std::unique_ptr<MeshObject> mesh(new MeshObject);
+    bool composedFirst = false;
+    struct Check : Component
+    {
+        Check(Entity* owner, bool* seen) : Component(owner), seen(seen) {}
+        void Update(float) override { *seen = !m_owner->IsDirty() && m_owner->HasChanged(); }
+        void Render() override {}
+        bool* seen;
+    };
+    mesh->AddComponent(new Check(mesh.get(), &composedFirst));
+    mesh->SetPosition(1, 2, 3);
+    mesh->Update(0.f);
+    EXPECT_TRUE(composedFirst);
+    EXPECT_FLOAT_EQ(mesh->GetWorldMatrix()->_42, 2);
 }
 
 TEST_F(EntityTest, DeleteComponentsOfTypeDeletesEveryMatchAndNothingElse)
