@@ -12,6 +12,7 @@
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityDirectory.h"
 #include "Engine/Scene/MeshObject.h"
+#include "Platform/Win32/MessageBox.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
 
 using probes::Log;
@@ -232,7 +233,9 @@ TEST_F(EntityTest, ComponentsPastTheLimitAndNullComponentsAreRefused)
     for (int i = 0; i < teMaxComponents; ++i)
         ASSERT_EQ(entity->AddComponent(new ProbeComponent(entity.get(), CT_LIFE)), 0);
     std::unique_ptr<ProbeComponent> extra(new ProbeComponent(entity.get(), CT_LIFE));
+    const int boxes = WinMessageBoxCount();
     EXPECT_EQ(entity->AddComponent(extra.get()), -1); // stays ours: deleted by the unique_ptr
+    EXPECT_EQ(WinMessageBoxCount(), boxes + 1);       // the assertion
     EXPECT_EQ(entity->GetComponentCount(), teMaxComponents);
     entity->DeleteComponents();
     EXPECT_EQ(entity->GetComponentCount(), 0);
@@ -258,7 +261,9 @@ TEST_F(EntityTest, ReleaseNeverDeletesAndNeverGoesBelowZero)
     entity->Release();
     EXPECT_EQ(entity->GetRefCount(), 0);
     EXPECT_TRUE(Log().empty()); // still alive
-    entity->Release();          // unbalanced: asserted (headless) and clamped
+    const int boxes = WinMessageBoxCount();
+    entity->Release(); // unbalanced: asserted (headless) and clamped
+    EXPECT_EQ(WinMessageBoxCount(), boxes + 1);
     EXPECT_EQ(entity->GetRefCount(), 0);
     delete entity;
 }
