@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Engine/Core/AssertDialog.h"
 
@@ -147,7 +148,8 @@ bool ObjectAllocator::Owns(const void* object) const
     const uintptr_t end = start + uintptr_t(Config_.ObjectsPerPage_) * BlockSize_;
     if (p < start || p >= end)
         return false;
-    return (p - start) % BlockSize_ == ObjectOffset();
+    // A page is far below 4 GB, so the offset fits the cheaper 32-bit division.
+    return uint32_t(p - start) % BlockSize_ == ObjectOffset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +188,7 @@ void* teMemoryManager::Allocate(unsigned size)
 {
     if (size > kLargestClass)
         return std::malloc(size);
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<SpinLock> hold(m_lock);
     return m_lookup[size]->Allocate();
 }
 
@@ -205,7 +207,7 @@ void teMemoryManager::Free(void* pointer, unsigned size)
     // Decided under the lock, reported after it: a shown assertion must not hold up the loader.
     bool wrongSize = false, foreign = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<SpinLock> hold(m_lock);
         ObjectAllocator* allocator = size > kLargestClass ? nullptr : m_lookup[size];
         if (!allocator || !allocator->Owns(pointer))
         {
@@ -230,7 +232,7 @@ const ObjectAllocator* teMemoryManager::GetAllocatorFor(unsigned size) const
 
 uint32_t teMemoryManager::GetObjectsInUse() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<SpinLock> hold(m_lock);
     uint32_t total = 0;
     for (const ObjectAllocator* allocator : m_allocators)
         total += allocator->GetStats().ObjectsInUse_;

@@ -14,13 +14,14 @@
 // wrong class is found in the class that owns it (the check is asserted and the block goes home),
 // and a pointer no class owns is never put on a free list.
 //
-// Threads: the manager takes a lock around every allocation and release, so the background loader
-// and the main thread may use it at once. A lone ObjectAllocator takes no lock.
+// Threads: the manager takes a lock around every allocation and release (a short spin lock), so
+// the background loader and the main thread may use it at once. A lone ObjectAllocator takes none.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 /// Configuration of one ObjectAllocator; copied at construction.
@@ -140,7 +141,20 @@ private:
     unsigned m_classCount = kClassCount;
     ObjectAllocator** m_lookup = nullptr; ///< owned array, indexed by size 0..32768
     unsigned m_tableSize = kLargestClass + 1;
-    mutable std::mutex m_lock;
+    /// A spin lock that yields: the sections it guards are a few loads and stores (a page is
+    /// made at most once per 128 KB), and uncontended it is much cheaper than a mutex (Bench/Pool.cpp).
+    struct SpinLock
+    {
+        std::atomic<bool> held{false};
+        void lock()
+        {
+            while (held.exchange(true, std::memory_order_acquire))
+                while (held.load(std::memory_order_relaxed))
+                    std::this_thread::yield();
+        }
+        void unlock() { held.store(false, std::memory_order_release); }
+    };
+    mutable SpinLock m_lock;
 };
 
 /// The process-wide manager, made on first use: static objects and tests may pool memory before
