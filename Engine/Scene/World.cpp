@@ -6,22 +6,35 @@
 
 #include "Engine/Core/MessageSystem.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Entity.h"
 
 namespace
 {
 std::atomic<teWorld*> s_activeWorld{nullptr};
-tePhysicsWorldHooks s_physicsHooks;
+
+/// The extents every world's physics world is made with.
+constexpr float kPhysicsExtent = 1000.0f;
 
 /// Teardown repeats while component destructors keep adding entities; past this many rounds the
 /// world gives up on the newcomers rather than loop for ever.
 constexpr int kMaxTeardownRounds = 8;
 } // namespace
 
-void teSetPhysicsWorldHooks(const tePhysicsWorldHooks& hooks)
+/// The scene side of the physics world: contact reports find entities through the directory.
+class teWorld::PhysicsLink : public tePhysicsEntityHooks
 {
-    s_physicsHooks = hooks;
-}
+public:
+    explicit PhysicsLink(teWorld& world) : m_world(world) {}
+    Entity* FindEntity(int entityId) override { return m_world.FindEntity(entityId); }
+    void OnCollision(Entity* entity, const teCollisionInfo& info) override
+    {
+        entity->OnCollision(info);
+    }
+
+private:
+    teWorld& m_world;
+};
 
 teWorld* teWorld::GetActive()
 {
@@ -39,8 +52,7 @@ teWorld::~teWorld()
 {
     if (!m_cleared)
         ClearAll();
-    if (m_physicsWorld && s_physicsHooks.destroy)
-        s_physicsHooks.destroy(m_physicsWorld);
+    delete m_physicsWorld;
     m_physicsWorld = nullptr;
 }
 
@@ -186,8 +198,8 @@ void teWorld::Update(float dt)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
 
-    if (m_physicsWorld && s_physicsHooks.update)
-        s_physicsHooks.update(m_physicsWorld, dt);
+    if (m_physicsWorld)
+        m_physicsWorld->Update(dt);
 
     // The collision, trigger and held lists and the skyboxes other than the default are never
     // updated; the draw switches do not apply here.
@@ -458,8 +470,8 @@ void teWorld::RenderOverlay()
 
 void teWorld::DrawPhysicsDebug()
 {
-    if (m_physicsWorld && s_physicsHooks.debugDraw)
-        s_physicsHooks.debugDraw(m_physicsWorld);
+    // The physics world's debug view (bodies, contacts, segments) is drawn here once the physics
+    // layer can draw one.
 }
 
 // --- Physics ------------------------------------------------------------------------------------
@@ -467,8 +479,12 @@ void teWorld::DrawPhysicsDebug()
 tePhysicsWorld* teWorld::CreatePhysicsWorld()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_physicsWorld && s_physicsHooks.create)
-        m_physicsWorld = s_physicsHooks.create();
+    if (!m_physicsWorld)
+    {
+        m_physicsWorld = new tePhysicsWorld(kPhysicsExtent, kPhysicsExtent, kPhysicsExtent);
+        m_physicsLink = std::make_unique<PhysicsLink>(*this);
+        m_physicsWorld->SetEntityHooks(m_physicsLink.get());
+    }
     return m_physicsWorld;
 }
 

@@ -11,6 +11,9 @@
 // deletes the components of every entity and only then the entities, each exactly once, so a
 // component destructor that reaches another entity of the world never finds it deleted.
 //
+// The physics world (created on first use) is stepped before any entity is updated and deleted
+// after the entities, so physics components destroyed with the world still find their bodies.
+//
 // The process has one active world (the top of GameCore's world stack); the message queue, the
 // physics contact callbacks and many components reach the world through it. The background
 // loader fills a world while the main thread collects that world's garbage, so adding, removing,
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,23 +58,6 @@ enum EntityType
 constexpr int teCategoryOverlay = 16;
 constexpr int teCategoryHeld = 17;
 constexpr int teCategoryCount = 18;
-
-/// How a world drives its physics world. The physics layer installs its operations once at
-/// start-up (teSetPhysicsWorldHooks); without them a world never has a physics world.
-struct tePhysicsWorldHooks
-{
-    /// Makes a physics world with its settings from engine.ini.
-    tePhysicsWorld* (*create)() = nullptr;
-    /// Steps it by dt seconds.
-    void (*update)(tePhysicsWorld* physics, float dt) = nullptr;
-    /// Draws its debug view.
-    void (*debugDraw)(tePhysicsWorld* physics) = nullptr;
-    /// Deletes it.
-    void (*destroy)(tePhysicsWorld* physics) = nullptr;
-};
-
-/// Installs the physics operations every world uses (null members: that operation does nothing).
-void teSetPhysicsWorldHooks(const tePhysicsWorldHooks& hooks);
 
 class teWorld
 {
@@ -155,8 +142,9 @@ public:
 
     // --- Physics --------------------------------------------------------------------------------
 
-    /// Creates the physics world on first use and returns it; later calls return the same one.
-    /// Null when no physics layer installed its hooks.
+    /// Creates the physics world on first use (its settings read from engine.ini then) and
+    /// returns it; later calls return the same one. Its contact reports reach this world's
+    /// entities through the directory.
     tePhysicsWorld* CreatePhysicsWorld();
     /// The physics world or null; never creates it.
     tePhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld; }
@@ -177,6 +165,7 @@ public:
 
 private:
     using EntityList = std::list<Entity*>;
+    class PhysicsLink;
 
     /// One filing of an entity in a list.
     struct ListPlace
@@ -234,5 +223,6 @@ private:
     bool m_quadTreeDebug = false;
     bool m_cleared = false;
     bool m_clearing = false;
-    tePhysicsWorld* m_physicsWorld = nullptr; ///< owned, through the physics hooks
+    tePhysicsWorld* m_physicsWorld = nullptr; ///< owned
+    std::unique_ptr<PhysicsLink> m_physicsLink; ///< how the physics world finds our entities
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 
@@ -82,6 +83,8 @@ public:
     }
     void Update(float dt) override
     {
+        if (onUpdate)
+            onUpdate();
         if (!m_name.empty())
             Log().push_back(m_name + ".update");
         Entity::Update(dt);
@@ -91,6 +94,10 @@ public:
         if (!m_name.empty())
             Log().push_back(m_name + ".render");
         Entity::Render();
+    }
+    void OnCollision(const teCollisionInfo& info) override
+    {
+        collisions.push_back(info.other);
     }
     /// Forges an id, as a corrupt file could; for tests of the reserved keys.
     void ForceId(unsigned id) { m_id = id; }
@@ -102,6 +109,11 @@ public:
         return live;
     }
     static int Live() { return Counter().load(); }
+
+    /// Runs first in Update, when set.
+    std::function<void()> onUpdate;
+    /// The other entity of every collision reported to this one.
+    std::vector<Entity*> collisions;
 
 private:
     std::string m_name;

@@ -6,6 +6,8 @@
 
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/MessageSystem.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/Shapes.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
 
@@ -37,7 +39,6 @@ protected:
         EXPECT_EQ(probes::Registry::Violations(), 0) << "an entity was deleted twice or touched after deletion";
         teConsoleCapture(false);
         teConsoleMirrorToStdout(true);
-        teSetPhysicsWorldHooks({});
     }
     teWorld& world()
     {
@@ -71,41 +72,10 @@ std::vector<std::string> Filter(const std::string& suffix)
     return out;
 }
 
-/// The physics seam: a fake physics world that logs its steps.
-struct FakePhysics
-{
-    static int& Created()
-    {
-        static int created = 0;
-        return created;
-    }
-    static int& Destroyed()
-    {
-        static int destroyed = 0;
-        return destroyed;
-    }
-    static void Install()
-    {
-        Created() = Destroyed() = 0;
-        tePhysicsWorldHooks hooks;
-        hooks.create = [] {
-            ++Created();
-            return reinterpret_cast<tePhysicsWorld*>(new int(0));
-        };
-        hooks.update = [](tePhysicsWorld*, float) { Log().push_back("physics.update"); };
-        hooks.debugDraw = [](tePhysicsWorld*) { Log().push_back("physics.render"); };
-        hooks.destroy = [](tePhysicsWorld* physics) {
-            ++Destroyed();
-            delete reinterpret_cast<int*>(physics);
-        };
-        teSetPhysicsWorldHooks(hooks);
-    }
-};
-
 TEST_F(WorldTest, UpdatesPhysicsFirstThenCategoriesInTheirFixedOrder)
 {
-    FakePhysics::Install();
-    ASSERT_NE(world().CreatePhysicsWorld(), nullptr);
+    tePhysicsWorld* physics = world().CreatePhysicsWorld();
+    ASSERT_NE(physics, nullptr);
 
     // Added in category order; the update order is the world's own.
     Add("general", ET_GENERAL);
@@ -116,7 +86,7 @@ TEST_F(WorldTest, UpdatesPhysicsFirstThenCategoriesInTheirFixedOrder)
     Add("dynamic", ET_DYNAMIC_PROP);
     Add("terrain", ET_TERRAIN, ETID_TERRAIN);
     Add("enemy", ET_ENEMY);
-    Add("player", ET_PLAYER);
+    ProbeEntity* player = Add("player", ET_PLAYER);
     Add("skybox", ET_SKYBOX, ETID_SKYBOX);
     Add("skybox2", ET_SKYBOX, ETID_SKYBOX);
     Add("camera", ET_CAMERA, ETID_CAMERA);
@@ -126,10 +96,15 @@ TEST_F(WorldTest, UpdatesPhysicsFirstThenCategoriesInTheirFixedOrder)
     Add("forward", ET_FORDWARDPP);
     Add("overlay", teCategoryOverlay);
     ProbeEntity* held = Add("held", teCategoryHeld);
+    unsigned stepsSeenByFirst = 0;
+    player->onUpdate = [&] {
+        stepsSeenByFirst = physics->GetStepCount();
+    };
 
     world().Update(0.016f);
+    EXPECT_EQ(stepsSeenByFirst, 1u); // the physics step ran before the first entity update
     EXPECT_EQ(Filter(".update"),
-              (std::vector<std::string>{"physics", "player", "camera", "skybox", "skyprop", "level",
+              (std::vector<std::string>{"player", "camera", "skybox", "skyprop", "level",
                                         "static", "dynamic", "enemy", "light", "general", "terrain",
                                         "particles", "forward", "overlay"}));
     DestroyWorld(); // the held entity is ours
@@ -138,8 +113,6 @@ TEST_F(WorldTest, UpdatesPhysicsFirstThenCategoriesInTheirFixedOrder)
 
 TEST_F(WorldTest, RenderPassesDrawTheirOwnContainers)
 {
-    FakePhysics::Install();
-    world().CreatePhysicsWorld();
     Add("general", ET_GENERAL);
     Add("collision", ET_COLLISION);
     Add("light", ET_LIGHT);
@@ -169,7 +142,6 @@ TEST_F(WorldTest, RenderPassesDrawTheirOwnContainers)
         {"particles", &teWorld::RenderParticles, {"particles"}},
         {"forward", &teWorld::RenderForward, {"forward"}},
         {"overlay", &teWorld::RenderOverlay, {"overlay"}},
-        {"physics debug", &teWorld::DrawPhysicsDebug, {"physics"}},
     };
     for (const Pass& pass : passes)
     {
@@ -374,18 +346,35 @@ TEST_F(WorldTest, DeliversSceneMessagesToTheTargetOnly)
     EXPECT_EQ(lines[0], std::to_wstring(Id(b)) + L" going to sleep!");
 }
 
-TEST_F(WorldTest, PhysicsWorldIsCreatedOnceAndDeletedWithTheWorld)
+TEST_F(WorldTest, PhysicsWorldIsCreatedOnceAndReportsContactsToEntitiesById)
 {
-    EXPECT_EQ(world().CreatePhysicsWorld(), nullptr); // no physics layer installed
-    FakePhysics::Install();
     EXPECT_EQ(world().GetPhysicsWorld(), nullptr);
     tePhysicsWorld* physics = world().CreatePhysicsWorld();
     ASSERT_NE(physics, nullptr);
     EXPECT_EQ(world().CreatePhysicsWorld(), physics);
     EXPECT_EQ(world().GetPhysicsWorld(), physics);
-    DestroyWorld();
-    EXPECT_EQ(FakePhysics::Created(), 1);
-    EXPECT_EQ(FakePhysics::Destroyed(), 1);
+
+    // A ball resting in a static box: both entities hear of the contact, each with the other.
+    ProbeEntity* groundEntity = Add("ground", ET_GENERAL);
+    ProbeEntity* ballEntity = Add("ball", ET_GENERAL);
+    teRigidBody* ground = physics->CreateBoxBody(D3DXVECTOR2(-5, -1), D3DXVECTOR2(5, 0), 0.5f, 0.5f, 0.f, 1);
+    ground->CollisionFlags = ~0u;
+    ground->entityId = Id(groundEntity);
+    auto* ball = new teRigidBody();
+    auto* circle = new teShapeSphere();
+    circle->radius = circle->baseRadius = 0.5f;
+    ball->SetShape(circle);
+    ball->density = 1.f;
+    ball->SetPosition(D3DXVECTOR2(0, 0.45f));
+    ball->CollisionFlags = ~0u;
+    ball->entityId = Id(ballEntity);
+    physics->AddBody(ball);
+
+    world().Update(1.f / 60.f);
+    ASSERT_FALSE(ballEntity->collisions.empty());
+    EXPECT_EQ(ballEntity->collisions[0], groundEntity);
+    ASSERT_FALSE(groundEntity->collisions.empty());
+    EXPECT_EQ(groundEntity->collisions[0], ballEntity);
 }
 
 // Teardown of a busy world: every entity deleted exactly once, none touched after deletion.
