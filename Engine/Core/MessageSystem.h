@@ -34,11 +34,11 @@ public:
     uint32_t GetCode() const { return m_code; }
     uint8_t GetQueue() const { return m_queue; }
 
-    uint32_t m_extra = 0;
+    uint32_t extra = 0;
     /// Free data for sender and receiver.
-    unsigned char m_payload[120] = {};
-    uint32_t m_payloadValue = 0;
-    std::string m_text;
+    unsigned char payload[120] = {};
+    uint32_t payloadValue = 0;
+    std::string text;
 
 private:
     uint8_t m_type;

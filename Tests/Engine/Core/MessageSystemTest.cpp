@@ -151,13 +151,13 @@ TEST_F(MessageSystemTest, PostCopiesPayloadAndText)
     std::string seenText;
     unsigned char seenByte = 0;
     receiver->onMessage = [&](const teMessage& message) {
-        seenText = message.m_text;
-        seenByte = message.m_payload[119];
+        seenText = message.text;
+        seenByte = message.payload[119];
     };
     {
         teMessage message = Scene(receiver, 9, 0);
-        message.m_text = "hello";
-        message.m_payload[119] = 0xAB;
+        message.text = "hello";
+        message.payload[119] = 0xAB;
         system().Post(message);
     }
     system().DispatchAll();
