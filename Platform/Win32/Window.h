@@ -213,6 +213,11 @@ int ShowCursor(BOOL show);
 
 /// The SDL window behind an HWND (for the platform layers: the device, input). Null when none.
 struct SDL_Window* WinGetSDLWindow(HWND hwnd);
+/// Keeps the SDL window of a window alive past DestroyWindow (a GL context drawing into it must
+/// be destroyed first, as the device is released after the window on shut-down). A window
+/// destroyed while retained is hidden, and freed at the last release.
+void WinRetainSDLWindow(struct SDL_Window* window);
+void WinReleaseSDLWindow(struct SDL_Window* window);
 /// Called with every SDL event the message pump takes, before it becomes a message. Returns an id
 /// for WinRemoveEventObserver.
 int WinAddEventObserver(std::function<void(const SDL_Event&)> observer);
