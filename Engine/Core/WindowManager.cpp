@@ -323,7 +323,7 @@ bool WindowManager::SetFullscreen(bool full)
         FillPresentParameters(m_width, m_height);
         SetWindowLongW(m_window, GWL_STYLE, static_cast<LONG>(kWindowStyle));
         RECT outer = {0, 0, m_width, m_height};
-        AdjustWindowRect(&outer, kWindowStyle, FALSE);
+        AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
         SetWindowPos(m_window, HWND_TOP, m_positionX, m_positionY, outer.right - outer.left,
                      outer.bottom - outer.top, SWP_SHOWWINDOW | SWP_NOZORDER);
         SetFocus(m_window);
