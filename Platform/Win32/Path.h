@@ -38,7 +38,7 @@ DWORD GetFileAttributesW(const wchar_t* path);
 struct _stat64i32
 {
     uint64_t st_size;
-    int64_t st_mtime;
+    int64_t modifiedSeconds; // st_mtime; named apart from glibc's macro of that name
     uint32_t st_mode;
 };
 /// 0 when a file or folder exists at the path (and fills info), -1 otherwise.
