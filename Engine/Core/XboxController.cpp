@@ -78,8 +78,8 @@ void teXboxController::ClearReadings()
     m_pressed.reset();
     m_down.reset();
     m_seen.reset();
-    m_leftStick = {0.f, 0.f, 1.f};
-    m_rightStick = {0.f, 0.f, 1.f};
+    m_leftStick = D3DXVECTOR3(0.f, 0.f, 1.f);
+    m_rightStick = D3DXVECTOR3(0.f, 0.f, 1.f);
     m_leftTrigger = 0.f;
     m_rightTrigger = 0.f;
 }

@@ -6,7 +6,7 @@
 #include <bitset>
 
 #include "Engine/Core/Timer.h"
-#include "Platform/D3D9/MathTypes.h"
+#include "Platform/D3DX9/Math.h"
 #include "Platform/Input/XInput.h"
 
 class teXboxController
@@ -32,8 +32,8 @@ public:
 
     /// The stick as (x, y, 1): x right, y up, each -1..1 and 0 inside the dead zone (7849 raw units
     /// left, 8689 right). Borrowed; valid as long as the pad.
-    const D3DVECTOR* GetLeftStick() const { return &m_leftStick; }
-    const D3DVECTOR* GetRightStick() const { return &m_rightStick; }
+    const D3DXVECTOR3* GetLeftStick() const { return &m_leftStick; }
+    const D3DXVECTOR3* GetRightStick() const { return &m_rightStick; }
     /// 0 up to the raw threshold of 30, then rising linearly to 1 at full pull.
     float GetLeftTrigger() const { return m_leftTrigger; }
     float GetRightTrigger() const { return m_rightTrigger; }
@@ -63,8 +63,8 @@ private:
     std::bitset<kButtonCount> m_pressed; ///< went down this frame
     std::bitset<kButtonCount> m_down;    ///< held now
     std::bitset<kButtonCount> m_seen;    ///< was already down
-    D3DVECTOR m_leftStick = {0.f, 0.f, 1.f};
-    D3DVECTOR m_rightStick = {0.f, 0.f, 1.f};
+    D3DXVECTOR3 m_leftStick = {0.f, 0.f, 1.f};
+    D3DXVECTOR3 m_rightStick = {0.f, 0.f, 1.f};
     float m_leftTrigger = 0.f;
     float m_rightTrigger = 0.f;
 };
