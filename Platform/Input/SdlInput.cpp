@@ -222,8 +222,10 @@ Pads g_pads;
 
 bool StartControllers()
 {
-    if (g_pads.initialised)
+    if (g_pads.initialised && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         return true;
+    if (g_pads.initialised)
+        g_pads = Pads(); // SDL was shut down meanwhile and closed every controller with it
     if (g_pads.unavailable)
         return false;
     // XInput reads pads whatever window has the focus.
