@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Platform/Input/InputBackend.h"
+#include "Platform/Input/SdlInput.h"
+#include "Platform/Win32/Window.h"
 
 const GUID IID_IDirectInput8W = {0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
 const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -164,6 +166,10 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID
         return DIERR_NOINTERFACE;
     if (InputTestCreateFails())
         return DIERR_GENERIC;
+    // The wheel and controller hot-plugging come from the message pump's SDL events; one
+    // observer serves every DirectInput object of the process.
+    static const int observer = WinAddEventObserver(DInputHandleSdlEvent);
+    (void)observer;
     *out = new IDirectInput8W();
     return DI_OK;
 }

@@ -9,8 +9,10 @@
 // fails with DIERR_OTHERAPPHASPRIO and an acquired device reads DIERR_INPUTLOST, so keys and
 // buttons read as released in the background.
 //
-// Mouse-wheel movement arrives only as SDL events: the message pump hands every SDL event to
-// DInputHandleSdlEvent (Platform/Input/SdlInput.h). Keys, buttons and motion are polled.
+// Mouse-wheel movement arrives only as SDL events: the first DirectInput8Create registers
+// DInputHandleSdlEvent (Platform/Input/SdlInput.h) as an observer of the Win32 message pump
+// (WinAddEventObserver), which hands it every SDL event it takes. Keys, buttons and motion are
+// polled from SDL's own state, which the same pump keeps current.
 #pragma once
 
 #include "Platform/Win32/MessageBox.h"

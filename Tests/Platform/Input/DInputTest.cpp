@@ -6,6 +6,7 @@
 #include "Platform/Input/DInput.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Input/SdlInput.h"
+#include "Platform/Win32/Window.h"
 
 namespace
 {
@@ -218,6 +219,25 @@ TEST_F(DInputTest, WheelEventsFromTheMessagePumpReachTheMouse)
     DInputHandleSdlEvent(other);
     EXPECT_EQ(ReadMouse().lZ, 240);
     EXPECT_EQ(ReadMouse().lZ, 0);
+}
+
+TEST_F(DInputTest, TheMessagePumpHandsTheWheelOver)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    OpenMouse();
+    ASSERT_EQ(m_mouse->Acquire(), DI_OK);
+    SDL_Event event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = -1;
+    event.wheel.preciseY = -1.f;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+    EXPECT_EQ(ReadMouse().lZ, -120);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(DInputTest, ReferencesKeepObjectsAlive)
