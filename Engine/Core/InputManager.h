@@ -22,7 +22,7 @@ class InputManager
 {
 public:
     /// Number of pads (TXCI_CONTROLLER_1 to TXCI_CONTROLLER_4).
-    static const int kControllerCount = 4;
+    static constexpr int kControllerCount = 4;
 
     /// Creates DirectInput and the four pads (each read once). When DirectInput cannot be created
     /// it shows "DirectInput8Create failed!" titled "Fatal Error" and ends the process with -1.

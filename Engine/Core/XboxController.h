@@ -13,7 +13,7 @@ class teXboxController
 {
 public:
     /// Number of pad buttons (TEX_DPAD_UP 0 to TEX_Y 13).
-    static const int kButtonCount = 14;
+    static constexpr int kButtonCount = 14;
 
     /// Reads the pad once; index 0..3.
     explicit teXboxController(DWORD index);
