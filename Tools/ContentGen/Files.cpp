@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,10 +92,10 @@ std::vector<uint8_t> EncodeTga(int width, int height, const std::vector<uint8_t>
     header[15] = static_cast<uint8_t>(height >> 8);
     header[16] = 32;
     header[17] = 0x28; // top-left origin, 8 alpha bits
-    std::vector<uint8_t> tga;
-    tga.reserve(sizeof header + bgra.size());
-    tga.insert(tga.end(), header, header + sizeof header);
-    tga.insert(tga.end(), bgra.begin(), bgra.end());
+    std::vector<uint8_t> tga(sizeof header + bgra.size());
+    std::memcpy(tga.data(), header, sizeof header);
+    if (!bgra.empty())
+        std::memcpy(tga.data() + sizeof header, bgra.data(), bgra.size());
     return tga;
 }
 
