@@ -65,6 +65,7 @@ struct ConsoleState
     bool stdinEof = false;
     int stdinIsTerminal = -1; ///< -1 until asked
     bool allocated = false;
+    bool offscreenWindow = false;
     const Backend* backend = nullptr;
 
     // Window backend data, made in SdlCreate and freed in SdlDestroy.
@@ -106,6 +107,8 @@ const Backend kNullBackend = {NullCreate, NullDestroy, NullPresent, NullShow,
 
 bool DisplayWanted()
 {
+    if (State().offscreenWindow)
+        return true;
     const char* headless = std::getenv("TE_HEADLESS");
     if (headless && std::strcmp(headless, "1") == 0)
         return false;
@@ -118,20 +121,26 @@ bool DisplayWanted()
 /// The file of the system's monospace font, through fontconfig; empty when none.
 std::string FindMonospaceFont()
 {
+    // A configuration of its own, freed here, so the console leaves no fontconfig state behind.
     std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
-    if (!pattern)
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
         return file;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-        file = reinterpret_cast<const char*>(path);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
+    if (pattern)
+    {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcChar8* path = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
     return file;
 }
 
@@ -268,10 +277,22 @@ void DrawCell(SDL_Surface* surface, int column, int row, const CHAR_INFO& cell, 
     }
 }
 
+/// The window's software surface. An accelerated one would draw through a renderer with a GL
+/// context of its own, made current on this thread behind the game device's back.
+SDL_Surface* SoftwareSurface(SDL_Window* window)
+{
+    const char* previous = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const std::string saved = previous ? previous : "";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, previous ? saved.c_str() : nullptr);
+    return surface;
+}
+
 void SdlPresent(const WinConsoleScreen& screen)
 {
     ConsoleState& s = State();
-    SDL_Surface* surface = s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+    SDL_Surface* surface = s.window ? SoftwareSurface(s.window) : nullptr;
     if (!surface)
         return;
     if (SDL_MUSTLOCK(surface))
@@ -628,3 +649,5 @@ void WinConsoleReadStdin(bool enabled)
 }
 
 const WinConsoleScreen& WinConsoleLastScreen() { return State().screen; }
+
+void WinConsoleAllowOffscreenWindow(bool allowed) { State().offscreenWindow = allowed; }

@@ -105,6 +105,8 @@ uint32_t WinConsoleWindowId();
 void WinConsoleInjectKey(int code);
 void WinConsoleInjectLine(const std::string& line);
 void WinConsoleReadStdin(bool enabled);
+/// Lets AllocConsole make the window on the offscreen video driver too (normally headless there).
+void WinConsoleAllowOffscreenWindow(bool allowed);
 struct WinConsoleScreen
 {
     std::wstring title;
