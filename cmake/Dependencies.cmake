@@ -15,4 +15,4 @@ target_compile_definitions(te_deps INTERFACE LUABIND_USE_CXX11 BOOST_BIND_GLOBAL
 target_include_directories(te_deps INTERFACE /usr/include/stb)
 target_link_libraries(te_deps INTERFACE
   PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::LUA PkgConfig::FFMPEG PkgConfig::ASSIMP
-  PkgConfig::FREETYPE PkgConfig::IMGUI Boost::boost Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::FREETYPE PkgConfig::IMGUI Boost::boost stb Threads::Threads ${CMAKE_DL_LIBS})

@@ -4,137 +4,164 @@
 
 namespace
 {
-char* CopyKey(const char* key)
-{
-    const size_t length = std::strlen(key);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, key, length + 1);
-    return copy;
-}
 
-void SetValue(teStringDictionary::Node* node, const char* key, int value)
-{
-    delete[] node->key;
-    node->key = CopyKey(key);
-    node->value = value;
-    node->hasValue = true;
-}
+const char* const kEmptyDictionary = "Tupa is not happy!";
+const char* const kKeyNotFound = "Not found!";
+
 } // namespace
+
+teStringDictionary::teStringDictionary() = default;
 
 teStringDictionary::~teStringDictionary()
 {
-    Free(m_root);
+    // Iterative, so a very long key cannot exhaust the stack.
+    std::vector<Node*> pending;
+    if (m_root)
+        pending.push_back(m_root);
+    while (!pending.empty())
+    {
+        Node* node = pending.back();
+        pending.pop_back();
+        for (Node* child : {node->low, node->equal, node->high})
+            if (child)
+                pending.push_back(child);
+        delete node;
+    }
     m_root = nullptr;
 }
 
-void teStringDictionary::Free(Node* node)
+teStringDictionary::Node* teStringDictionary::MakeChain(Node* parent, const char* key, size_t index,
+                                                        int32_t value)
 {
-    while (node)
+    Node* first = nullptr;
+    Node* node = nullptr;
+    for (; key[index] != '\0'; ++index)
     {
-        delete[] node->key;
-        Free(node->low);
-        Free(node->equal);
-        Node* high = node->high;
-        delete node;
-        node = high;
+        Node* made = new Node;
+        made->parent = node ? node : parent;
+        made->split = static_cast<signed char>(key[index]);
+        if (node)
+            node->equal = made;
+        else
+            first = made;
+        node = made;
     }
+    node->key = key;
+    node->hasValue = 1;
+    node->value = value;
+    return first;
 }
 
-void teStringDictionary::Insert(const char* key, const int* value)
+void teStringDictionary::Insert(const char* key, const int32_t* value)
 {
-    if (!key || !value || !*key)
+    if (key == nullptr || key[0] == '\0' || value == nullptr)
         return;
-    Node** link = &m_root;
-    Node* parent = nullptr;
-    const char* c = key;
-    while (true)
+    if (m_root == nullptr)
     {
-        if (!*link)
+        m_root = MakeChain(nullptr, key, 0, *value);
+        return;
+    }
+    Node* node = m_root;
+    size_t index = 0;
+    for (;;)
+    {
+        const signed char c = static_cast<signed char>(key[index]);
+        Node** next = nullptr;
+        if (c < node->split)
+            next = &node->low;
+        else if (c > node->split)
+            next = &node->high;
+        else if (key[index + 1] == '\0')
         {
-            *link = new Node;
-            (*link)->parent = parent;
-            (*link)->split = static_cast<signed char>(*c);
-        }
-        Node* node = *link;
-        const signed char ch = static_cast<signed char>(*c);
-        parent = node;
-        if (ch < node->split)
-            link = &node->low;
-        else if (ch > node->split)
-            link = &node->high;
-        else if (c[1] == '\0')
-        {
-            SetValue(node, key, *value);
+            node->key = key;
+            node->hasValue = 1;
+            node->value = *value;
             return;
         }
         else
         {
-            ++c;
-            link = &node->equal;
+            next = &node->equal;
+            ++index;
         }
+        if (*next == nullptr)
+        {
+            *next = MakeChain(node, key, index, *value);
+            return;
+        }
+        node = *next;
     }
 }
 
 bool teStringDictionary::FindNode(const char* key, Node*& node) const
 {
-    if (!key || !*key)
+    if (key == nullptr || key[0] == '\0')
         return false;
     Node* current = node;
-    const char* c = key;
+    size_t index = 0;
     while (current)
     {
-        const signed char ch = static_cast<signed char>(*c);
-        if (ch < current->split)
+        const signed char c = static_cast<signed char>(key[index]);
+        if (c < current->split)
             current = current->low;
-        else if (ch > current->split)
+        else if (c > current->split)
             current = current->high;
-        else if (c[1] == '\0')
+        else if (key[index + 1] == '\0')
         {
             node = current;
             return true;
         }
         else
         {
-            ++c;
             current = current->equal;
+            ++index;
         }
     }
     return false;
 }
 
-int* teStringDictionary::At(const char* key)
+int32_t* teStringDictionary::At(const char* key)
 {
-    if (!m_root)
-        throw "Tupa is not happy!";
+    if (m_root == nullptr)
+        throw kEmptyDictionary;
     Node* node = m_root;
     if (!FindNode(key, node) || !node->hasValue)
-        throw "Not found!";
+        throw kKeyNotFound;
     return &node->value;
 }
 
-void teStringDictionary::Walk(const Node* node)
+void teStringDictionary::Walk(const Node* start)
 {
-    for (; node; node = node->high)
+    // The walk from a node: its key, its low subtree, its equal subtree, then the same from its
+    // high child. A stack keeps that order without recursion.
+    std::vector<const Node*> pending{start};
+    while (!pending.empty())
     {
+        const Node* node = pending.back();
+        pending.pop_back();
         if (node->hasValue)
             m_candidates.push_back(node->key);
-        Walk(node->low);
-        Walk(node->equal);
+        for (const Node* child : {node->high, node->equal, node->low})
+            if (child)
+                pending.push_back(child);
     }
 }
 
-std::list<std::string> teStringDictionary::Collect(const char* prefix)
+std::vector<std::string> teStringDictionary::Collect(const char* prefix)
 {
-    if (!m_root)
-        throw "Tupa is not happy!";
+    if (m_root == nullptr)
+        throw kEmptyDictionary;
     m_candidates.clear();
-    if (!prefix || !*prefix)
-        Walk(m_root);
-    else
+    if (prefix == nullptr || prefix[0] == '\0')
     {
-        Node* node = m_root;
-        if (FindNode(prefix, node))
-            Walk(node->equal ? node->equal : node);
+        Walk(m_root);
+        return m_candidates;
     }
+    Node* node = m_root;
+    if (!FindNode(prefix, node))
+        return m_candidates;
+    // Past the prefix when longer keys follow it (the prefix itself is then not listed). With
+    // no equal child the walk starts on the prefix's node and so also follows its high child:
+    // keys that differ in the last character and sort after it are listed too.
+    Walk(node->equal ? node->equal : node);
     return m_candidates;
 }

@@ -1,0 +1,87 @@
+// The AntTweakBar subset the engine calls: named bars of variables bound to program values and
+// buttons with callbacks, configured through definition strings ('bar'/'var' key='value').
+// The library keeps a model of every bar, variable and definition; once TwInit has run on a
+// thread with a current OpenGL context, TwDraw draws the visible bars with Dear ImGui.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Types.h"
+
+typedef struct CTwBar TwBar;
+
+enum ETwType
+{
+    TW_TYPE_UNDEF = 0,
+    TW_TYPE_BOOLCPP = 1,
+    TW_TYPE_BOOL8 = 2,
+    TW_TYPE_BOOL16,
+    TW_TYPE_BOOL32,
+    TW_TYPE_CHAR,
+    TW_TYPE_INT8,
+    TW_TYPE_UINT8,
+    TW_TYPE_INT16,
+    TW_TYPE_UINT16,
+    TW_TYPE_INT32,
+    TW_TYPE_UINT32,
+    TW_TYPE_FLOAT = 12,
+    TW_TYPE_DOUBLE = 13,
+    TW_TYPE_COLOR32,
+    TW_TYPE_COLOR3F,
+    TW_TYPE_COLOR4F,
+    TW_TYPE_CDSTRING,
+    TW_TYPE_STDSTRING,
+    TW_TYPE_QUAT4F,
+    TW_TYPE_QUAT4D,
+    TW_TYPE_DIR3F,
+    TW_TYPE_DIR3D,
+};
+typedef int TwType;
+
+enum ETwGraphAPI
+{
+    TW_OPENGL = 1,
+    TW_DIRECT3D9 = 2,
+    TW_DIRECT3D10 = 3,
+    TW_DIRECT3D11 = 4,
+    TW_OPENGL_CORE = 5,
+};
+typedef int TwGraphAPI;
+
+typedef void (*TwButtonCallback)(void* clientData);
+
+/// Parses and applies definitions: " GLOBAL key=value ", "'bar'/'var' key='value'", "bar key=value".
+/// Returns 1 when every definition named something that exists, 0 otherwise.
+int TwDefine(const char* def);
+TwBar* TwNewBar(const char* barName);
+int TwDeleteBar(TwBar* bar);
+int TwDeleteAllBars();
+int TwAddVarRW(TwBar* bar, const char* name, TwType type, void* var, const char* def);
+int TwAddVarRO(TwBar* bar, const char* name, TwType type, const void* var, const char* def);
+int TwAddButton(TwBar* bar, const char* name, TwButtonCallback callback, void* clientData, const char* def);
+int TwRemoveVar(TwBar* bar, const char* name);
+
+/// Drawing: TwInit needs a current OpenGL context; without it the bars are kept but never drawn.
+int TwInit(TwGraphAPI graphAPI, void* device);
+int TwTerminate();
+int TwWindowSize(int width, int height);
+int TwDraw();
+/// The window procedure hands every window message here; returns 1 when a bar took it.
+int TwEventWin(void* wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+/// Test seam: what the library holds.
+struct TwVarRecord
+{
+    std::string name;
+    TwType type;
+    bool readOnly;
+    bool button;
+    std::vector<std::pair<std::string, std::string>> params; ///< definitions received, in order
+};
+std::vector<std::string> TwTestBarNames();
+std::vector<TwVarRecord> TwTestVars(const char* barName);
+/// Every definition string TwDefine received since the last call.
+std::vector<std::string> TwTestTakeDefines();
+/// Presses a button as a click would.
+bool TwTestPressButton(const char* barName, const char* name);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/D3DX9/XFile.h"
+
+namespace
+{
+
+// A unit quad in the xy plane with two materials, one face each; the second material has a texture.
+const char kQuad[] = R"(xof 0303txt 0032
+Material Red {
+ 1.000000;0.000000;0.000000;1.000000;;
+ 8.000000;
+ 1.000000;1.000000;1.000000;;
+ 0.000000;0.000000;0.000000;;
+}
+Material Textured {
+ 1.000000;1.000000;1.000000;1.000000;;
+ 0.000000;
+ 0.000000;0.000000;0.000000;;
+ 0.000000;0.000000;0.000000;;
+ TextureFilename { "crate.png"; }
+}
+Frame Root {
+ FrameTransformMatrix {
+  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,5.0,1.0;;
+ }
+ Mesh Quad {
+  4;
+  0.0;0.0;0.0;,
+  1.0;0.0;0.0;,
+  1.0;1.0;0.0;,
+  0.0;1.0;0.0;;
+  2;
+  3;0,2,1;,
+  3;0,3,2;;
+  MeshMaterialList {
+   2;
+   2;
+   0,
+   1;;
+   { Red }
+   { Textured }
+  }
+  MeshTextureCoords {
+   4;
+   0.0;1.0;,
+   1.0;1.0;,
+   1.0;0.0;,
+   0.0;0.0;;
+  }
+ }
+}
+)";
+
+TEST(XFile, ReadsVerticesSubsetsMaterialsAndFrames)
+{
+    D3DXMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(D3DXReadXFileInMemory(kQuad, sizeof kQuad - 1, &mesh, &error)) << error;
+    EXPECT_EQ(mesh.FaceCount(), 2u);
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    EXPECT_FLOAT_EQ(mesh.materials[0].material.Diffuse.r, 1.f);
+    EXPECT_FLOAT_EQ(mesh.materials[0].material.Power, 8.f);
+    EXPECT_TRUE(mesh.materials[0].textureFilename.empty());
+    EXPECT_EQ(mesh.materials[1].textureFilename, "crate.png");
+    ASSERT_EQ(mesh.attributes.size(), 2u);
+    EXPECT_EQ(mesh.attributes[0], 0u);
+    EXPECT_EQ(mesh.attributes[1], 1u);
+    // The frame's translation is applied, and the file's own left-handed coordinates are kept.
+    for (const D3DXMeshVertex& v : mesh.vertices)
+    {
+        EXPECT_FLOAT_EQ(v.z, 5.f);
+        EXPECT_GE(v.x, 0.f);
+        EXPECT_LE(v.x, 1.f);
+    }
+    // Texture coordinates keep Direct3D's v-down meaning: the vertex at y = 0 has v = 1.
+    bool found = false;
+    for (const D3DXMeshVertex& v : mesh.vertices)
+        if (v.x == 0.f && v.y == 0.f)
+        {
+            EXPECT_FLOAT_EQ(v.v, 1.f);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(XFile, GarbageAndMissingFilesFailCleanly)
+{
+    const std::string cases[] = {
+        "",
+        "xof 0303txt 0032\nMesh {",
+        "xof 0303txt 0032\nMesh { 99999999; 1.0;2.0; }",
+        std::string(5000, '\xff'),
+        "not an x file at all",
+    };
+    for (const std::string& text : cases)
+    {
+        D3DXMeshData mesh;
+        std::string error;
+        EXPECT_FALSE(D3DXReadXFileInMemory(text.data(), text.size(), &mesh, &error));
+    }
+    D3DXMeshData mesh;
+    std::string error;
+    EXPECT_FALSE(D3DXReadXFile("no/such/mesh.x", &mesh, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The stand-in content generator: every binary file the game reads that the repository does not
+// hold as text is made here, deterministically, under the paths the game asks for. A file is only
+// rewritten when its bytes change, so builds stay incremental.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content
+{
+
+/// Writes bytes to root/relative (folders made on the way) unless the file already holds them.
+/// Returns false when the file cannot be written.
+bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes);
+bool WriteText(const std::string& root, const std::string& relative, const std::string& text);
+
+/// A small deterministic pseudo-random sequence (xorshift), so generated noise never changes.
+class Noise
+{
+public:
+    explicit Noise(uint32_t seed) : m_state(seed ? seed : 1) {}
+    uint32_t Next();
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.f; }
+
+private:
+    uint32_t m_state;
+};
+
+// Image files: BGRA pixels, rows top-down.
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& bgra);
+std::vector<uint8_t> EncodeTga(int width, int height, const std::vector<uint8_t>& bgra);
+/// An uncompressed A8R8G8B8 DDS; faces (6 for a cube) or depth slices follow one another.
+std::vector<uint8_t> EncodeDds(int width, int height, int depth, bool cube, const std::vector<uint8_t>& bgra);
+
+/// A text .x mesh (positions, normals, texture coordinates, one material per subset).
+struct XMaterial
+{
+    float r, g, b, a;
+    std::string texture;
+};
+struct XMesh
+{
+    std::vector<float> positions; // x y z per vertex
+    std::vector<float> normals;   // x y z per vertex
+    std::vector<float> uvs;       // u v per vertex
+    std::vector<uint32_t> faces;  // three indices per face
+    std::vector<uint32_t> faceMaterials;
+    std::vector<XMaterial> materials;
+};
+std::string EncodeXFile(const XMesh& mesh);
+XMesh MakeBox(float halfSize);
+XMesh MakeSphere(float radius, int slices, int stacks);
+
+/// 16-bit PCM WAV.
+std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples);
+
+// Each generator returns the number of files it could not write.
+int GenerateTextures(const std::string& root);
+int GenerateMeshes(const std::string& root);
+int GenerateSounds(const std::string& root);
+
+} // namespace content

@@ -1,0 +1,147 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <stb_image_write.h>
+
+#include "Tools/ContentGen/Content.h"
+
+namespace content
+{
+
+bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path path = std::filesystem::path(root) / relative;
+    {
+        std::ifstream existing(path, std::ios::binary);
+        if (existing)
+        {
+            std::vector<uint8_t> old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+            if (old == bytes)
+                return true;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+    {
+        std::fprintf(stderr, "contentgen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteText(const std::string& root, const std::string& relative, const std::string& text)
+{
+    return WriteFile(root, relative, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+uint32_t Noise::Next()
+{
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
+}
+
+namespace
+{
+void Append(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+} // namespace
+
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& bgra)
+{
+    std::vector<uint8_t> rgba(bgra.size());
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+    {
+        rgba[i] = bgra[i + 2];
+        rgba[i + 1] = bgra[i + 1];
+        rgba[i + 2] = bgra[i];
+        rgba[i + 3] = bgra[i + 3];
+    }
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(Append, &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
+
+std::vector<uint8_t> EncodeTga(int width, int height, const std::vector<uint8_t>& bgra)
+{
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = static_cast<uint8_t>(width);
+    tga[13] = static_cast<uint8_t>(width >> 8);
+    tga[14] = static_cast<uint8_t>(height);
+    tga[15] = static_cast<uint8_t>(height >> 8);
+    tga[16] = 32;
+    tga[17] = 0x28; // top-left origin, 8 alpha bits
+    tga.insert(tga.end(), bgra.begin(), bgra.end());
+    return tga;
+}
+
+std::vector<uint8_t> EncodeDds(int width, int height, int depth, bool cube, const std::vector<uint8_t>& bgra)
+{
+    std::vector<uint8_t> dds = {'D', 'D', 'S', ' '};
+    Put32(dds, 124);
+    Put32(dds, 0x1007 | (depth > 1 ? 0x800000u : 0u)); // caps, height, width, pixel format (+ depth)
+    Put32(dds, static_cast<uint32_t>(height));
+    Put32(dds, static_cast<uint32_t>(width));
+    Put32(dds, static_cast<uint32_t>(width * 4));
+    Put32(dds, static_cast<uint32_t>(depth > 1 ? depth : 0));
+    Put32(dds, 1);
+    for (int i = 0; i < 11; ++i)
+        Put32(dds, 0);
+    Put32(dds, 32);
+    Put32(dds, 0x41); // RGB with alpha
+    Put32(dds, 0);
+    Put32(dds, 32);
+    Put32(dds, 0x00FF0000);
+    Put32(dds, 0x0000FF00);
+    Put32(dds, 0x000000FF);
+    Put32(dds, 0xFF000000);
+    Put32(dds, 0x1000 | (cube || depth > 1 ? 0x8u : 0u));
+    Put32(dds, cube ? 0xFE00u : (depth > 1 ? 0x200000u : 0u));
+    Put32(dds, 0);
+    Put32(dds, 0);
+    Put32(dds, 0);
+    dds.insert(dds.end(), bgra.begin(), bgra.end());
+    return dds;
+}
+
+std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples)
+{
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F'};
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    Put32(wav, 36 + dataBytes);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(wav, 16);
+    Put16(wav, 1);
+    Put16(wav, static_cast<uint16_t>(channels));
+    Put32(wav, static_cast<uint32_t>(sampleRate));
+    Put32(wav, static_cast<uint32_t>(sampleRate * channels * 2));
+    Put16(wav, static_cast<uint16_t>(channels * 2));
+    Put16(wav, 16);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    Put32(wav, dataBytes);
+    for (int16_t s : samples)
+        Put16(wav, static_cast<uint16_t>(s));
+    return wav;
+}
+
+} // namespace content

@@ -1,0 +1,18 @@
+// tool_contentgen ROOT: makes the generated content under ROOT/Resources.
+#include <cstdio>
+
+#include "Tools/ContentGen/Content.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s REPOSITORY_ROOT\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    int failures = content::GenerateTextures(root) + content::GenerateMeshes(root) + content::GenerateSounds(root);
+    if (failures)
+        std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
+    return failures ? 1 : 0;
+}

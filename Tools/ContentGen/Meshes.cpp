@@ -1,0 +1,137 @@
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "Tools/ContentGen/Content.h"
+
+namespace content
+{
+
+std::string EncodeXFile(const XMesh& mesh)
+{
+    std::ostringstream x;
+    x.setf(std::ios::fixed);
+    x.precision(6);
+    const size_t vertices = mesh.positions.size() / 3;
+    const size_t faces = mesh.faces.size() / 3;
+    x << "xof 0303txt 0032\r\n";
+    for (size_t m = 0; m < mesh.materials.size(); ++m)
+    {
+        const XMaterial& mat = mesh.materials[m];
+        x << "Material Material" << m << " {\r\n " << mat.r << ";" << mat.g << ";" << mat.b << ";" << mat.a
+          << ";;\r\n 16.000000;\r\n 0.300000;0.300000;0.300000;;\r\n 0.000000;0.000000;0.000000;;\r\n";
+        if (!mat.texture.empty())
+            x << " TextureFilename { \"" << mat.texture << "\"; }\r\n";
+        x << "}\r\n";
+    }
+    x << "Frame Root {\r\n FrameTransformMatrix {\r\n  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\r\n }\r\n";
+    x << " Mesh {\r\n  " << vertices << ";\r\n";
+    for (size_t v = 0; v < vertices; ++v)
+        x << "  " << mesh.positions[v * 3] << ";" << mesh.positions[v * 3 + 1] << ";" << mesh.positions[v * 3 + 2] << ";"
+          << (v + 1 < vertices ? "," : ";") << "\r\n";
+    x << "  " << faces << ";\r\n";
+    for (size_t f = 0; f < faces; ++f)
+        x << "  3;" << mesh.faces[f * 3] << "," << mesh.faces[f * 3 + 1] << "," << mesh.faces[f * 3 + 2] << ";"
+          << (f + 1 < faces ? "," : ";") << "\r\n";
+    x << "  MeshNormals {\r\n   " << vertices << ";\r\n";
+    for (size_t v = 0; v < vertices; ++v)
+        x << "   " << mesh.normals[v * 3] << ";" << mesh.normals[v * 3 + 1] << ";" << mesh.normals[v * 3 + 2] << ";"
+          << (v + 1 < vertices ? "," : ";") << "\r\n";
+    x << "   " << faces << ";\r\n";
+    for (size_t f = 0; f < faces; ++f)
+        x << "   3;" << mesh.faces[f * 3] << "," << mesh.faces[f * 3 + 1] << "," << mesh.faces[f * 3 + 2] << ";"
+          << (f + 1 < faces ? "," : ";") << "\r\n";
+    x << "  }\r\n  MeshTextureCoords {\r\n   " << vertices << ";\r\n";
+    for (size_t v = 0; v < vertices; ++v)
+        x << "   " << mesh.uvs[v * 2] << ";" << mesh.uvs[v * 2 + 1] << ";" << (v + 1 < vertices ? "," : ";") << "\r\n";
+    x << "  }\r\n  MeshMaterialList {\r\n   " << mesh.materials.size() << ";\r\n   " << faces << ";\r\n";
+    for (size_t f = 0; f < faces; ++f)
+        x << "   " << mesh.faceMaterials[f] << (f + 1 < faces ? "," : ";") << "\r\n";
+    for (size_t m = 0; m < mesh.materials.size(); ++m)
+        x << "   { Material" << m << " }\r\n";
+    x << "  }\r\n }\r\n}\r\n";
+    return x.str();
+}
+
+XMesh MakeBox(float h)
+{
+    // Four vertices per side so every side has its own normal; faces wind clockwise seen from outside.
+    static const float sides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    XMesh mesh;
+    for (int s = 0; s < 6; ++s)
+    {
+        const float* n = sides[s];
+        // Two axes spanning the side, u x v = -n so that (0,1,2) is clockwise from outside.
+        float u[3] = {n[1] + n[2], 0, n[0]};
+        if (n[1] != 0)
+        {
+            u[0] = 1;
+            u[1] = 0;
+            u[2] = 0;
+        }
+        const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+        const uint32_t base = static_cast<uint32_t>(mesh.positions.size() / 3);
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& c : corners)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                mesh.positions.push_back(h * (n[k] + c[0] * u[k] + c[1] * v[k]));
+                mesh.normals.push_back(n[k]);
+            }
+            mesh.uvs.push_back((c[0] + 1) * 0.5f);
+            mesh.uvs.push_back((1 - c[1]) * 0.5f);
+        }
+        mesh.faces.insert(mesh.faces.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.faceMaterials.insert(mesh.faceMaterials.end(), {0, 0});
+    }
+    mesh.materials.push_back({0.8f, 0.8f, 0.8f, 1.f, ""});
+    return mesh;
+}
+
+XMesh MakeSphere(float radius, int slices, int stacks)
+{
+    const float pi = 3.14159265358979f;
+    XMesh mesh;
+    for (int i = 0; i <= stacks; ++i)
+    {
+        const float phi = pi * i / stacks;
+        for (int j = 0; j <= slices; ++j)
+        {
+            const float theta = 2 * pi * j / slices;
+            const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            for (float c : n)
+            {
+                mesh.positions.push_back(radius * c);
+                mesh.normals.push_back(c);
+            }
+            mesh.uvs.push_back(static_cast<float>(j) / slices);
+            mesh.uvs.push_back(static_cast<float>(i) / stacks);
+        }
+    }
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j)
+        {
+            const uint32_t a = static_cast<uint32_t>(i * (slices + 1) + j);
+            const uint32_t b = a + static_cast<uint32_t>(slices + 1);
+            mesh.faces.insert(mesh.faces.end(), {a, a + 1, b, a + 1, b + 1, b});
+            mesh.faceMaterials.insert(mesh.faceMaterials.end(), {0, 0});
+        }
+    mesh.materials.push_back({1.f, 1.f, 1.f, 1.f, ""});
+    return mesh;
+}
+
+int GenerateMeshes(const std::string& root)
+{
+    int failures = 0;
+    XMesh noMesh = MakeBox(0.5f);
+    noMesh.materials[0] = {1.f, 0.f, 1.f, 1.f, ""};
+    failures += WriteText(root, "Resources/Meshes/Debug/no_mesh.x", EncodeXFile(noMesh)) ? 0 : 1;
+    failures += WriteText(root, "Resources/Meshes/Sphere/sphere.x", EncodeXFile(MakeSphere(1.f, 24, 16))) ? 0 : 1;
+    XMesh crate = MakeBox(0.5f);
+    crate.materials[0].texture = "crate.png";
+    failures += WriteText(root, "Resources/Meshes/Test/crate.x", EncodeXFile(crate)) ? 0 : 1;
+    return failures;
+}
+
+} // namespace content
