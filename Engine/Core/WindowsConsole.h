@@ -40,8 +40,9 @@ public:
     static constexpr size_t PrintLimit = 999;
     static constexpr size_t EndMarkerLimit = 995;
 
-    /// gameWindow: the window that gets the focus back on Hide (not retained beyond that use).
-    /// Throws a narrow text when a buffer cannot be made.
+    /// gameWindow: borrowed, the game's window; on Hide the process console hands the keyboard
+    /// back to the window that had it before Show, which is this one. Throws a narrow text when a
+    /// buffer cannot be made.
     teWindowsConsole(HWND gameWindow, int columns, int rows);
     virtual ~teWindowsConsole();
 
@@ -112,7 +113,7 @@ private:
     bool m_shown = false;
     bool m_active = false;
 
-    HWND m_gameWindow;
+    HWND m_gameWindow; ///< borrowed
     teConsoleWindow* m_history = nullptr; ///< owned by m_windows
     std::mutex m_mutex;                   ///< guards the windows' lines and the redraw flag
     teConsoleSink m_previousSink;

@@ -207,6 +207,15 @@ TEST_F(WindowsConsoleTest, HistoryScrollsSoTheNewestLinesFillIt)
     };
     EXPECT_EQ(row(1), L"line 7  ");
     EXPECT_EQ(row(24), L"line 30 ");
+
+    // History itself, after the banner's 14 lines, on the screen.
+    for (int i = 1; i <= 30; ++i)
+        console->Print(history, L"line %i", i);
+    EXPECT_EQ(history->GetScrollOffset(), 44u - 24u);
+    console->Update();
+    EXPECT_EQ(ScreenRow(1).substr(0, 10), L"\x2551 line 7  ");
+    EXPECT_EQ(ScreenRow(24).substr(0, 10), L"\x2551 line 30 ");
+    EXPECT_EQ(ScreenRow(25)[0], 0x255A);
 }
 
 TEST_F(WindowsConsoleTest, WindowsAreFramedWithTheirTitleCutTo49)
