@@ -317,6 +317,7 @@ void SdlShow(bool show)
         s.previousFocus = focus != s.window ? focus : nullptr;
         SDL_ShowWindow(s.window);
         SDL_RaiseWindow(s.window);
+        SDL_StartTextInput(); // typed characters arrive as text events
     }
     else
     {
