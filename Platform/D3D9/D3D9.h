@@ -123,19 +123,21 @@ struct IDirect3DVertexDeclaration9 : public IUnknown
 
 struct IDirect3DVertexShader9 : public IUnknown
 {
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
 };
 
 struct IDirect3DPixelShader9 : public IUnknown
 {
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
 };
 
 struct IDirect3DDevice9 : public IUnknown
 {
     /// D3D_OK, D3DERR_DEVICELOST (once, right after the loss) or D3DERR_DEVICENOTRESET.
     virtual HRESULT TestCooperativeLevel() = 0;
-    /// Rebuilds the back buffer and depth-stencil from the parameters and brings every state back
-    /// to its default. D3DERR_INVALIDCALL while D3DPOOL_DEFAULT resources are alive (the device
-    /// then stays not-reset). Resizes the window's client area to the back buffer when windowed.
+    /// Rebuilds the back buffer and depth-stencil from the parameters and brings every state and
+    /// binding back to its default; switches the window to or from full screen. On failure the
+    /// device stays not-reset. Width or height 0 take the window's client size.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) = 0;
     /// Shows the back buffer in the window (immediately; no wait for the retrace). All four
     /// arguments must be null.

@@ -1,0 +1,235 @@
+// The device and the Direct3D object over GL (internal to Platform/D3D9; see D3D9.h).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Platform/D3D9/Internal.h"
+
+class teD3D9 : public teD3DObject<IDirect3D9>
+{
+public:
+    teD3D9();
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) override;
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                            BOOL windowed) override;
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override;
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* presentationParameters, IDirect3DDevice9** returnedDevice) override;
+
+private:
+    std::vector<D3DDISPLAYMODE> m_modes;
+};
+
+/// A linked program and the locations of the uniforms the device feeds.
+struct teProgramInfo
+{
+    GLuint program = 0;
+    GLint worldViewProj = -1, preTransformed = -1, viewport = -1;
+    GLint colorOp = -1, colorArg1 = -1, colorArg2 = -1, alphaOp = -1, alphaArg1 = -1, alphaArg2 = -1;
+    GLint textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
+    GLint vsConstants = -1, psConstants = -1;
+};
+
+/// A vertex stream as the draw binds it.
+struct teBoundStream
+{
+    GLuint buffer = 0;
+    UINT offset = 0;
+    UINT stride = 0;
+};
+
+class teD3DDevice : public teD3DObject<IDirect3DDevice9>
+{
+public:
+    teD3DDevice(teD3D9* parent, SDL_Window* window, HWND hwnd, const D3DPRESENT_PARAMETERS& params);
+    ~teD3DDevice() override;
+    /// False when the GL context or the back buffer could not be made.
+    bool Init();
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                    const void* dirtyRegion) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT GetDirect3D(IDirect3D9** direct3D) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+    UINT GetAvailableTextureMem() override { return 512u * 1024u * 1024u; }
+    BOOL ShowCursor(BOOL show) override;
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT* rect) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** cubeTexture, HANDLE* sharedHandle) override;
+    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DVolumeTexture9** volumeTexture, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vertexBuffer,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** indexBuffer, HANDLE* sharedHandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                               DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD multisampleQuality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* sharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
+                                    IDirect3DVertexDeclaration9** decl) override;
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+
+    HRESULT SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* renderTarget) override;
+    HRESULT GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** renderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* newZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** backBufferSurface) override;
+    HRESULT StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destSurface,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData, UINT offsetInBytes,
+                            UINT stride) override;
+    HRESULT GetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9** streamData, UINT* offsetInBytes,
+                            UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indexData) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData,
+                            UINT vertexStreamZeroStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat,
+                                   const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override;
+
+    // Seams and helpers for the layer's own objects.
+    void ForceLost() { m_lost = LostState::Lost; }
+    void FailNextReset() { m_failNextReset = true; }
+    /// Makes the device's GL context current on the calling thread.
+    void MakeCurrent();
+    /// A shader is going away: forget the programs linked with it.
+    void ForgetShader(GLuint name);
+    uint64_t NextShaderSerial() { return ++m_shaderSerial; }
+
+private:
+    enum class LostState
+    {
+        Ok,
+        Lost,     ///< TestCooperativeLevel reports D3DERR_DEVICELOST next
+        NotReset, ///< reports D3DERR_DEVICENOTRESET until Reset succeeds
+    };
+    struct Stream
+    {
+        teD3DVertexBuffer* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+
+    bool CreateBackBuffer();
+    void ReleaseBindings();
+    void SetDefaultStates();
+    void UpdateSampler(DWORD sampler);
+    void ApplyFramebuffer();
+    void ApplyRenderStates();
+    void ApplyViewport();
+    /// Everything a draw needs bound; false when the draw cannot run.
+    bool CurrentElements(std::vector<D3DVERTEXELEMENT9>* elements) const;
+    void BindAttributes(const std::vector<D3DVERTEXELEMENT9>& elements, const teBoundStream* streams);
+    const teProgramInfo* CurrentProgram();
+    void SetUniforms(const teProgramInfo& info, bool preTransformed);
+    void BindTextures(bool fixedPixel);
+    /// Binds everything and draws: indexType 0 draws arrays from start, else elements at the
+    /// byte offset start with the base vertex.
+    HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBoundStream* streams, GLenum indexType,
+                 GLuint indexBuffer, UINT start, INT baseVertex);
+    static GLsizei VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount);
+    static GLenum PrimitiveMode(D3DPRIMITIVETYPE type);
+
+    teD3D9* m_parent;
+    SDL_Window* m_window;
+    HWND m_hwnd;
+    SDL_GLContext m_context = nullptr;
+    int m_observer = 0;
+    D3DPRESENT_PARAMETERS m_params;
+    LostState m_lost = LostState::Ok;
+    bool m_failNextReset = false;
+    bool m_inScene = false;
+    bool m_cursorShown = true;
+
+    DWORD m_renderStates[TE_D3DRS_COUNT];
+    DWORD m_samplerStates[TE_D3D_MAX_SAMPLERS][TE_D3DSAMP_COUNT];
+    DWORD m_stageStates[TE_D3D_MAX_TEXTURE_STAGES][TE_D3DTSS_COUNT];
+    std::map<DWORD, D3DMATRIX> m_transforms;
+    D3DVIEWPORT9 m_viewport;
+    RECT m_scissor;
+    D3DMATERIAL9 m_material;
+    bool m_renderStatesDirty = true;
+
+    teD3DSurface* m_backBuffer = nullptr;   ///< owned; does not hold the device
+    teD3DSurface* m_autoDepth = nullptr;    ///< owned; does not hold the device
+    teD3DSurface* m_renderTargets[4] = {};  ///< references
+    teD3DSurface* m_depthStencil = nullptr; ///< reference
+    bool m_framebufferDirty = true;
+    GLuint m_framebuffer = 0;
+    GLuint m_blitFramebuffers[2] = {0, 0};
+    GLuint m_vertexArray = 0;
+    GLuint m_upVertexBuffer = 0;
+    GLuint m_upIndexBuffer = 0;
+    GLuint m_samplers[TE_D3D_MAX_SAMPLERS] = {};
+    GLuint m_whiteTexture = 0;
+
+    IDirect3DBaseTexture9* m_textures[TE_D3D_MAX_SAMPLERS] = {}; ///< references
+    Stream m_streams[4];
+    teD3DIndexBuffer* m_indices = nullptr;
+    DWORD m_fvf = 0;
+    teD3DVertexDeclaration* m_declaration = nullptr;
+    teD3DVertexShader* m_vertexShader = nullptr;
+    teD3DPixelShader* m_pixelShader = nullptr;
+    float m_vsConstants[256 * 4] = {};
+    float m_psConstants[224 * 4] = {};
+
+    std::map<std::pair<GLuint, GLuint>, teProgramInfo> m_programs; ///< by (vertex, fragment) shader
+    GLuint m_fixedVertex = 0, m_fixedFragment = 0;
+    uint64_t m_shaderSerial = 0;
+};
