@@ -7,6 +7,7 @@
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Platform/Win32/Path.h"
+#include "Platform/Win32/Window.h"
 
 namespace
 {
@@ -50,10 +51,11 @@ teConsoleCommandHooks& Hooks() { return teGetConsoleCommandHooks(); }
 
 std::string QuitCommand(const teCommandInterpreter::Arguments&)
 {
+    // Without the window manager's own quit, the quit message ends the main loop all the same.
     if (Hooks().quit)
         Hooks().quit();
     else
-        PrintError("there is no game window to close");
+        PostQuitMessage(0);
     return "You made the tupa cry...";
 }
 

@@ -21,7 +21,7 @@
 /// reason otherwise (the console prints it); a resource that failed to load is not added.
 struct teConsoleCommandHooks
 {
-    std::function<void()> quit;                  ///< WindowManager::Quit: ends the main loop
+    std::function<void()> quit;                  ///< WindowManager::Quit; unset: the quit message
     std::function<void()> hideConsole;           ///< teWindowsConsole::Hide (set by the console)
     std::function<void(bool)> showWorldQuadTree; ///< the active world's quad-tree debug flag
     std::function<void(bool)> physicsDebugDraw;  ///< the physics debug-draw flag

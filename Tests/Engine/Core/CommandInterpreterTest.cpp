@@ -6,6 +6,7 @@
 #include "Engine/Core/CommandInterpreter.h"
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/Strings.h"
+#include "Platform/Win32/Window.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -240,6 +241,19 @@ TEST_F(CommandInterpreterTest, CommandsReachTheirSubsystems)
     Run("SaveEditor a.txt");
     Run("SaveLevel \"my level.txt\"");
     EXPECT_EQ(log.editorCalls, (Strings{"editor save a.txt", "level save my level.txt"}));
+}
+
+TEST_F(CommandInterpreterTest, WithoutTheWindowManagerExitPostsTheQuitMessage)
+{
+    teGetConsoleCommandHooks().quit = nullptr;
+    MSG msg = {};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+    EXPECT_EQ(Run("QuitThis"), "You made the tupa cry...");
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 0u);
 }
 
 TEST_F(CommandInterpreterTest, LevelFilesMustBeginWithTheSaveMark)
