@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,7 @@ struct ConsoleState
     int cellWidth = 8;
     int cellHeight = 16;
     int ascent = 12;
-    bool exposed = false;
+    std::atomic<bool> exposed{false}; ///< set by the event watch, read by _kbhit
     std::unordered_map<WCHAR, Glyph> glyphs;
 };
 
@@ -579,11 +580,8 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position)
 int _kbhit()
 {
     ConsoleState& s = State();
-    if (s.exposed)
-    {
-        s.exposed = false;
+    if (s.exposed.exchange(false))
         ActiveBackend().present(s.screen);
-    }
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.keys.empty() ? 0 : 1;
 }
