@@ -4,11 +4,15 @@
 #include "Engine/Core/AudioManager.h"
 #include "Engine/Core/GameState.h"
 #include "Engine/Core/GameStateManager.h"
+#include "Engine/Core/InputManager.h"
 #include "Engine/Core/MessageSystem.h"
 #include "Engine/Core/Network.h"
 #include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Core/Profiler.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Core/WindowsConsole.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/ResourceManager.h"
@@ -24,48 +28,25 @@ namespace
 GameCore* g_gameCore = nullptr;
 teTimer* g_runTimer = nullptr;
 teGuiContainer* g_activeGuiContainer = nullptr;
+InputManager* g_inputManager = nullptr;
+teRandom* g_firstRandom = nullptr;
+teRandom* g_secondRandom = nullptr;
 
-// DirectInput scan codes of the debug keys.
-enum DebugKey
-{
-    kKeyMinus = 12,
-    kKeyTab = 15,
-    kKeyR = 19,
-    kKeyY = 21,
-    kKeyU = 22,
-    kKeyL = 38,
-    kKeyGrave = 41,
-    kKeyV = 47,
-    kKeyB = 48,
-    kKeyN = 49,
-    kKeyF1 = 59,
-    kKeyF2 = 60,
-    kKeyF3 = 61,
-    kKeyF4 = 62,
-    kKeyF5 = 63,
-    kKeyF6 = 64,
-    kKeyF7 = 65,
-    kKeyConsole = 148,
-    kKeyRightControl = 157,
-};
-
-constexpr int kAudioChannels = 100;
 constexpr uint16_t kPostprocessPort = 19888;
 constexpr float kPhysicsDebugStep = 0.016666668f; ///< one fixed step of 1/60 s
 constexpr int32_t kDebugEntity = 72;
 constexpr uint32_t kSleepCode = 0xF00DF00Du;
 constexpr uint32_t kWakeCode = 0xF11DF11Du;
 
-/// The profiler section around one step of UpdateSystems.
+/// A step of the frame between BeginSection and EndSection of its profiler section.
 template <class Step>
-void InSection(const wchar_t* name, Step step)
+void InSection(teProfiler* profiler, const wchar_t* name, Step step)
 {
-    teGameCoreServices& s = GameCore::Services();
-    if (s.beginSection)
-        s.beginSection(name);
+    if (profiler)
+        profiler->BeginSection(name);
     step();
-    if (s.endSection)
-        s.endSection(name);
+    if (profiler)
+        profiler->EndSection(name);
 }
 } // namespace
 
@@ -82,6 +63,21 @@ teTimer* teGetRunTimer()
 teGuiContainer* teGetActiveGuiContainer()
 {
     return g_activeGuiContainer;
+}
+
+InputManager* teGetInputManager()
+{
+    return g_inputManager;
+}
+
+teRandom* teGetFirstRandom()
+{
+    return g_firstRandom;
+}
+
+teRandom* teGetSecondRandom()
+{
+    return g_secondRandom;
 }
 
 teGameCoreServices& GameCore::Services()
@@ -118,14 +114,14 @@ void GameCore::CreateManagers()
 
     m_windowManager = new WindowManager;
     teSetWindowManager(m_windowManager);
-    if (s.createInput)
-        s.createInput(GetModuleHandleW(nullptr));
+    m_inputManager = new InputManager(GetModuleHandleW(nullptr));
+    g_inputManager = m_inputManager;
     m_resourceManager = new ResourceManager;
     teSetResourceManager(m_resourceManager);
     uint32_t seed1 = static_cast<uint32_t>(_time64(nullptr));
     uint32_t seed2 = static_cast<uint32_t>(_time64(nullptr) + _time64(nullptr));
-    if (s.createRandoms)
-        s.createRandoms(seed1, seed2);
+    g_firstRandom = new teRandom(seed1);
+    g_secondRandom = new teRandom(seed2);
     if (s.createRenderer)
         s.createRenderer(teGetDevice());
     m_audioManager = new teAudioManager;
@@ -135,8 +131,10 @@ void GameCore::CreateManagers()
     teSetGameStateManager(new GameStateManager);
     m_frameClock = new teFrameTimer;
     m_messageSystem = &teMessageSystem::GetInstance();
-    if (s.createProfiler)
-        s.createProfiler();
+    teProfiler::Create();
+    m_profiler = teProfiler::GetInstance();
+    for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
+        m_profiler->AddSection(section);
 
     m_hud = new vxHUD;
     m_hud->LoadResources();
@@ -146,8 +144,11 @@ void GameCore::CreateManagers()
 
 void GameCore::InitDevices()
 {
-    if (Services().createInputDevices && m_windowManager)
-        Services().createInputDevices(m_windowManager->GetHWND());
+    if (m_inputManager && m_windowManager)
+    {
+        m_inputManager->CreateDevice(m_windowManager->GetHWND(), 0);
+        m_inputManager->CreateDevice(m_windowManager->GetHWND(), 1);
+    }
     if (m_audioManager)
         m_audioManager->Initialize();
 }
@@ -215,17 +216,16 @@ void GameCore::Quit()
 
 void GameCore::UpdateSystems()
 {
-    teGameCoreServices& s = Services();
-    InSection(L"INPUT", [&] {
-        if (s.updateInput)
-            s.updateInput();
+    InSection(m_profiler, L"INPUT", [&] {
+        if (m_inputManager)
+            m_inputManager->Update();
     });
-    InSection(L"AUDIO", [&] {
+    InSection(m_profiler, L"AUDIO", [&] {
         if (m_audioManager)
             m_audioManager->Update();
     });
-    InSection(L"NETWORKING", [&] { UpdatePostprocessServer(); });
-    InSection(L"MESSAGE SYSTEM", [&] {
+    InSection(m_profiler, L"NETWORKING", [&] { UpdatePostprocessServer(); });
+    InSection(m_profiler, L"MESSAGE SYSTEM", [&] {
         if (m_messageSystem)
             m_messageSystem->DispatchAll();
     });
@@ -240,7 +240,7 @@ void GameCore::PostUpdate()
     GameStateManager* states = teGetGameStateManager();
     GameState* top = states ? states->GetCurrentState() : nullptr;
     bool loading = top && top->IsLoading();
-    InSection(L"GARBAGE COLLECTION", [&] {
+    InSection(m_profiler, L"GARBAGE COLLECTION", [&] {
         if (teWorld* world = GetActiveWorld(); world && !loading)
             world->CollectGarbage();
     });
@@ -249,9 +249,9 @@ void GameCore::PostUpdate()
 bool GameCore::HandleDebugKeys()
 {
     teGameCoreServices& s = Services();
-    if (!s.isKeyDown || !s.isKeyPressed || !s.isKeyDown(kKeyTab))
+    if (!m_inputManager || !m_inputManager->IsKeyDown(TEK_TAB))
         return false;
-    auto pressed = [&](int key) { return s.isKeyPressed(key); };
+    auto pressed = [&](int key) { return m_inputManager->IsKeyPressed(key); };
     auto call = [](const auto& f, auto... args) {
         if (f)
             f(args...);
@@ -259,58 +259,69 @@ bool GameCore::HandleDebugKeys()
     static bool fullscreen = false;
     static bool profilerShown = false;
 
-    if (pressed(kKeyF1))
+    if (pressed(TEK_F1))
     {
         call(s.setWireframe, true);
         WindowManager::ConsolePrint(L"Setting WIREFRAME mode ON");
     }
-    if (pressed(kKeyF2))
+    if (pressed(TEK_F2))
     {
         call(s.setWireframe, false);
         WindowManager::ConsolePrint(L"Setting WIREFRAME mode OFF");
     }
-    if (pressed(kKeyN) && m_windowManager)
+    if (pressed(TEK_N) && m_windowManager)
     {
         fullscreen = !fullscreen;
         if (m_windowManager->SetFullscreen(fullscreen))
             return true;
     }
-    if (pressed(kKeyF5))
+    if (pressed(TEK_F5))
         teMessageSystem::GetInstance().Post(teMessage(2, 2, 0, kDebugEntity, 0, kSleepCode, 1));
-    if (pressed(kKeyF6))
+    if (pressed(TEK_F6))
         teMessageSystem::GetInstance().Post(teMessage(2, 2, 0, kDebugEntity, 0, kWakeCode, 1));
-    if (pressed(kKeyGrave) || pressed(kKeyConsole))
-        call(s.toggleConsole);
-    if (pressed(kKeyL))
-        call(s.saveGBuffer);
-    if (pressed(kKeyF3))
-        call(s.showGBuffer, true);
-    if (pressed(kKeyF4))
-        call(s.showGBuffer, false);
-    if (pressed(kKeyF5))
-        call(s.showLightBuffer, true);
-    if (pressed(kKeyF6))
-        call(s.showLightBuffer, false);
-    if (pressed(kKeyF7))
+    if (pressed(TEK_GRAVE) || pressed(teKanjiScanCode))
     {
-        call(s.showProfiler, !profilerShown);
+        if (teWindowsConsole* console = m_windowManager ? m_windowManager->GetConsole() : nullptr)
+        {
+            if (console->IsShown())
+                console->Hide();
+            else
+                console->Show();
+        }
+    }
+    if (pressed(TEK_L))
+        call(s.saveGBuffer);
+    if (pressed(TEK_F3))
+        call(s.showGBuffer, true);
+    if (pressed(TEK_F4))
+        call(s.showGBuffer, false);
+    if (pressed(TEK_F5))
+        call(s.showLightBuffer, true);
+    if (pressed(TEK_F6))
+        call(s.showLightBuffer, false);
+    if (pressed(TEK_F7) && m_profiler)
+    {
+        if (profilerShown)
+            m_profiler->Hide();
+        else
+            m_profiler->Show();
         profilerShown = !profilerShown;
     }
-    if (pressed(kKeyY))
+    if (pressed(TEK_Y))
         call(s.setDeferredShading, false);
-    if (pressed(kKeyU))
+    if (pressed(TEK_U))
         call(s.setDeferredShading, true);
-    if (pressed(kKeyV))
+    if (pressed(TEK_V))
         call(s.setLetterbox, 1);
-    if (pressed(kKeyB))
+    if (pressed(TEK_B))
         call(s.setLetterbox, 2);
-    if (pressed(kKeyR))
+    if (pressed(TEK_R))
         call(s.reloadEffects);
     teWorld* world = GetActiveWorld();
     tePhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
-    if (pressed(kKeyMinus) && physics)
+    if (pressed(TEK_MINUS) && physics)
         physics->paused = !physics->paused;
-    if (pressed(kKeyRightControl) && physics)
+    if (pressed(TEK_RCONTROL) && physics)
         physics->Step(kPhysicsDebugStep);
     return false;
 }
@@ -459,8 +470,13 @@ void GameCore::Shutdown()
         delete m_network;
         m_network = nullptr;
     }
-    if (s.releaseInput)
-        s.releaseInput();
+    if (m_inputManager)
+    {
+        m_inputManager->ReleaseDevices();
+        delete m_inputManager;
+        m_inputManager = nullptr;
+        g_inputManager = nullptr;
+    }
     if (m_audioManager)
     {
         m_audioManager->StopAll();
@@ -471,10 +487,12 @@ void GameCore::Shutdown()
         m_audioManager = nullptr;
         teSetAudioManager(nullptr);
     }
-    if (s.destroyRandoms)
-        s.destroyRandoms();
-    if (s.destroyProfiler)
-        s.destroyProfiler();
+    delete g_secondRandom;
+    g_secondRandom = nullptr;
+    delete g_firstRandom;
+    g_firstRandom = nullptr;
+    teProfiler::Destroy();
+    m_profiler = nullptr;
     delete m_frameClock;
     m_frameClock = nullptr;
     if (s.destroyRenderer)

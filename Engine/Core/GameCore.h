@@ -5,9 +5,8 @@
 // active GUI container), holds the time scale that slows only the world, and tears everything down
 // in a fixed order. Main thread only.
 //
-// Managers that are built elsewhere and not linked into this core yet (input, renderer, random
-// generators, profiler, text console) are reached through GameCore::Services(): each entry is a
-// call the frame makes; an empty entry is skipped.
+// The renderer is not linked into this core yet: its calls go through GameCore::Services(), each
+// entry a call the frame makes; an empty entry is skipped.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
+class InputManager;
 class ResourceManager;
 class WindowManager;
 class teAudioManager;
@@ -24,6 +24,8 @@ class teFrameTimer;
 class teGuiContainer;
 class teMessageSystem;
 class teNetwork;
+class teProfiler;
+class teRandom;
 class tePPServer;
 class tePostprocessing;
 class teTimer;
@@ -33,15 +35,6 @@ class vxHUD;
 /// The calls GameCore makes into managers it does not hold yet, grouped by manager.
 struct teGameCoreServices
 {
-    // InputManager: made in CreateManagers, keyboard (kind 0) and mouse (kind 1) devices in
-    // InitDevices, polled in UpdateSystems, released at shut-down.
-    std::function<void(HINSTANCE)> createInput;
-    std::function<void(HWND)> createInputDevices;
-    std::function<void()> updateInput;
-    std::function<bool(int)> isKeyDown;    ///< DirectInput scan code held
-    std::function<bool(int)> isKeyPressed; ///< went down this frame
-    std::function<void()> releaseInput;    ///< ReleaseDevices, then the manager is freed
-
     // teRenderer: made on the device, updated and drawing every usable frame.
     std::function<void(IDirect3DDevice9*)> createRenderer;
     std::function<void(float)> updateRenderer;
@@ -55,20 +48,6 @@ struct teGameCoreServices
     std::function<void(bool)> showLightBuffer; ///< teScreenViewport::SetShowLightBuffer
     std::function<void()> saveGBuffer;         ///< teGBuffer::SaveTargets
     std::function<void()> reloadEffects;       ///< ResourceManager::ReloadEffects
-
-    // The two teRandom generators (seeds: the time, and the sum of two time readings).
-    std::function<void(uint32_t, uint32_t)> createRandoms;
-    std::function<void()> destroyRandoms; ///< the second, then the first
-
-    // teProfiler: Create and the five sections, the overlay, Destroy.
-    std::function<void()> createProfiler;
-    std::function<void(const wchar_t*)> beginSection;
-    std::function<void(const wchar_t*)> endSection;
-    std::function<void(bool)> showProfiler; ///< true: Show, false: Hide
-    std::function<void()> destroyProfiler;
-
-    // teWindowsConsole: shown / hidden by the grave key.
-    std::function<void()> toggleConsole;
 };
 
 class GameCore
@@ -142,6 +121,7 @@ protected:
     uint32_t m_frameCounter = 0;
     MSG m_message = {};
     WindowManager* m_windowManager = nullptr;     ///< owned
+    InputManager* m_inputManager = nullptr;       ///< owned
     ResourceManager* m_resourceManager = nullptr; ///< owned
     teAudioManager* m_audioManager = nullptr;     ///< owned
     teNetwork* m_network = nullptr;               ///< owned
@@ -153,6 +133,7 @@ protected:
     float m_timeScale = 1.f;
     teFrameTimer* m_frameClock = nullptr; ///< owned
     uint8_t m_running = 0;
+    teProfiler* m_profiler = nullptr; ///< the singleton, once created
 
 private:
     void UpdateWorldStep(bool loading);
@@ -163,5 +144,11 @@ private:
 GameCore* teGetGameCore();
 /// The run stopwatch, started by CreateManagers.
 teTimer* teGetRunTimer();
+/// The input manager (null before CreateManagers and after shut-down).
+InputManager* teGetInputManager();
+/// The first and the second process-wide random generators (null outside GameCore's lifetime).
+/// The particle emitters and the render entities draw from the second.
+teRandom* teGetFirstRandom();
+teRandom* teGetSecondRandom();
 /// The active GUI container (the top of GameCore's stack), or null.
 teGuiContainer* teGetActiveGuiContainer();

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Engine/Core/CommandInterpreter.h"
 #include "Engine/Core/IniReader.h"
+#include "Engine/Core/ResolutionFinder.h"
+#include "Engine/Core/WindowsConsole.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/WideFormat.h"
@@ -21,7 +24,9 @@ const wchar_t* const kSettingsFile = L"Resources\\Config\\engine.ini";
 const wchar_t* const kWindowClass = L"Tupa Engine";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kWindowExStyle = WS_EX_CLIENTEDGE;
-constexpr int kAspect16To9 = 2;
+constexpr int kAspect16To9 = NRF_16_9;
+constexpr int kConsoleColumns = 110;
+constexpr int kConsoleRows = 30;
 
 [[noreturn]] void Fatal(const wchar_t* text, const wchar_t* title, int code)
 {
@@ -34,12 +39,12 @@ void ReportFit(HWND hwnd)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    int width = client.right - client.left;
-    int height = teWindowHeightForWidth(width, kAspect16To9);
-    unsigned offsetY = client.bottom > height ? static_cast<unsigned>((client.bottom - height) / 2) : 0u;
+    teDisplayMode mode = teResolutionFinder::FitModeToSize(static_cast<UINT>(client.right - client.left),
+                                                           static_cast<UINT>(client.bottom - client.top), kAspect16To9);
     wchar_t line[100];
-    WinSnwprintf(line, 100, L"Width: %i -- Height: %i -- XY(%u,%u) AspectRatio: %i\n", width, height, 0u, offsetY,
-                 kAspect16To9);
+    WinSnwprintf(line, 100, L"Width: %i -- Height: %i -- XY(%u,%u) AspectRatio: %i\n", static_cast<int>(mode.UsedWidth),
+                 static_cast<int>(mode.UsedHeight), static_cast<unsigned>(mode.X), static_cast<unsigned>(mode.Y),
+                 static_cast<int>(mode.AspectRatio));
     OutputDebugStringW(line);
 }
 } // namespace
@@ -57,26 +62,6 @@ WindowManager* teGetWindowManager()
 void teSetWindowManager(WindowManager* manager)
 {
     g_windowManager = manager;
-}
-
-int teWindowHeightForWidth(int width, int kind)
-{
-    switch (kind)
-    {
-    case 2: return width * 9 / 16;
-    case 1: return width * 10 / 16;
-    default: return width * 3 / 4;
-    }
-}
-
-int teWindowWidthForHeight(int height, int kind)
-{
-    switch (kind)
-    {
-    case 2: return height * 16 / 9;
-    case 1: return height * 16 / 10;
-    default: return height * 4 / 3;
-    }
 }
 
 void WindowManager::SetDeviceResetListeners(std::function<void()> lost, std::function<void()> reset)
@@ -119,6 +104,8 @@ WindowManager::WindowManager()
 
 WindowManager::~WindowManager()
 {
+    delete m_resolutionFinder;
+    m_resolutionFinder = nullptr;
     if (m_window && IsWindow(m_window))
         DestroyWindow(m_window);
     UnregisterClassW(kWindowClass, m_instance);
@@ -253,14 +240,35 @@ void WindowManager::CreateDevice()
     g_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     g_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     g_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
-    // The display-mode finder (kept to the 60 Hz modes) belongs to the display-mode helpers and
-    // is built here once they exist.
+    m_resolutionFinder = new teResolutionFinder(m_direct3D);
+    m_resolutionFinder->KeepRefreshRate(60);
 }
 
 void WindowManager::CreateConsole()
 {
-    // The text console is made here once it exists; until then the log (ConsoleLog) prints to
-    // standard output on its own and the window keeps the arrow cursor.
+    if (!m_consoleAllocated && AllocConsole())
+    {
+        m_standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        m_consoleAllocated = true;
+    }
+    try
+    {
+        m_console = new teWindowsConsole(m_window, kConsoleColumns, kConsoleRows);
+        m_console->Hide();
+    }
+    catch (const char* error)
+    {
+        fprintf(stderr, "The console could not be made: %s\n", error);
+        m_console = nullptr;
+    }
+    // The console's quit commands close the game through this window.
+    teConsoleCommandHooks& hooks = teGetConsoleCommandHooks();
+    hooks.quit = [] {
+        if (WindowManager* manager = teGetWindowManager())
+            manager->Quit();
+        else
+            PostQuitMessage(0);
+    };
     SetActiveWindow(m_window);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
@@ -352,6 +360,8 @@ void WindowManager::EndScene()
 
 void WindowManager::UpdateConsole()
 {
+    if (m_console)
+        m_console->Update();
 }
 
 RECT WindowManager::GetScreenRect()
@@ -367,7 +377,13 @@ void WindowManager::Quit()
 
 void WindowManager::Release()
 {
+    teGetConsoleCommandHooks().quit = nullptr;
+    delete m_console;
     m_console = nullptr;
+    if (m_consoleAllocated)
+        FreeConsole();
+    m_consoleAllocated = false;
+    m_standardOutput = nullptr;
     SAFE_RELEASE(g_device);
     SAFE_RELEASE(m_direct3D);
 }
@@ -410,13 +426,15 @@ LRESULT WindowManager::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (wParam == WMSZ_RIGHT || wParam == WMSZ_BOTTOMRIGHT)
         {
             dragged->bottom = self->m_sizeMoveWindow.bottom - self->m_sizeMoveClient.bottom + client.top +
-                              teWindowHeightForWidth(client.right - client.left, kAspect16To9);
+                              static_cast<LONG>(teHeightForWidth(static_cast<UINT>(client.right - client.left),
+                                                                 kAspect16To9));
             ReportFit(hwnd);
         }
         else if (wParam == WMSZ_BOTTOM)
         {
             dragged->right = self->m_sizeMoveWindow.right - self->m_sizeMoveClient.right + client.left +
-                             teWindowWidthForHeight(client.bottom - client.top, kAspect16To9);
+                             static_cast<LONG>(teWidthForHeight(static_cast<UINT>(client.bottom - client.top),
+                                                                kAspect16To9));
             ReportFit(hwnd);
         }
         return TRUE;

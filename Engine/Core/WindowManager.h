@@ -14,6 +14,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
+class teResolutionFinder;
 class teWindowsConsole;
 
 /// What DetectOSVersion reports (the values are a Lua constant table too).
@@ -62,7 +63,7 @@ public:
     void Clear();
     void BeginScene();
     void EndScene();
-    /// The console's per-frame keyboard poll (no console yet: nothing).
+    /// The console's per-frame keyboard poll.
     void UpdateConsole();
 
     /// (0, 0, width, height) of the current resolution.
@@ -78,6 +79,8 @@ public:
     int GetOSVersion() const { return m_osVersion; }
     IDirect3D9* GetDirect3D() const { return m_direct3D; }
     const std::wstring& GetWindowName() const { return m_windowName; }
+    /// The display modes of the adapter at 60 Hz (borrowed).
+    teResolutionFinder* GetResolutionFinder() const { return m_resolutionFinder; }
 
     /// Sends WM_DESTROY to the window; its procedure posts the quit message that ends the loop.
     void Quit();
@@ -122,6 +125,7 @@ private:
     float m_halfPixel[2] = {0.f, 0.f};
     RECT m_sizeMoveWindow = {0, 0, 0, 0}; ///< window rectangle at WM_ENTERSIZEMOVE
     RECT m_sizeMoveClient = {0, 0, 0, 0}; ///< client rectangle at WM_ENTERSIZEMOVE
+    teResolutionFinder* m_resolutionFinder = nullptr; ///< owned
 };
 
 /// The device (null before the window manager made it and after Release).
@@ -129,8 +133,3 @@ IDirect3DDevice9* teGetDevice();
 /// The process's window manager (null before GameCore creates it and after shut-down).
 WindowManager* teGetWindowManager();
 void teSetWindowManager(WindowManager* manager);
-
-/// The height that gives the width the aspect kind (2: 16:9, 1: 16:10, 0: 4:3), rounded down.
-int teWindowHeightForWidth(int width, int kind);
-/// The width that gives the height the aspect kind.
-int teWindowWidthForHeight(int height, int kind);

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "Platform/Win32/Console.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Types.h"
 
@@ -54,12 +55,6 @@ struct WNDCLASSEXW
     LPCWSTR lpszMenuName;
     LPCWSTR lpszClassName;
     HICON hIconSm;
-};
-
-struct COORD
-{
-    SHORT X;
-    SHORT Y;
 };
 
 #define MAKEINTRESOURCEW(i) ((LPCWSTR)(ULONG_PTR)((WORD)(i)))

@@ -11,21 +11,20 @@
 #include "Engine/Core/GameCore.h"
 #include "Engine/Core/GameState.h"
 #include "Engine/Core/GameStateManager.h"
+#include "Engine/Core/InputManager.h"
 #include "Engine/Core/MessageSystem.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/World.h"
+#include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 
 namespace
 {
 std::vector<std::string> g_log;
 
-constexpr int kTab = 15;
-constexpr int kN = 49;
-constexpr int kF5 = 63;
 
 class FrameState : public GameState
 {
@@ -90,6 +89,7 @@ private:
 class TestCore : public GameCore
 {
 public:
+    /// With a window come the device and the input manager (on the input layer's test devices).
     void Open(bool window)
     {
         m_frameClock = new teFrameTimer;
@@ -98,6 +98,9 @@ public:
         {
             m_windowManager = new WindowManager;
             teSetWindowManager(m_windowManager);
+            m_inputManager = new InputManager(GetModuleHandleW(nullptr));
+            m_inputManager->CreateDevice(m_windowManager->GetHWND(), 0);
+            m_inputManager->CreateDevice(m_windowManager->GetHWND(), 1);
         }
     }
     void Close()
@@ -108,6 +111,12 @@ public:
             PopGuiContainer();
         while (GetWorldCount())
             PopWorld();
+        if (m_inputManager)
+        {
+            m_inputManager->ReleaseDevices();
+            delete m_inputManager;
+            m_inputManager = nullptr;
+        }
         if (m_windowManager)
         {
             m_windowManager->Release();
@@ -123,6 +132,15 @@ public:
         g_log.push_back("PostUpdate");
         GameCore::PostUpdate();
     }
+    /// Fake time passes in the first step of every frame.
+    void UpdateSystems() override
+    {
+        ++systemUpdates;
+        WinAdvanceFakeClockSeconds(frameSeconds);
+        GameCore::UpdateSystems();
+    }
+    double frameSeconds = 0.0;
+    int systemUpdates = 0;
     WindowManager* Window() const { return m_windowManager; }
 };
 
@@ -132,15 +150,10 @@ protected:
     void SetUp() override
     {
         WinUseFakeClock(true);
+        InputUseTestDevices(true);
         g_log.clear();
         teGameCoreServices& s = GameCore::Services();
         s = teGameCoreServices();
-        s.isKeyDown = [this](int key) { return m_down.count(key) != 0; };
-        s.isKeyPressed = [this](int key) { return m_pressed.count(key) != 0; };
-        s.updateInput = [this] {
-            ++m_inputUpdates;
-            WinAdvanceFakeClockSeconds(m_frameSeconds);
-        };
         s.drawRenderer = [] { g_log.push_back("draw"); };
     }
     void TearDown() override
@@ -149,6 +162,7 @@ protected:
         GameCore::Services() = teGameCoreServices();
         WindowManager::SetDeviceResetListeners(nullptr, nullptr);
         WinUseFakeClock(false);
+        InputUseTestDevices(false);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         {
@@ -164,9 +178,6 @@ protected:
     TestCore m_core;
     // The states outlive TearDown, whose state manager pops them.
     FrameState a{"a"}, b{"b"}, level{"level"};
-    std::set<int> m_down, m_pressed;
-    int m_inputUpdates = 0;
-    double m_frameSeconds = 0.0; ///< fake time that passes in each frame's input step
 };
 
 using Log = std::vector<std::string>;
@@ -207,7 +218,7 @@ TEST_F(GameCoreTest, LostDeviceFramesSkipToTheClockAndKeepTheChangesQueued)
     m_core.RunFrame(); // usable again: the queued change happens after this frame's Present
     EXPECT_EQ(Take(), (Log{"a.HandleInput", "a.Update", "draw", "PostUpdate", "a.Pause", "a.Free", "a.Unload",
                            "b.Load", "b.Init", "b.Resume"}));
-    EXPECT_EQ(m_inputUpdates, 3) << "input is serviced in every frame";
+    EXPECT_EQ(m_core.systemUpdates, 3) << "input, audio, network and messages are serviced in every frame";
     EXPECT_EQ(m_core.GetFrameCount(), 3u);
 }
 
@@ -215,14 +226,14 @@ TEST_F(GameCoreTest, TabAndNSwitchTheWindowModeAndEndTheFrame)
 {
     m_core.Open(true);
     teGetGameStateManager()->ChangeState(&a);
-    m_frameSeconds = 0.1;
+    m_core.frameSeconds = 0.1;
     m_core.RunFrame();
     EXPECT_NEAR(m_core.GetFrameTime(), 0.1f, 1e-4f);
     Take();
 
-    m_down = {kTab};
-    m_pressed = {kN};
-    m_frameSeconds = 0.5;
+    InputTestSetKey(TEK_TAB, true);
+    InputTestSetKey(TEK_N, true);
+    m_core.frameSeconds = 0.5;
     m_core.RunFrame();
     EXPECT_TRUE(Take().empty()) << "no input, update or drawing after the switch";
     EXPECT_EQ(m_core.GetFrameCount(), 1u);
@@ -232,17 +243,17 @@ TEST_F(GameCoreTest, TabAndNSwitchTheWindowModeAndEndTheFrame)
     EXPECT_EQ(screen.right, 1280);
     EXPECT_EQ(screen.bottom, 1024);
 
+    InputTestSetKey(TEK_N, false);
+    m_core.RunFrame(); // tab alone: an ordinary frame
+    EXPECT_EQ(m_core.GetFrameCount(), 2u);
+    InputTestSetKey(TEK_N, true);
     m_core.RunFrame(); // back to windowed: the resolution stays 1280 x 1024
+    EXPECT_EQ(m_core.GetFrameCount(), 2u);
     EXPECT_FALSE(m_core.Window()->IsFullscreen());
     RECT client;
     GetClientRect(m_core.Window()->GetHWND(), &client);
     EXPECT_EQ(client.right, 1280);
     EXPECT_EQ(client.bottom, 1024);
-
-    m_down.clear();
-    m_pressed.clear();
-    m_core.RunFrame();
-    EXPECT_EQ(m_core.GetFrameCount(), 2u);
 }
 
 TEST_F(GameCoreTest, TimeScaleSlowsOnlyTheWorld)
@@ -255,7 +266,7 @@ TEST_F(GameCoreTest, TimeScaleSlowsOnlyTheWorld)
     m_core.PushWorld(world);
     m_core.PushGuiContainer()->AddWidget(new ProbeElement(&elementDt));
     m_core.SetTimeScale(0.25f);
-    m_frameSeconds = 0.2;
+    m_core.frameSeconds = 0.2;
     m_core.RunFrame();
     m_core.RunFrame(); // its dt is the 0.2 s the first frame took
     EXPECT_NEAR(a.lastDt, 0.2f, 1e-4f);
@@ -322,18 +333,21 @@ TEST_F(GameCoreTest, FramesWithoutStateWorldOrContainerSkipThoseSteps)
 
 TEST_F(GameCoreTest, DebugKeysActOnlyWithTabHeld)
 {
-    m_core.Open(false);
+    m_core.Open(true);
     int lightBuffer = 0;
     GameCore::Services().showLightBuffer = [&](bool on) { lightBuffer += on ? 1 : 100; };
     size_t before = teMessageSystem::GetInstance().GetQueuedCount(1);
-    m_pressed = {kF5};
+    InputTestSetKey(TEK_F5, true);
     m_core.RunFrame();
     EXPECT_EQ(lightBuffer, 0);
     EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before);
 
-    m_down = {kTab};
-    EXPECT_FALSE(m_core.HandleDebugKeys());
+    InputTestSetKey(TEK_F5, false);
+    m_core.RunFrame();
+    InputTestSetKey(TEK_TAB, true);
+    InputTestSetKey(TEK_F5, true);
+    m_core.RunFrame();
     EXPECT_EQ(lightBuffer, 1) << "F5 switches the light buffer on as well as posting";
-    EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before + 1);
+    EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before + 1) << "the sleep message to entity 72";
     teMessageSystem::GetInstance().DispatchAll();
 }
