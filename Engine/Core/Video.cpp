@@ -12,6 +12,7 @@ extern "C"
 #include <algorithm>
 #include <cstring>
 
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Render/Texture.h"
 #include "Platform/Audio/DirectSound.h"
 #include "Platform/D3D9/D3D9.h"
@@ -39,8 +40,19 @@ IDirectSound8* g_directSound = nullptr; ///< owned reference
 bool g_directSoundCreated = false;
 int g_openedVideos = 0;
 uint32_t g_videoCounter = kFirstVideoNumber;
-IDirect3DDevice9* g_device = nullptr; ///< borrowed
+IDirect3DDevice9* g_device = nullptr; ///< borrowed; in place of teGetDevice's when set
 bool g_cpuFrames = false;
+
+IDirect3DDevice9* Device()
+{
+    return g_device ? g_device : teGetDevice();
+}
+
+HWND GameWindow()
+{
+    WindowManager* manager = teGetWindowManager();
+    return manager ? manager->GetHWND() : nullptr;
+}
 
 void Debug(const char* text)
 {
@@ -298,7 +310,7 @@ bool teVideo::CreateFrameTexture()
         m_cpuPixels.assign(bytes, 0);
         m_cpuPicture = false;
     }
-    else if (!g_device || FAILED(g_device->CreateTexture(static_cast<UINT>(m_width), static_cast<UINT>(m_height), 1,
+    else if (!Device() || FAILED(Device()->CreateTexture(static_cast<UINT>(m_width), static_cast<UINT>(m_height), 1,
                                                           D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
                                                           &m_deviceTexture, nullptr)))
     {
@@ -335,7 +347,7 @@ void teVideo::SetUpSoundBuffer()
             m_audioEnabled = false;
             return;
         }
-        if (FAILED(g_directSound->SetCooperativeLevel(nullptr, DSSCL_PRIORITY)))
+        if (FAILED(g_directSound->SetCooperativeLevel(GameWindow(), DSSCL_PRIORITY)))
         {
             g_directSound->Release();
             g_directSound = nullptr;

@@ -84,8 +84,8 @@ public:
     /// Videos constructed and not yet destroyed.
     static int GetLiveVideoCount();
 
-    /// The device frame textures are made on (borrowed; must outlive every opened video). Null
-    /// until the window manager's device is handed over.
+    /// Test seam: frame textures are made on this device (borrowed; must outlive every opened
+    /// video) instead of teGetDevice's; null goes back to teGetDevice.
     static void UseDevice(IDirect3DDevice9* device);
     /// Test seam: frames are converted into a buffer of the video's own (GetFramePixels) instead
     /// of a device texture, so decoding runs without a device.

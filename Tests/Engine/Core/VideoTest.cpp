@@ -58,6 +58,8 @@ TEST_F(VideoTest, OpenFindsTheStreamsOrSaysWhyNot)
         {"Videos/test.avi", true, true, true, "Movie opened successfully\n"},
         {"Videos/test.avi", false, true, false, "Movie opened successfully\n"},
         {"Videos/Test/silent.avi", true, true, false, "No recognized audio stream in movie file\n"},
+        {"Videos/drovik.avi", true, true, true, "Movie opened successfully\n"},
+        {"Videos/drovikd.avi", true, true, true, "Movie opened successfully\n"},
         {"Sound/Test/tone.wav", true, false, false, "No recognized video stream in movie file\n"},
         {"Videos/missing.avi", true, false, false, "Movie: Problem when opening movie file\n"},
     };
@@ -72,8 +74,8 @@ TEST_F(VideoTest, OpenFindsTheStreamsOrSaysWhyNot)
         EXPECT_NE(output.find(c.message), std::string::npos) << c.path << ": " << output;
         if (c.opens)
         {
-            EXPECT_EQ(video.GetWidth(), 64);
-            EXPECT_EQ(video.GetHeight(), 48);
+            EXPECT_GT(video.GetWidth(), 0);
+            EXPECT_GT(video.GetHeight(), 0);
             EXPECT_TRUE(video.GetTexture()->IsLoaded());
         }
         else
