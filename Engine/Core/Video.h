@@ -88,7 +88,7 @@ public:
     /// video) instead of teGetDevice's; null goes back to teGetDevice.
     static void UseDevice(IDirect3DDevice9* device);
     /// Test seam: frames are converted into a buffer of the video's own (GetFramePixels) instead
-    /// of a device texture, so decoding runs without a device.
+    /// of a device texture, so decoding runs without a device. Set it while no video is open.
     static void UseCpuFrames(bool enabled);
 
 private:

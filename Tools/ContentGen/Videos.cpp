@@ -251,8 +251,8 @@ VideoSpec LogoMovie(uint8_t tintU, uint8_t tintV)
     spec.sound = [](int sample, int) {
         const double t = sample / 11025.0;
         const double envelope = std::sin(3.14159265358979 * std::min(1.0, t / 3.0));
-        const double chord = std::sin(2 * 3.14159265358979 * 220.0 * t) + 0.6 * std::sin(2 * 3.14159265358979 * 277.2 * t) +
-                             0.5 * std::sin(2 * 3.14159265358979 * 329.6 * t);
+        const double w = 2.0 * 3.14159265358979 * t;
+        const double chord = std::sin(w * 220.0) + 0.6 * std::sin(w * 277.2) + 0.5 * std::sin(w * 329.6);
         return static_cast<int16_t>(6000.0 * envelope * chord);
     };
     return spec;
@@ -297,7 +297,9 @@ int GenerateVideos(const std::string& root)
     surround.frames = 25;
     surround.audioRate = 4000;
     surround.audioChannels = 6;
-    surround.sound = [](int, int channel) { return static_cast<int16_t>(channel == 0 ? 8000 : channel == 1 ? -8000 : 0); };
+    surround.sound = [](int, int channel) {
+        return static_cast<int16_t>(channel == 0 ? 8000 : channel == 1 ? -8000 : 0);
+    };
     failures += WriteMovie(root, "Resources/Videos/Test/surround.avi", surround);
 
     failures += WriteMovie(root, "Resources/Videos/drovik.avi", LogoMovie(90, 170));

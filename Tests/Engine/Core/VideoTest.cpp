@@ -33,7 +33,8 @@ protected:
         const uint8_t* pixels = video.GetFramePixels();
         if (!pixels)
             return -1;
-        const size_t centre = (static_cast<size_t>(video.GetHeight() / 2) * video.GetWidth() + video.GetWidth() / 2) * 4;
+        const size_t width = static_cast<size_t>(video.GetWidth());
+        const size_t centre = ((video.GetHeight() / 2) * width + width / 2) * 4;
         return PictureNumber(pixels[centre + 2]);
     }
 };
