@@ -25,7 +25,7 @@ namespace
 // Tunables.
 constexpr size_t kQueueLimit = 500;          ///< packets a queue takes before reading pauses
 constexpr size_t kWaitingQueueLimit = 5000;  ///< the video queue's limit while the sound pre-fills
-constexpr double kAudioWaitSeconds = 3.0;    ///< longest pre-fill before the sound starts with what it has
+constexpr double kAudioWaitSeconds = 8.0;    ///< longest pre-fill before the sound starts with what it has
 constexpr double kEndDrainSeconds = 3.0;     ///< longest wait for queued sound once the pictures are done
 constexpr double kAheadShowSeconds = 1.0;    ///< a picture stamped this far ahead of the clock shows at once
 constexpr uint32_t kDecodeBufferBytes = 576000; ///< one decoded block of sound at most

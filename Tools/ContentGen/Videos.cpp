@@ -1,4 +1,4 @@
-// AVI movies through FFmpeg's encoders and muxer: MPEG-4 part 2 pictures (no B-frames, so every
+// Movies through FFmpeg's encoders and muxers: MPEG-4 part 2 pictures (no B-frames, so every
 // packet decodes to its own picture) and 16-bit PCM sound, one sound packet per picture. Bit-exact
 // flags keep version strings out, so the bytes only change with the content.
 extern "C"
@@ -146,16 +146,16 @@ bool WriteSound(Muxer& m, const VideoSpec& spec, AVFrame* frame, int first, int 
     for (int s = 0; s < frame->nb_samples; ++s)
         for (int c = 0; c < spec.audioChannels; ++c)
             samples[s * spec.audioChannels + c] = spec.sound(first + s, c);
-    frame->pts = first;
+    frame->pts = spec.soundStart + first;
     const bool ok = m.Encode(m.audio, m.audioStream, frame);
     av_frame_unref(frame);
     return ok;
 }
 
-std::vector<uint8_t> EncodeAviFile(const VideoSpec& spec, const std::string& path)
+std::vector<uint8_t> EncodeMovieFile(const VideoSpec& spec, const std::string& path)
 {
     Muxer m;
-    if (avformat_alloc_output_context2(&m.format, nullptr, "avi", nullptr) < 0 || !m.format)
+    if (avformat_alloc_output_context2(&m.format, nullptr, spec.container, nullptr) < 0 || !m.format)
         return {};
     m.format->flags |= AVFMT_FLAG_BITEXACT;
     m.packet = av_packet_alloc();
@@ -173,13 +173,14 @@ std::vector<uint8_t> EncodeAviFile(const VideoSpec& spec, const std::string& pat
         picture->height = spec.height;
         ok = av_frame_get_buffer(picture, 0) >= 0;
     }
-    const int totalSamples = static_cast<int>(static_cast<int64_t>(spec.frames) * spec.audioRate / spec.fps);
+    const int totalSamples =
+        static_cast<int>(static_cast<int64_t>(spec.frames) * spec.audioRate / spec.fps) - spec.soundStart;
     const int packetSamples = spec.soundPacket > 0 ? spec.soundPacket : spec.audioRate / spec.fps;
     int written = 0;
     for (int i = 0; ok && i < spec.frames; ++i)
     {
         ok = WritePicture(m, spec, picture, i);
-        const int64_t pictureEnd = static_cast<int64_t>(i + 1) * spec.audioRate / spec.fps;
+        const int64_t pictureEnd = static_cast<int64_t>(i + 1) * spec.audioRate / spec.fps - spec.soundStart;
         while (ok && spec.audioChannels > 0 && written < pictureEnd)
         {
             const int end = std::min(written + packetSamples, totalSamples);
@@ -200,15 +201,15 @@ std::vector<uint8_t> EncodeAviFile(const VideoSpec& spec, const std::string& pat
 
 } // namespace
 
-std::vector<uint8_t> EncodeAvi(const VideoSpec& spec)
+std::vector<uint8_t> EncodeMovie(const VideoSpec& spec)
 {
     // The muxer goes back to fill in its headers at the end, which a memory buffer does not take
     // well: the movie is written to a scratch file and read back.
     av_log_set_level(AV_LOG_ERROR);
     std::error_code error;
     const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path(error) / ("contentgen_" + std::to_string(getpid()) + ".avi");
-    std::vector<uint8_t> bytes = EncodeAviFile(spec, scratch.string());
+        std::filesystem::temp_directory_path(error) / ("contentgen_" + std::to_string(getpid()) + "." + spec.container);
+    std::vector<uint8_t> bytes = EncodeMovieFile(spec, scratch.string());
     std::filesystem::remove(scratch, error);
     return bytes;
 }
@@ -219,7 +220,7 @@ namespace
 /// Writes the movie; a movie that cannot be encoded counts as a file not written.
 int WriteMovie(const std::string& root, const std::string& relative, const VideoSpec& spec)
 {
-    std::vector<uint8_t> bytes = EncodeAvi(spec);
+    std::vector<uint8_t> bytes = EncodeMovie(spec);
     if (bytes.empty())
     {
         std::fprintf(stderr, "contentgen: cannot encode %s\n", relative.c_str());
@@ -301,6 +302,25 @@ int GenerateVideos(const std::string& root)
         return static_cast<int16_t>(channel == 0 ? 8000 : channel == 1 ? -8000 : 0);
     };
     failures += WriteMovie(root, "Resources/Videos/Test/surround.avi", surround);
+
+    // Sound that comes late in the file: 600 pictures (6 s at 100 per second) before the first
+    // sound packet, more than a packet queue holds. Mono 8 kHz at +4000 for the last 2.5 s.
+    VideoSpec late = test;
+    late.container = "matroska";
+    late.width = 16;
+    late.height = 16;
+    late.fps = 100;
+    late.frames = 850;
+    late.audioChannels = 1;
+    late.soundPacket = 800;
+    late.soundStart = 6 * 8000;
+    late.pixel = [](int frame, int, int, uint8_t yuv[3]) {
+        yuv[0] = static_cast<uint8_t>(16 + 5 * (frame % 40));
+        yuv[1] = 128;
+        yuv[2] = 128;
+    };
+    late.sound = [](int, int) { return static_cast<int16_t>(4000); };
+    failures += WriteMovie(root, "Resources/Videos/Test/late_sound.mkv", late);
 
     failures += WriteMovie(root, "Resources/Videos/drovik.avi", LogoMovie(90, 170));
     failures += WriteMovie(root, "Resources/Videos/drovikd.avi", LogoMovie(170, 110));

@@ -202,6 +202,22 @@ TEST_F(VideoTest, SoundThatIsNeverPlayedDoesNotHoldTheMovie)
     EXPECT_FALSE(video.IsPlaying());
 }
 
+TEST_F(VideoTest, SoundLateInTheFileIsReadPastAFullPictureQueue)
+{
+    // 600 picture packets come before the first sound packet: reading goes on while the sound
+    // fills its buffer, so the sound starts with two full seconds, and the pictures follow.
+    teVideo video;
+    ASSERT_TRUE(video.Open(MoviePath("Videos/Test/late_sound.mkv").c_str(), true));
+    ASSERT_TRUE(video.IsAudioEnabled());
+    video.Play();
+    ASSERT_TRUE(StepUntil(video, 1000, [&] { return !video.IsWaitingForAudio(); }));
+    for (int i = 0; i < 10; ++i)
+        Step(video);
+    EXPECT_NEAR(left, 4000.f / 32768.f, 0.002f) << "the buffer starts full of sound";
+    EXPECT_GT(video.GetFramesShown(), 5u);
+    EXPECT_TRUE(StepUntil(video, 1500, [&] { return !video.IsPlaying(); }));
+}
+
 TEST_F(VideoTest, EveryVideoKeepsItsOwnTextureNameAndId)
 {
     teVideo first;
