@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 #include "Engine/Core/AssertDialog.h"
@@ -225,6 +226,8 @@ void teRenderer::CreateVertexBuffer(IDirect3DVertexBuffer9** buffer, const void*
         return;
     *buffer = nullptr;
     if (!m_device)
+        return;
+    if (stride != 0 && count > UINT_MAX / stride)
         return;
     const UINT length = count * stride;
     if (FAILED(m_device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, buffer, nullptr)) ||

@@ -18,6 +18,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/World.h"
 #include "FakeDevice.h"
 
 namespace
@@ -509,6 +510,30 @@ TEST_F(RendererTest, UpdateLoadsTheCameraAndMakesItCurrent)
     EXPECT_TRUE(device->Calls("SetTransform 2").empty()) << "an unchanged view is not loaded again";
     EXPECT_EQ(device->Calls("SetTransform 3").size(), 1u) << "the projection is loaded every frame";
     renderer->SetCamera(nullptr);
+}
+
+class CountingEntity : public Entity
+{
+public:
+    void Render() override { ++renders; }
+    int renders = 0;
+};
+
+TEST_F(RendererTest, UpdateDrawsTheWorldInsideOneScene)
+{
+    teWorld world;
+    auto* entity = new CountingEntity;
+    world.AddEntity(entity, ET_GENERAL);
+    renderer->SetWorld(&world);
+    device->ClearLog();
+
+    renderer->Update(0.f);
+    EXPECT_EQ(entity->renders, 1);
+    EXPECT_EQ(device->Calls("BeginScene").size(), 1u);
+    EXPECT_EQ(device->Calls("EndScene").size(), 1u);
+    renderer->SetWorld(nullptr);
+    renderer->Update(0.f);
+    EXPECT_EQ(entity->renders, 1);
 }
 
 TEST_F(RendererTest, FinalPassLetterboxesOnlyInFullScreenWithMode1Or2)
