@@ -73,6 +73,8 @@ struct VideoSpec
     int soundStart = 0;
     /// Y, U, V of pixel (x, y) of picture frame (U and V are taken at even x and y).
     std::function<void(int frame, int x, int y, uint8_t yuv[3])> pixel;
+    /// The stamp of each picture in 1/fps units; none: the picture's index.
+    std::function<int(int frame)> stamp;
     /// Sample of the channel at the index counted from the start of the sound.
     std::function<int16_t(int sample, int channel)> sound;
 };

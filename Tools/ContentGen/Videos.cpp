@@ -129,7 +129,7 @@ bool WritePicture(Muxer& m, const VideoSpec& spec, AVFrame* frame, int index)
             }
         }
     }
-    frame->pts = index;
+    frame->pts = spec.stamp ? spec.stamp(index) : index;
     return m.Encode(m.video, m.videoStream, frame);
 }
 
@@ -321,6 +321,13 @@ int GenerateVideos(const std::string& root)
     };
     late.sound = [](int, int) { return static_cast<int16_t>(4000); };
     failures += WriteMovie(root, "Resources/Videos/Test/late_sound.mkv", late);
+
+    // Ten pictures of the test movie without sound, stamped 0.0 to 0.4 s and then 3.0 to 3.4 s.
+    VideoSpec jump = silent;
+    jump.container = "matroska";
+    jump.frames = 10;
+    jump.stamp = [](int frame) { return frame < 5 ? frame : 25 + frame; };
+    failures += WriteMovie(root, "Resources/Videos/Test/stamp_jump.mkv", jump);
 
     failures += WriteMovie(root, "Resources/Videos/drovik.avi", LogoMovie(90, 170));
     failures += WriteMovie(root, "Resources/Videos/drovikd.avi", LogoMovie(170, 110));

@@ -119,6 +119,25 @@ TEST_F(VideoTest, PicturesWithoutSoundFollowTheirStampsAndTheEndRewinds)
     EXPECT_EQ(WinTakeCapturedDebugOutput().find("Frame dropped"), std::string::npos);
 }
 
+TEST_F(VideoTest, PicturesStampedMoreThanASecondAheadShowAtOnce)
+{
+    // Pictures 0-4 are stamped 0.0-0.4 s, pictures 5-9 3.0-3.4 s.
+    teVideo video;
+    ASSERT_TRUE(video.Open(MoviePath("Videos/Test/stamp_jump.mkv").c_str(), false));
+    video.Play();
+    for (int i = 0; i < 35; ++i)
+        Step(video);
+    ASSERT_EQ(Shown(video), 3);
+    ASSERT_TRUE(StepUntil(video, 10, [&] { return Shown(video) == 4; }));
+    for (int picture = 5; picture < 10; ++picture)
+    {
+        Step(video);
+        EXPECT_EQ(Shown(video), picture) << "one picture an update while they lie ahead";
+    }
+    Step(video);
+    EXPECT_FALSE(video.IsPlaying());
+}
+
 TEST_F(VideoTest, PlayWhilePlayingChangesNothingAndStopRewinds)
 {
     teVideo video;
