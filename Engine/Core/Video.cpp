@@ -23,15 +23,15 @@ extern "C"
 namespace
 {
 // Tunables.
-constexpr size_t kQueueLimit = 500;          ///< packets a queue takes before reading pauses
-constexpr size_t kWaitingQueueLimit = 5000;  ///< the video queue's limit while the sound pre-fills
-constexpr double kAudioWaitSeconds = 8.0;    ///< longest pre-fill before the sound starts with what it has
-constexpr double kEndDrainSeconds = 3.0;     ///< longest wait for queued sound once the pictures are done
-constexpr double kAheadShowSeconds = 1.0;    ///< a picture stamped this far ahead of the clock shows at once
+constexpr size_t kQueueLimit = 500;             ///< packets a queue takes before reading pauses
+constexpr size_t kWaitingQueueLimit = 5000;     ///< the video queue's limit while the sound pre-fills
+constexpr double kAudioWaitSeconds = 8.0;       ///< longest pre-fill before the sound starts with what it has
+constexpr double kEndDrainSeconds = 3.0;        ///< longest wait for queued sound once the pictures are done
+constexpr double kAheadShowSeconds = 1.0;       ///< a picture stamped this far ahead of the clock shows at once
 constexpr uint32_t kDecodeBufferBytes = 576000; ///< one decoded block of sound at most
-constexpr uint32_t kMaxBlockBytes = 192000;  ///< larger blocks are dropped once the sound runs
-constexpr uint32_t kBufferSeconds = 2;       ///< the sound buffer's length
-constexpr int kMaxPictureSide = 8192;        ///< pixels; larger pictures are refused
+constexpr uint32_t kMaxBlockBytes = 192000;     ///< larger blocks are dropped once the sound runs
+constexpr uint32_t kBufferSeconds = 2;          ///< the sound buffer's length
+constexpr int kMaxPictureSide = 8192;           ///< pixels; larger pictures are refused
 constexpr uint32_t kFirstVideoNumber = 0xF0000000u;
 
 std::vector<teVideo*> g_videos; ///< borrowed; every live video in construction order
