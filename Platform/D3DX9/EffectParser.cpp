@@ -73,6 +73,30 @@ private:
         return false;
     }
 
+    // Steps over a comment starting at the cursor; false when there is none.
+    bool SkipComment()
+    {
+        if (m_pos + 1 >= m_text.size() || m_text[m_pos] != '/')
+            return false;
+        if (m_text[m_pos + 1] == '/')
+        {
+            while (!AtEnd() && m_text[m_pos] != '\n')
+                ++m_pos;
+            return true;
+        }
+        if (m_text[m_pos + 1] != '*')
+            return false;
+        m_pos += 2;
+        while (!AtEnd() && !(m_text[m_pos] == '*' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/'))
+        {
+            if (m_text[m_pos] == '\n')
+                ++m_line;
+            ++m_pos;
+        }
+        m_pos = AtEnd() ? m_pos : m_pos + 2;
+        return true;
+    }
+
     void SkipSpace()
     {
         while (!AtEnd())
@@ -85,23 +109,7 @@ private:
             }
             else if (std::isspace(static_cast<unsigned char>(c)))
                 ++m_pos;
-            else if (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/')
-            {
-                while (!AtEnd() && m_text[m_pos] != '\n')
-                    ++m_pos;
-            }
-            else if (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '*')
-            {
-                m_pos += 2;
-                while (!AtEnd() && !(m_text[m_pos] == '*' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/'))
-                {
-                    if (m_text[m_pos] == '\n')
-                        ++m_line;
-                    ++m_pos;
-                }
-                m_pos = AtEnd() ? m_pos : m_pos + 2;
-            }
-            else
+            else if (!SkipComment())
                 break;
         }
     }
@@ -148,24 +156,8 @@ private:
             const char c = m_text[m_pos];
             if (c == '\n')
                 ++m_line;
-            if (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/')
-            {
-                while (!AtEnd() && m_text[m_pos] != '\n')
-                    ++m_pos;
+            if (SkipComment())
                 continue;
-            }
-            if (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '*')
-            {
-                m_pos += 2;
-                while (!AtEnd() && !(m_text[m_pos] == '*' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/'))
-                {
-                    if (m_text[m_pos] == '\n')
-                        ++m_line;
-                    ++m_pos;
-                }
-                m_pos = AtEnd() ? m_pos : m_pos + 2;
-                continue;
-            }
             if (c == '{')
                 ++depth;
             else if (c == '}' && --depth == 0)
