@@ -224,7 +224,7 @@ private:
                 return Error("expected a state name");
             if (Accept('['))
             {
-                float index;
+                float index = 0.f;
                 if (!Number(&index) || !Expect(']'))
                     return false;
                 a.key += "[" + std::to_string(static_cast<int>(index)) + "]";

@@ -73,9 +73,14 @@ std::wstring Lower(const wchar_t* text)
 
 bool VideoReady()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    static bool glLoaded = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // One extra reference keeps the GL driver loaded when the last window goes, so a new window
+    // does not reload it (and the driver's own allocations stay attributable).
+    if (!glLoaded)
+        glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    return true;
 }
 
 RECT Margins(DWORD style, DWORD exStyle)

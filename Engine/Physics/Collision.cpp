@@ -1,0 +1,405 @@
+#include "Engine/Physics/Collision.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "Engine/Physics/Contact.h"
+#include "Engine/Physics/PhysicsMath.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/Shapes.h"
+
+using namespace tePhysicsMath;
+
+namespace
+{
+/// Tolerance of the support-point search along the contact normal.
+constexpr float kSupportTolerance = 0.005f;
+
+struct tePushVector
+{
+    D3DXVECTOR2 push{0.0f, 0.0f};
+    float lengthSq = FLT_MAX;
+};
+
+struct tePointPair
+{
+    D3DXVECTOR2 a;
+    D3DXVECTOR2 b;
+    float distanceSq;
+};
+
+struct teSupportSet
+{
+    D3DXVECTOR2 points[2];
+    int count = 0;
+};
+
+/// A point in the body's frame relative to the centroid (the frame of a centred polygon copy).
+D3DXVECTOR2 ToPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroid,
+                           const D3DXVECTOR2& world)
+{
+    D3DXMATRIX inverse;
+    D3DXVECTOR2 local = world - centroid;
+    if (D3DXMatrixInverse(&inverse, nullptr, &body.worldMatrix))
+        D3DXVec2TransformCoord(&local, &local, &inverse);
+    return local;
+}
+
+D3DXVECTOR2 FromPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroid,
+                             const D3DXVECTOR2& local)
+{
+    D3DXVECTOR2 world;
+    D3DXVec2TransformCoord(&world, &local, &body.worldMatrix);
+    return world + centroid;
+}
+
+D3DXVECTOR2 TurnByBody(const teRigidBody& body, const D3DXVECTOR2& v)
+{
+    const float angle = body.GetAngle();
+    return Rotate(v, std::cos(angle), std::sin(angle));
+}
+
+/// A copy of the polygon with its centroid subtracted from every scaled vertex.
+teShapePolygon CentredCopy(const teShapePolygon& polygon)
+{
+    teShapePolygon copy(polygon);
+    for (int i = 0; i < copy.count; ++i)
+        copy.scaledVertices[i] -= polygon.centroid;
+    return copy;
+}
+
+D3DXVECTOR2 ClosestPointOnSegment(const D3DXVECTOR2& x, const D3DXVECTOR2& p, const D3DXVECTOR2& q)
+{
+    const D3DXVECTOR2 pq = q - p;
+    const float lengthSq = LengthSq(pq);
+    if (lengthSq <= 0.0f)
+        return p;
+    float t = Dot(x - p, pq) / lengthSq;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return p + pq * t;
+}
+
+/// Projects both polygons on the axis; true when they are apart. Otherwise the smaller push of
+/// A along the axis that separates them replaces the running minimum when it is shorter.
+bool SeparatedOnAxis(const teShapePolygon& a, const teShapePolygon& b, const D3DXVECTOR2& axis,
+                     tePushVector& minimum)
+{
+    const float axisSq = LengthSq(axis);
+    if (!(axisSq > 0.0f))
+        return false; // repeated vertex: no axis
+    float minA, maxA, minB, maxB;
+    a.Project(axis, minA, maxA);
+    b.Project(axis, minB, maxB);
+    if (maxB - minA < 0.0f || minB - maxA > 0.0f)
+        return true;
+    const float d = maxB - minA < maxA - minB ? maxB - minA : minB - maxA;
+    const D3DXVECTOR2 push = axis * (d / axisSq);
+    const float pushSq = LengthSq(push);
+    if (pushSq < minimum.lengthSq)
+    {
+        minimum.push = push;
+        minimum.lengthSq = pushSq;
+    }
+    return false;
+}
+
+bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teShapePolygon& a,
+                        const teShapePolygon& b, tePushVector& minimum)
+{
+    for (int i = 0; i < edges.count; ++i)
+    {
+        const D3DXVECTOR2& from = edges.worldVertices[i > 0 ? i - 1 : edges.count - 1];
+        const D3DXVECTOR2 e = edges.worldVertices[i] - from;
+        if (SeparatedOnAxis(a, b, D3DXVECTOR2(-e.y, e.x), minimum))
+            return true;
+    }
+    return false;
+}
+
+/// The (at most two) world vertices deepest along the direction, in vertex order.
+teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
+{
+    teSupportSet set;
+    float m = FLT_MAX;
+    for (int i = 0; i < polygon.count; ++i)
+        m = std::fmin(m, Dot(polygon.worldVertices[i], direction));
+    for (int i = 0; i < polygon.count && set.count < 2; ++i)
+        if (Dot(polygon.worldVertices[i], direction) < m + kSupportTolerance)
+            set.points[set.count++] = polygon.worldVertices[i];
+    return set;
+}
+
+bool PairGreater(const tePointPair& x, const tePointPair& y)
+{
+    return x.distanceSq > y.distanceSq;
+}
+
+/// The two closest points of segments A and B, both on B: the pairs of each end point with
+/// the other segment's nearest point, ordered by distance by a selection sort that moves the
+/// first of the largest remaining records to the end.
+std::pair<D3DXVECTOR2, D3DXVECTOR2> ClosestPointsBetweenSegments(const teSupportSet& a,
+                                                                 const teSupportSet& b)
+{
+    tePointPair pairs[4];
+    const D3DXVECTOR2 nearA0 = ClosestPointOnSegment(a.points[0], b.points[0], b.points[1]);
+    const D3DXVECTOR2 nearA1 = ClosestPointOnSegment(a.points[1], b.points[0], b.points[1]);
+    const D3DXVECTOR2 nearB0 = ClosestPointOnSegment(b.points[0], a.points[0], a.points[1]);
+    const D3DXVECTOR2 nearB1 = ClosestPointOnSegment(b.points[1], a.points[0], a.points[1]);
+    pairs[0] = {a.points[0], nearA0, LengthSq(nearA0 - a.points[0])};
+    pairs[1] = {a.points[1], nearA1, LengthSq(nearA1 - a.points[1])};
+    pairs[2] = {nearB0, b.points[0], LengthSq(b.points[0] - nearB0)};
+    pairs[3] = {nearB1, b.points[1], LengthSq(b.points[1] - nearB1)};
+    for (int end = 3; end > 0; --end)
+    {
+        int largest = 0;
+        for (int k = 1; k <= end; ++k)
+            if (PairGreater(pairs[k], pairs[largest]))
+                largest = k;
+        std::swap(pairs[largest], pairs[end]);
+    }
+    return {pairs[0].b, pairs[1].b};
+}
+/// A two-vertex polygon's half-planes meet only on its line, so it is hit where the query crosses
+/// that line between the segment's ends, from the side the query comes from.
+bool RayCastSegment(const teRigidBody& body, const teShapePolygon& segment, const D3DXVECTOR2& start,
+                    const D3DXVECTOR2& d, float& fraction, D3DXVECTOR2& normal)
+{
+    const D3DXVECTOR2& v0 = segment.scaledVertices[0];
+    const D3DXVECTOR2 edge = segment.scaledVertices[segment.count > 1 ? 1 : 0] - v0;
+    const float edgeSq = LengthSq(edge);
+    if (!(edgeSq > 0.0f))
+        return false;
+    const D3DXVECTOR2 n0 = segment.normals[0];
+    const float den = Dot(n0, d);
+    if (std::fabs(den) <= FLT_EPSILON)
+        return false;
+    const float t = Dot(n0, v0 - start) / den;
+    if (t < 0.0f || t > 1.0f)
+        return false;
+    const float s = Dot(start + d * t - v0, edge) / edgeSq;
+    if (s < 0.0f || s > 1.0f)
+        return false;
+    fraction = t;
+    normal = TurnByBody(body, den < 0.0f ? n0 : -n0);
+    return true;
+}
+} // namespace
+
+bool teCollideCircles(teShape* a, teShape* b, teContactList& contacts)
+{
+    const teShapeSphere* ca = static_cast<const teShapeSphere*>(a);
+    const teShapeSphere* cb = static_cast<const teShapeSphere*>(b);
+    teRigidBody* bodyA = a->body;
+    teRigidBody* bodyB = b->body;
+    const D3DXVECTOR2 d = bodyA->GetPosition() - bodyB->GetPosition();
+    const float rsum = ca->radius + cb->radius;
+    const float distanceSq = LengthSq(d);
+    if (distanceSq >= rsum * rsum)
+        return false;
+    const float distance = std::sqrt(distanceSq);
+    // Concentric circles get an upward normal, so they still separate.
+    D3DXVECTOR2 n(0.0f, 1.0f);
+    if (distance > FLT_EPSILON)
+        D3DXVec2Normalize(&n, &d);
+    const D3DXVECTOR2 point = bodyA->GetPosition() - n * ca->radius;
+    contacts.Append(bodyA, bodyB, n, point, rsum - distance);
+    return true;
+}
+
+// In the polygon's frame (relative to its centroid) with c the circle's centre:
+//   polygon: s_i = dot(n_i, c - v_i); no contact when any s_i > r; the largest s_i gives the
+//            normal n_k and penetration r - s_k (only edge normals are tested);
+//   segment: the closest point q of the segment to c; no contact when |c - q| > r; the normal
+//            is (c - q) / |c - q| and the penetration r - |c - q|, which in the segment's face
+//            region is the edge-normal result and beyond its ends is the distance to the end.
+// The point is the circle's point deepest towards the polygon, c - n r, back in world space.
+bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
+{
+    const teShapeSphere* circle = static_cast<const teShapeSphere*>(a);
+    const teShapePolygon polygon = CentredCopy(*static_cast<const teShapePolygon*>(b));
+    if (polygon.count <= 0)
+        return false;
+    teRigidBody* bodyA = a->body;
+    teRigidBody* bodyB = b->body;
+    const float r = circle->radius;
+    const D3DXVECTOR2 c = ToPolygonFrame(*bodyB, b->centroid, bodyA->GetPosition());
+
+    D3DXVECTOR2 localNormal;
+    float penetration;
+    if (polygon.count >= 3)
+    {
+        float largest = -FLT_MAX;
+        int kept = 0;
+        for (int i = 0; i < polygon.count; ++i)
+        {
+            const float s = Dot(polygon.normals[i], c - polygon.scaledVertices[i]);
+            if (s > r)
+                return false;
+            if (s > largest)
+            {
+                largest = s;
+                kept = i;
+            }
+        }
+        localNormal = polygon.normals[kept];
+        penetration = r - largest;
+    }
+    else
+    {
+        const D3DXVECTOR2& v0 = polygon.scaledVertices[0];
+        const D3DXVECTOR2& v1 = polygon.scaledVertices[polygon.count > 1 ? 1 : 0];
+        const D3DXVECTOR2 d = c - ClosestPointOnSegment(c, v0, v1);
+        const float distanceSq = LengthSq(d);
+        if (distanceSq > r * r)
+            return false;
+        const float distance = std::sqrt(distanceSq);
+        if (distance > FLT_EPSILON)
+            localNormal = d * (1.0f / distance);
+        else if (polygon.count > 1 && LengthSq(polygon.normals[0]) > 0.0f)
+            localNormal = polygon.normals[0];
+        else
+            localNormal = D3DXVECTOR2(0.0f, 1.0f);
+        penetration = r - distance;
+    }
+    const D3DXVECTOR2 n = TurnByBody(*bodyB, localNormal);
+    const D3DXVECTOR2 point = FromPolygonFrame(*bodyB, b->centroid, c - localNormal * r);
+    contacts.Append(bodyA, bodyB, n, point, penetration);
+    return true;
+}
+
+bool teCollidePolygonCircle(teShape* a, teShape* b, teContactList& contacts)
+{
+    return teCollideCirclePolygon(b, a, contacts);
+}
+
+bool teCollidePolygons(teShape* a, teShape* b, teContactList& contacts)
+{
+    const teShapePolygon& pa = *static_cast<const teShapePolygon*>(a);
+    const teShapePolygon& pb = *static_cast<const teShapePolygon*>(b);
+    teRigidBody* bodyA = a->body;
+    teRigidBody* bodyB = b->body;
+    if (pa.count <= 0 || pb.count <= 0)
+        return false;
+
+    tePushVector minimum;
+    if (SeparatedOnEdgesOf(pa, pa, pb, minimum) || SeparatedOnEdgesOf(pb, pa, pb, minimum))
+        return false;
+    if (minimum.lengthSq < FLT_EPSILON)
+        return false;
+    D3DXVECTOR2 n;
+    D3DXVec2Normalize(&n, &minimum.push);
+    const float penetration = std::sqrt(minimum.lengthSq);
+
+    const teSupportSet supportA = SupportPoints(pa, n);
+    if (supportA.count == 1)
+    {
+        contacts.Append(bodyA, bodyB, n, supportA.points[0], penetration);
+        return true;
+    }
+    const teSupportSet supportB = SupportPoints(pb, -n);
+    if (supportB.count == 1)
+    {
+        contacts.Append(bodyA, bodyB, n, supportB.points[0], penetration);
+        return true;
+    }
+    const std::pair<D3DXVECTOR2, D3DXVECTOR2> points =
+        ClosestPointsBetweenSegments(supportA, supportB);
+    contacts.Append(bodyA, bodyB, n, points.first, penetration);
+    contacts.Append(bodyA, bodyB, n, points.second, penetration);
+    return true;
+}
+
+teCollisionDispatch::teCollisionDispatch()
+{
+    functions[0] = teCollideCircles;
+    functions[1] = teCollideCirclePolygon;
+    functions[2] = teCollidePolygonCircle;
+    functions[3] = teCollidePolygons;
+}
+
+bool teCollisionDispatch::Collide(teShape* a, teShape* b, teContactList& contacts) const
+{
+    const unsigned ta = unsigned(a->type);
+    const unsigned tb = unsigned(b->type);
+    if (ta > 1 || tb > 1)
+        return false;
+    return functions[ta * 2 + tb](a, b, contacts);
+}
+
+// With d = end - start and m = start - centre: |m + d t|^2 = r^2 gives
+//   t = (-b -/+ sqrt(b^2 - (|m|^2 - r^2) |d|^2)) / |d|^2,  b = dot(d, m).
+// The entry (smaller root) wins when it lies ahead; otherwise the exit (a start inside).
+bool teRayCastCircle(const teRaySegment& segment, const teShape* shape, float& fraction,
+                     D3DXVECTOR2& normal)
+{
+    const teShapeSphere* circle = static_cast<const teShapeSphere*>(shape);
+    const D3DXVECTOR2 start(segment.x0, segment.y0);
+    const D3DXVECTOR2 d(segment.x1 - segment.x0, segment.y1 - segment.y0);
+    const D3DXVECTOR2 centre = shape->body->GetPosition();
+    const D3DXVECTOR2 m = start - centre;
+    const float b = Dot(d, m);
+    const float dd = LengthSq(d);
+    const float r = circle->radius;
+    const float disc = b * b - (LengthSq(m) - r * r) * dd;
+    if (disc < FLT_EPSILON || !(dd > 0.0f))
+        return false;
+    const float root = std::sqrt(disc);
+    const float t1 = (root - b) / dd;
+    const float t2 = (-b - root) / dd;
+    float t = (t1 > 0.0f && t1 < FLT_MAX) ? t1 : FLT_MAX;
+    if (t2 > 0.0f && t2 < t)
+        t = t2;
+    if (t >= 1.0f)
+        return false;
+    fraction = t;
+    const D3DXVECTOR2 offset = start + d * t - centre;
+    D3DXVec2Normalize(&normal, &offset);
+    return true;
+}
+
+// Clips the segment, in the polygon's frame, by each edge's half-plane dot(n_i, x - v_i) <= 0:
+// entering planes raise the lower bound, leaving planes lower the upper bound.
+bool teRayCastPolygon(const teRaySegment& segment, const teShape* shape, float& fraction,
+                      D3DXVECTOR2& normal)
+{
+    const teRigidBody& body = *shape->body;
+    const teShapePolygon polygon = CentredCopy(*static_cast<const teShapePolygon*>(shape));
+    if (polygon.count <= 0)
+        return false;
+    const D3DXVECTOR2 start = ToPolygonFrame(body, shape->centroid, D3DXVECTOR2(segment.x0, segment.y0));
+    const D3DXVECTOR2 end = ToPolygonFrame(body, shape->centroid, D3DXVECTOR2(segment.x1, segment.y1));
+    const D3DXVECTOR2 d = end - start;
+    if (polygon.count < 3)
+        return RayCastSegment(body, polygon, start, d, fraction, normal);
+    float lower = 0.0f;
+    float upper = 1.0f;
+    int index = 0;
+    for (int i = 0; i < polygon.count; ++i)
+    {
+        const float den = Dot(polygon.normals[i], d);
+        const float num = Dot(polygon.normals[i], polygon.scaledVertices[i] - start);
+        if (den < -FLT_EPSILON)
+        {
+            const float t = num / den;
+            if (t > lower)
+            {
+                lower = t;
+                index = i;
+            }
+        }
+        else if (den > FLT_EPSILON)
+        {
+            const float t = num / den;
+            if (t < upper)
+                upper = t;
+        }
+        else if (num < 0.0f)
+            return false;
+        if (lower > upper)
+            return false;
+    }
+    fraction = lower;
+    normal = TurnByBody(body, polygon.normals[index]);
+    return true;
+}

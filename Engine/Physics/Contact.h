@@ -1,0 +1,75 @@
+// Contacts and their sequential-impulse solver. Collision detection appends contacts to the
+// step's `teContactList`; the pre-step computes effective masses, the position-correction bias,
+// restitution and the mixed material values once; every iteration then applies normal and
+// friction impulses whose running totals are clamped (normal >= 0, |friction| <= mu x normal).
+// Contacts are not warm-started. They stay readable until the next step's Clear.
+#pragma once
+
+#include <vector>
+
+#include "Platform/D3DX9/Math.h"
+
+class teRigidBody;
+class tePhysicsWorld;
+
+class teContact
+{
+public:
+    teRigidBody* bodyA = nullptr; ///< borrowed
+    teRigidBody* bodyB = nullptr; ///< borrowed
+    D3DXVECTOR2 normal{0.0f, 0.0f}; ///< unit, from B towards A
+    D3DXVECTOR2 point{0.0f, 0.0f};  ///< world space
+    D3DXVECTOR2 rA{0.0f, 0.0f};     ///< centre of mass of A to the point
+    D3DXVECTOR2 rB{0.0f, 0.0f};
+    float normalImpulse = 0.0f;     ///< running total of this step, never negative
+    float tangentImpulse = 0.0f;
+    float normalMass = 0.0f;
+    float tangentMass = 0.0f;
+    float bias = 0.0f;              ///< target separating speed, m/s
+    float penetration = 0.0f;
+    float restitution = 0.0f;       ///< min of the two bodies'
+    float friction = 0.0f;          ///< sqrt of the product of the two bodies'
+    D3DXVECTOR2 relativeVelocity{0.0f, 0.0f}; ///< at the pre-step, A's point minus B's
+    bool noResponse = false;        ///< detected and reported, but no impulses
+
+    void Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
+              float depth);
+    /// Asks the world's contact filter, wakes and counts both bodies, and prepares the impulses
+    /// with the world's settings.
+    void PreStep(float inverseDt, const tePhysicsWorld& world);
+    /// One normal impulse then one friction impulse (skipped without response).
+    void ApplyImpulse();
+};
+
+class teContactList
+{
+public:
+    static constexpr unsigned InitialCapacity = 64;
+
+    std::vector<teContact> contacts; ///< capacity in use is contacts.size()
+    unsigned count = 0;
+
+    teContactList() : contacts(InitialCapacity) {}
+    /// The next free contact, initialised; the array doubles when full (earlier pointers into
+    /// the list are then invalid).
+    teContact* Append(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
+                      float depth);
+    /// One impulse pass over the contacts in use, in index order.
+    void ApplyImpulses();
+};
+
+class teContactManager
+{
+public:
+    std::vector<teContactList> lists{1};
+    unsigned count = 0; ///< lists in use
+
+    /// Every list emptied (storage kept); no list in use.
+    void Clear();
+    /// The next list, taken by the broadphase once per step.
+    teContactList* NextList();
+    void PreStep(float inverseDt, const tePhysicsWorld& world);
+    void ApplyImpulses();
+    /// Contacts in use over every list.
+    unsigned ContactCount() const;
+};

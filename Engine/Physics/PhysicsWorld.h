@@ -1,0 +1,146 @@
+// The physics scene of one game world. It owns the bodies and joints, keeps its own solver
+// settings (read from engine.ini when it is built) and advances at a fixed step: each step
+// integrates the awake bodies, finds contacts, solves them with the joints, puts resting bodies
+// to sleep and reports the contacts to the entities that own the bodies.
+//
+// The world knows entities only by id. Its scene registers a tePhysicsEntityHooks that finds an
+// entity by id and hands it a collision; the game registers one tePhysicsGameHooks for the two
+// questions the contact filter asks about its classes (the player's form, breakable boxes).
+// Without hooks nothing is reported and every contact responds.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Physics/Broadphase.h"
+#include "Engine/Physics/Collision.h"
+#include "Engine/Physics/Contact.h"
+#include "Engine/Physics/IntrusiveList.h"
+#include "Engine/Physics/PhysicsSettings.h"
+#include "Platform/D3DX9/Math.h"
+
+class Entity;
+class teRigidBody;
+class teBaseConstraint;
+class teJoint;
+
+/// What an entity receives with a collision. Lives on the stack for the call; the contact stays
+/// valid until the next step.
+struct teCollisionInfo
+{
+    teContact* contact;    ///< borrowed
+    Entity* other;         ///< the other body's entity, null when it has none
+    int otherCollisionID;  ///< the other body's CollisionID
+};
+
+/// The scene side of a physics world (the teWorld that owns it).
+class tePhysicsEntityHooks
+{
+public:
+    virtual ~tePhysicsEntityHooks() = default;
+    /// The entity with that id, or null.
+    virtual Entity* FindEntity(int entityId) = 0;
+    /// Entity::OnCollision on the entity.
+    virtual void OnCollision(Entity* entity, const teCollisionInfo& info) = 0;
+};
+
+/// The game's answers to the contact filter, registered once for every world.
+class tePhysicsGameHooks
+{
+public:
+    virtual ~tePhysicsGameHooks() = default;
+    /// The player's current form when the entity is the player, otherwise -1.
+    virtual int GetPlayerMorph(Entity* entity) = 0;
+    /// True when the entity is a breakable box.
+    virtual bool IsBreakable(Entity* entity) = 0;
+};
+
+class tePhysicsWorld
+{
+public:
+    /// Tunables of the step.
+    static constexpr float MaxAngularSpeed = 62.831856f; ///< rad/s
+    static constexpr float MaxSpeed = 400.0f;            ///< m/s
+    /// Above this speed the player in form 1 passes through breakable boxes (m/s).
+    static constexpr float BreakThroughSpeed = 20.0f;
+
+    float extents[3];                  ///< stored, not used by the physics
+    D3DXVECTOR2 gravity{0.0f, 0.0f};   ///< m/s^2 for every awake body without noGravity
+    D3DXVECTOR2 worldForce{0.0f, 0.0f};///< N on every awake body at its position
+    float drag = 0.0f;                 ///< quadratic air drag coefficient
+    float accumulator = 0.0f;          ///< seconds not yet stepped
+    bool stepping = false;             ///< true inside Step
+    bool paused = false;               ///< Update does nothing while set
+    tePhysicsSettings settings;        ///< this world's; read from engine.ini at construction
+    teCollisionDispatch dispatch;
+    teContactManager contactManager;
+    teBroadphase broadphase;
+    teIntrusiveList<teRigidBody> bodies; ///< owned; the order of every per-body pass
+    std::vector<teBaseConstraint*> constraints; ///< owned, in creation order
+
+    /// Reads the settings from "Resources\Config\engine.ini" (defaults without the file).
+    tePhysicsWorld(float extentX, float extentY, float extentZ);
+    /// Deletes every joint and body.
+    virtual ~tePhysicsWorld();
+    tePhysicsWorld(const tePhysicsWorld&) = delete;
+    tePhysicsWorld& operator=(const tePhysicsWorld&) = delete;
+
+    /// Borrowed, must outlive the world (or be cleared first); null: no reports.
+    void SetEntityHooks(tePhysicsEntityHooks* hooks) { m_entityHooks = hooks; }
+    tePhysicsEntityHooks* GetEntityHooks() const { return m_entityHooks; }
+    /// Process-wide; borrowed. Null: the filter never lets a contact through.
+    static void SetGameHooks(tePhysicsGameHooks* hooks);
+
+    /// A new body from the pool with the default values; not added.
+    teRigidBody* CreateBody();
+    /// Finalize, then the body list and the broadphase. The world owns the body from now on.
+    void AddBody(teRigidBody* body);
+    /// Removes and destroys the body, and deletes every joint that uses it; bodies resting on it
+    /// are woken. Inside a step (from a collision report) it happens at the end of the step.
+    void DeleteBody(teRigidBody* body);
+    /// A static box with opposite corners a and b (lower left and upper right, in either order)
+    /// in world space, turned by angle (rad) about its centre; added.
+    teRigidBody* CreateBoxBody(const D3DXVECTOR2& a, const D3DXVECTOR2& b, float friction,
+                               float restitution, float angle, int collisionId);
+    /// A static segment from a to b; added.
+    teRigidBody* CreateSegmentBody(const D3DXVECTOR2& a, const D3DXVECTOR2& b, float friction,
+                                   float restitution, int collisionId);
+    /// A pin joint at the world anchor between two added bodies; owned by the world, deleted
+    /// with either body.
+    teJoint* CreateJoint(teRigidBody* body1, teRigidBody* body2, const D3DXVECTOR2& anchor);
+
+    /// The per-frame entry, dt in seconds: cut to MaximumDT, then whole fixed steps from the
+    /// accumulator, or one step of dt when dt is not above StepTime. Nothing happens while
+    /// paused or for a dt that is not positive.
+    void Update(float dt);
+    /// One step of dt seconds.
+    void Step(float dt);
+    /// Drag, damping, world force, gravity, speed limits and integration of every awake body.
+    void IntegrateForces(float dt);
+    /// Caps the angular speed at MaxAngularSpeed and the speed at MaxSpeed.
+    void ClampVelocity(teRigidBody* body);
+    /// Reports the step's contacts: one report per run of contacts of the same pair.
+    void NotifyContacts();
+    /// Reports one contact to both bodies' entities.
+    void OnContact(teContact* contact);
+    /// The contact filter: false for ghosts and for the player in form 1 faster than
+    /// BreakThroughSpeed against a breakable box.
+    bool ShouldRespond(const teContact* contact) const;
+    /// The nearest body the segment hits; see teBroadphase::RayCast.
+    teRigidBody* RayCast(const teRaySegment& segment, D3DXVECTOR2* hitPoint, D3DXVECTOR2* normal) const;
+
+    unsigned GetBodyCount() const { return m_bodyCount; }
+    /// Steps taken since construction.
+    unsigned GetStepCount() const { return m_stepCount; }
+    unsigned GetJointCount() const { return unsigned(constraints.size()); }
+
+private:
+    void SleepPass();
+    void DestroyBody(teRigidBody* body);
+    void WakeBodiesTouching(const teRigidBody* body);
+    Entity* FindEntity(int entityId) const;
+
+    tePhysicsEntityHooks* m_entityHooks = nullptr;
+    std::vector<teRigidBody*> m_pendingDeletes; ///< bodies deleted during a step
+    unsigned m_bodyCount = 0;
+    unsigned m_stepCount = 0;
+};

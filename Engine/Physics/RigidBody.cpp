@@ -1,0 +1,166 @@
+#include "Engine/Physics/RigidBody.h"
+
+#include <cmath>
+
+#include "Engine/Core/AssertDialog.h"
+#include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Physics/ODE.h"
+#include "Engine/Physics/PhysicsMath.h"
+#include "Engine/Physics/Shapes.h"
+
+using namespace tePhysicsMath;
+
+void teRigidBodyDerivative(const float* s, float* d, void* context, float)
+{
+    const teRigidBody* body = static_cast<const teRigidBody*>(context);
+    d[TE_STATE_X] = s[TE_STATE_PX] * body->invMass;
+    d[TE_STATE_Y] = s[TE_STATE_PY] * body->invMass;
+    d[TE_STATE_PX] = body->force.x;
+    d[TE_STATE_PY] = body->force.y;
+    d[TE_STATE_ANGLE] = s[TE_STATE_L] * body->invInertia;
+    d[TE_STATE_L] = body->torque;
+}
+
+void* teRigidBody::operator new(std::size_t size)
+{
+    return tePoolNew(unsigned(size));
+}
+
+void teRigidBody::operator delete(void* p, std::size_t size)
+{
+    tePoolDelete(p, unsigned(size));
+}
+
+teRigidBody::teRigidBody()
+{
+    D3DXMatrixIdentity(&worldMatrix);
+    integrator = new teODERK4(TE_STATE_COUNT, teRigidBodyDerivative, this);
+}
+
+teRigidBody::~teRigidBody()
+{
+    delete shape;
+    delete integrator;
+}
+
+teShape* teRigidBody::SetShape(teShape* newShape)
+{
+    if (newShape)
+        newShape->body = this;
+    shape = newShape;
+    return newShape;
+}
+
+void teRigidBody::SetDensity(float d)
+{
+    teAssert(d >= 0.0f, "Attempting to set a negative density!");
+    density = d;
+}
+
+void teRigidBody::ApplyForceAtPoint(const D3DXVECTOR2& f, const D3DXVECTOR2& point)
+{
+    asleep = false;
+    force += f;
+    torque += Cross(point - GetCentreOfMass(), f);
+}
+
+void teRigidBody::ClearForces()
+{
+    acceleration = D3DXVECTOR2(0.0f, 0.0f);
+    force = D3DXVECTOR2(0.0f, 0.0f);
+    torque = 0.0f;
+}
+
+void teRigidBody::CalculateMassProperties()
+{
+    teAssert(shape, "Shape not set!");
+    if (!shape)
+        return;
+    teMassData data;
+    shape->CalculateMassProperties(data);
+    localCentre = data.centroid;
+    if (!(data.mass > 0.0f))
+    {
+        mass = 0.0f;
+        invMass = 0.0f;
+    }
+    else
+    {
+        mass = data.mass;
+        invMass = 1.0f / mass;
+    }
+    if (mass == 0.0f)
+    {
+        inertia = 0.0f;
+        invInertia = 0.0f;
+        isStatic = true;
+    }
+    else
+    {
+        inertia = data.inertia;
+        invInertia = inertia != 0.0f ? 1.0f / inertia : 0.0f;
+        isStatic = false;
+    }
+}
+
+void teRigidBody::UpdateTransform()
+{
+    const float angle = state[TE_STATE_ANGLE];
+    D3DXMATRIX rotation, translation;
+    D3DXMatrixRotationZ(&rotation, angle);
+    D3DXMatrixTranslation(&translation, state[TE_STATE_X], state[TE_STATE_Y], 0.0f);
+    D3DXMatrixMultiply(&worldMatrix, &rotation, &translation);
+    if (!shape || shape->type != TE_SHAPE_POLYGON)
+        return;
+    // The outline turns about the centre of mass.
+    teShapePolygon* polygon = static_cast<teShapePolygon*>(shape);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const D3DXVECTOR2 pivot = GetCentreOfMass();
+    for (int i = 0; i < polygon->count; ++i)
+        polygon->worldVertices[i] = Rotate(polygon->scaledVertices[i] - localCentre, c, s) + pivot;
+}
+
+void teRigidBody::Integrate(float dt)
+{
+    state[TE_STATE_PX] += acceleration.x * (mass * dt);
+    state[TE_STATE_PY] += acceleration.y * (mass * dt);
+    integrator->Solve(state, state, 0.0f, dt);
+    position.x = state[TE_STATE_X];
+    position.y = state[TE_STATE_Y];
+    UpdateTransform();
+    ClearForces();
+}
+
+// The bounds are a square about the point the outline turns about (the local centre), wide
+// enough for the outline at any angle, so they need no update while the body moves.
+void teRigidBody::UpdateBounds()
+{
+    float r = 0.0f;
+    D3DXVECTOR2 centre(0.0f, 0.0f);
+    if (shape && shape->type == TE_SHAPE_CIRCLE)
+        r = static_cast<const teShapeSphere*>(shape)->radius;
+    else if (shape && shape->type == TE_SHAPE_POLYGON)
+    {
+        const teShapePolygon* polygon = static_cast<const teShapePolygon*>(shape);
+        centre = localCentre;
+        for (int i = 0; i < polygon->count; ++i)
+        {
+            const float d = Length(polygon->scaledVertices[i] - centre);
+            if (d > r)
+                r = d;
+        }
+    }
+    boundsMin = D3DXVECTOR3(centre.x - r, centre.y - r, 0.0f);
+    boundsMax = D3DXVECTOR3(centre.x + r, centre.y + r, 0.0f);
+    radius = r;
+}
+
+void teRigidBody::Finalize()
+{
+    CalculateMassProperties();
+    UpdateTransform();
+    UpdateBounds();
+    if (shape && shape->type == TE_SHAPE_POLYGON)
+        static_cast<teShapePolygon*>(shape)->ComputeNormals();
+}

@@ -1,0 +1,228 @@
+// teWorld: the scene of one game state.
+//
+// A world holds every entity of its state, sorted into containers by category, steps its physics
+// world and then updates the entities once per frame in a fixed order, draws them in the passes
+// the screen viewport calls, finds them by id, routes scene messages to them, and deletes removed
+// entities once nothing references them any more.
+//
+// Removal is deferred twice. RemoveEntity only queues an id; at the end of the next Update the
+// entity leaves its lists (releasing their references), loses its components and waits in the
+// graveyard; CollectGarbage deletes it once its reference count is 0. Teardown (ClearAll) first
+// deletes the components of every entity and only then the entities, each exactly once, so a
+// component destructor that reaches another entity of the world never finds it deleted.
+//
+// The physics world (created on first use) is stepped before any entity is updated and deleted
+// after the entities, so physics components destroyed with the world still find their bodies.
+//
+// The process has one active world (the top of GameCore's world stack); the message queue, the
+// physics contact callbacks and many components reach the world through it. The background
+// loader fills a world while the main thread collects that world's garbage, so adding, removing,
+// collecting and lookups take the world's lock.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Engine/Scene/EntityDirectory.h"
+
+class Entity;
+class teMessage;
+class tePhysicsWorld;
+
+/// Entity categories of a world (the script host exposes the same names). 16 (overlay) and 17
+/// (held) have no name.
+enum EntityType
+{
+    ET_NULL = 0,
+    ET_GENERAL = 1,
+    ET_COLLISION = 2,
+    ET_TRIGGER = 3,
+    ET_LIGHT = 4,
+    ET_STATIC_PROP = 5,
+    ET_DYNAMIC_PROP = 6,
+    ET_TERRAIN = 7,
+    ET_ENEMY = 8,
+    ET_PLAYER = 9,
+    ET_SKYBOX = 10,
+    ET_CAMERA = 11,
+    ET_LEVEL = 12,
+    ET_PARTICLESYSTEM = 13,
+    ET_SKYPROP = 14,
+    ET_FORDWARDPP = 15,
+};
+constexpr int teCategoryOverlay = 16;
+constexpr int teCategoryHeld = 17;
+constexpr int teCategoryCount = 18;
+
+class teWorld
+{
+public:
+    /// Empty containers, every draw switch on, no physics world.
+    teWorld();
+    /// ClearAll unless cleared, then deletes the physics world. Run it while this world is still
+    /// the active one, so components deleted with it reach their own world.
+    virtual ~teWorld();
+
+    teWorld(const teWorld&) = delete;
+    teWorld& operator=(const teWorld&) = delete;
+
+    // --- The active world -----------------------------------------------------------------------
+
+    /// The process-wide active world (the top of GameCore's world stack), or null.
+    static teWorld* GetActive();
+    /// Set by GameCore::PushWorld / PopWorld (tests set it directly).
+    static void SetActive(teWorld* world);
+
+    // --- Entities -------------------------------------------------------------------------------
+
+    /// Registers the entity under its id (directory, category, one reference) and files it in the
+    /// category's container: lists 1 to 6, 8, 9, 12, 13, 15 to 17; the terrain (7), skybox (10)
+    /// and camera (11) vectors for entities of that kind (Entity::IsTypeID with ETID_TERRAIN,
+    /// ETID_SKYBOX, ETID_CAMERA); the sky-prop vector (14). Any other category registers it in no
+    /// container; it is still deleted with the world. Adding an entity again in another category
+    /// counts another reference and files it there too. An entity whose id the directory
+    /// reserves is registered without a directory entry (console error). A null entity does
+    /// nothing. Returns 0.
+    int AddEntity(Entity* entity, int category);
+    /// Queues the id for removal at the end of the next Update; an id already queued is not
+    /// queued again. The removal takes the directory's entity of that id out of every general,
+    /// light, enemy, particle-system, forward, overlay and held list it is filed in. Entities
+    /// filed only in the collision, trigger, prop, terrain, player, skybox, camera, level or
+    /// sky-prop containers are never taken out: they stay until teardown.
+    void RemoveEntity(int id);
+    /// Appends a camera to the camera vector only (no directory entry, no reference); it is
+    /// updated and deleted with the world.
+    void AddCamera(Entity* camera);
+    /// Appends a skybox; the first one becomes the default skybox while the switch is on.
+    void AddSkybox(Entity* skybox);
+    /// The default skybox, or null.
+    Entity* GetDefaultSkybox() const { return m_defaultSkybox; }
+    /// The entity the directory holds under the id, or null. A removed entity stays findable
+    /// (with no components) until the garbage collection deletes it.
+    Entity* FindEntity(int id) const;
+
+    // --- Per frame ------------------------------------------------------------------------------
+
+    /// dt in seconds, already scaled by the time scale. Steps the physics world first, then
+    /// updates the player list, the cameras, the default skybox, the sky props, the level,
+    /// static-prop, dynamic-prop, enemy, light and general lists, the terrains, the
+    /// particle-system, forward and overlay lists; then carries out the queued removals, last
+    /// queued first. Not while the current state loads in the background.
+    void Update(float dt);
+    /// Deletes every graveyard entity whose reference count is 0 (and that no container holds
+    /// any more); the others wait for a later pass.
+    void CollectGarbage();
+    /// Deletes the world's entities: every entity's components first, then each entity once.
+    /// Held entities (category 17) belong to whoever added them and are only forgotten.
+    void ClearAll();
+    /// For a scene message: the entity of the message's target id gets HandleMessage. Other
+    /// kinds and unknown ids do nothing.
+    void DispatchMessage(const teMessage& message);
+
+    // --- Render passes (called by the screen viewport) ------------------------------------------
+
+    /// Sky props, the default skybox, then (each under its switch) the level, enemy, player,
+    /// general, terrain, dynamic-prop and static-prop containers.
+    void RenderScene();
+    /// The light list (the light volumes of the light pass).
+    void RenderLights();
+    /// The particle-system list, under its switch.
+    void RenderParticles();
+    /// The forward list.
+    void RenderForward();
+    /// The overlay list; the game's HUD is drawn after it.
+    void RenderOverlay();
+    /// The physics world's debug drawing, when there is one.
+    void DrawPhysicsDebug();
+
+    // --- Physics --------------------------------------------------------------------------------
+
+    /// Creates the physics world on first use (its settings read from engine.ini then) and
+    /// returns it; later calls return the same one. Its contact reports reach this world's
+    /// entities through the directory.
+    tePhysicsWorld* CreatePhysicsWorld();
+    /// The physics world or null; never creates it.
+    tePhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld; }
+
+    // --- Debugging and counts -------------------------------------------------------------------
+
+    void SetQuadTreeDebug(bool enabled) { m_quadTreeDebug = enabled; }
+    bool GetQuadTreeDebug() const { return m_quadTreeDebug; }
+    /// Entities in the container of a category (0 for categories without one).
+    size_t GetCategorySize(int category) const;
+    /// Removed entities waiting for deletion.
+    size_t GetGraveyardSize() const;
+    /// Ids queued for removal.
+    size_t GetPendingRemovalCount() const;
+    /// Entities the world holds in any way (containers, cameras, graveyard).
+    size_t GetEntityCount() const;
+    bool IsCleared() const { return m_cleared; }
+
+private:
+    using EntityList = std::list<Entity*>;
+    class PhysicsLink;
+
+    /// One filing of an entity in a list.
+    struct ListPlace
+    {
+        int category;
+        EntityList::iterator at;
+    };
+    /// Where the world holds an entity. Keyed by pointer, so two entities that share an id are
+    /// still told apart.
+    struct Holding
+    {
+        std::vector<ListPlace> lists;     ///< removable or not, in filing order
+        std::vector<int> otherCategories; ///< vectors and categories with no container
+        bool camera = false;              ///< added through AddCamera
+        bool buried = false;              ///< in the graveyard
+        EntityList::iterator grave;
+    };
+
+    static bool IsRemovableCategory(int category);
+    EntityList* ListOf(int category);
+    const EntityList* ListOf(int category) const;
+    Holding& HoldingOf(Entity* entity);
+    void FileEntity(Entity* entity, int category, Holding& holding);
+    void CarryOutRemoval(int id);
+    static void UpdateList(EntityList& list, float dt);
+    static void UpdateVector(std::vector<Entity*>& vector, float dt);
+    static void RenderList(EntityList& list);
+    static void RenderVector(std::vector<Entity*>& vector);
+    std::vector<Entity*> TeardownOrder() const;
+
+    mutable std::recursive_mutex m_lock;
+
+    std::vector<Entity*> m_skyboxes;
+    Entity* m_defaultSkybox = nullptr;
+    bool m_defaultSkyboxOn = true;
+    std::vector<Entity*> m_terrains;
+    bool m_drawTerrain = true;
+    std::vector<Entity*> m_cameras;
+    bool m_drawLevel = true;
+    std::vector<Entity*> m_skyProps;
+    bool m_drawProps = true;
+    bool m_drawEnemies = true;
+    bool m_drawPlayers = true;
+    bool m_drawParticles = true;
+
+    /// The lists, indexed by category (categories with a vector or no container stay empty).
+    EntityList m_lists[teCategoryCount];
+    EntityList m_graveyard;
+
+    std::vector<int> m_pendingRemovals; ///< in queuing order
+    std::unordered_set<int> m_pendingSet;
+    std::unordered_map<Entity*, Holding> m_holdings;
+    teEntityDirectory m_directory;
+
+    bool m_quadTreeDebug = false;
+    bool m_cleared = false;
+    bool m_clearing = false;
+    tePhysicsWorld* m_physicsWorld = nullptr; ///< owned
+    std::unique_ptr<PhysicsLink> m_physicsLink; ///< how the physics world finds our entities
+};
