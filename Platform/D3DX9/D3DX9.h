@@ -1,6 +1,6 @@
 // The D3DX 9 helpers the engine calls, over the device of Platform/D3D9: texture loading and saving
-// (on the decoders of Image.h), .x meshes (on XFile.h), spheres and bounds, and the effect and
-// shader runtime (on EffectParser.h). The maths are in Math.h.
+// (on the decoders of Image.h), .x meshes (on XFile.h), spheres, and the effect and shader
+// runtime (on EffectParser.h). The maths and the bounds are in Math.h.
 //
 // Textures: D3DX_DEFAULT sizes round up to a power of two and D3DX_DEFAULT (or 0) levels make the
 // full chain; D3DFMT_UNKNOWN and D3DFMT_FROM_FILE keep the decoded format (8-bit files decode to
@@ -136,12 +136,6 @@ HRESULT D3DXLoadMeshFromXW(LPCWSTR filename, DWORD options, IDirect3DDevice9* de
 /// 2 slices (stacks - 1) faces, FVF D3DFVF_XYZ | D3DFVF_NORMAL.
 HRESULT D3DXCreateSphere(IDirect3DDevice9* device, FLOAT radius, UINT slices, UINT stacks, ID3DXMesh** mesh,
                          ID3DXBuffer** adjacency);
-/// The axis-aligned bounds of the positions (stride in bytes).
-HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride, D3DXVECTOR3* min,
-                               D3DXVECTOR3* max);
-/// Centre: the mean of the positions; radius: the largest distance from it.
-HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* firstPosition, DWORD numVertices, DWORD stride,
-                                  D3DXVECTOR3* center, FLOAT* radius);
 
 HRESULT D3DXGetImageInfoFromFileW(LPCWSTR srcFile, D3DXIMAGE_INFO* srcInfo);
 HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, LPCWSTR srcFile, IDirect3DTexture9** texture);

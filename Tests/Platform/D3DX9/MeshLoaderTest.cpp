@@ -64,6 +64,9 @@ TEST_F(MeshLoader, LoadsTheCrateWithItsMaterialAndBuffers)
     EXPECT_FLOAT_EQ(hi.z, 0.5f);
     EXPECT_EQ(mesh->DrawSubset(0), D3D_OK);
     EXPECT_EQ(mesh->DrawSubset(7), D3D_OK); // no such subset: nothing drawn
+    // The device holds what DrawSubset bound, and every buffer holds the device.
+    device.Get()->SetStreamSource(0, nullptr, 0, 0);
+    device.Get()->SetIndices(nullptr);
     for (IUnknown* object : {static_cast<IUnknown*>(mesh), static_cast<IUnknown*>(materials),
                              static_cast<IUnknown*>(adjacency), static_cast<IUnknown*>(effects)})
         object->Release();
@@ -107,16 +110,6 @@ TEST_F(MeshLoader, SphereHasTheD3DXCountsAndBounds)
     EXPECT_NEAR(radius, 2.f, 1e-5f);
     sphere->Release();
     EXPECT_NE(D3DXCreateSphere(device.Get(), 1.f, 1, 20, &sphere, nullptr), D3D_OK);
-}
-
-TEST(MeshBounds, RefuseEmptyInput)
-{
-    D3DXVECTOR3 p(1, 2, 3), lo, hi;
-    float r;
-    EXPECT_NE(D3DXComputeBoundingBox(&p, 0, 12, &lo, &hi), D3D_OK);
-    EXPECT_NE(D3DXComputeBoundingSphere(&p, 1, 4, &lo, &r), D3D_OK);
-    EXPECT_EQ(D3DXComputeBoundingSphere(&p, 1, 12, &lo, &r), D3D_OK);
-    EXPECT_EQ(r, 0.f);
 }
 
 } // namespace
