@@ -137,12 +137,15 @@ void teMeshResource::LoadMesh(IDirect3DDevice9* device, const std::wstring& dire
 
 std::wstring teMeshResource::ReadOverride(const std::wstring& iniPath, unsigned index, const wchar_t* key) const
 {
-    // The material's own section as the name + the character of its number (material 0 reads
-    // "Overrides"), then as the name + its decimal number, then the shared section.
-    std::wstring sections[3] = {std::wstring(L"Overrides") + static_cast<wchar_t>(index),
-                                L"Overrides" + std::to_wstring(index), L"Overrides"};
+    // The material's own section as the name + the character of its number (material 0 thereby
+    // reads "Overrides"), the same as the name + its decimal number (which can be written in a
+    // file; for material 0 it comes first), then the shared section.
+    std::vector<std::wstring> sections;
     if (index == 0)
-        sections[0] = L"Overrides";
+        sections = {L"Overrides0", L"Overrides"};
+    else
+        sections = {std::wstring(L"Overrides") + static_cast<wchar_t>(index), L"Overrides" + std::to_wstring(index),
+                    L"Overrides"};
     for (const std::wstring& section : sections)
     {
         wchar_t buffer[kOverrideChars + 1] = {};

@@ -4,7 +4,7 @@
 //   Diffuse=crate.png    relative to the mesh's directory; "Not Set" counts as absent
 //   Normal=...
 //   Specular=...
-//   [Overrides1]         material 1 only (decimal), read before [Overrides]
+//   [Overrides1]         material 1 only (decimal; also [Overrides0]), read before [Overrides]
 // The override file is the mesh file name + ".ini", or the "material" value of a mesh
 // description (a tagged file with the group "teMesh" and the IDs "directory", "filename",
 // "material"). Paths read from files must stay inside the game folder; others count as absent.
