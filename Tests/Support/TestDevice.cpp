@@ -45,8 +45,18 @@ TestDevice::TestDevice(unsigned width, unsigned height)
     params.Windowed = TRUE;
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    m_params = params;
     m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                         &m_device);
+}
+
+HRESULT TestDevice::LoseAndReset()
+{
+    if (!m_device)
+        return D3DERR_INVALIDCALL;
+    TeD3DForceDeviceLost(m_device);
+    D3DPRESENT_PARAMETERS params = m_params;
+    return m_device->Reset(&params);
 }
 
 TestDevice::~TestDevice()

@@ -14,6 +14,8 @@ public:
     TestDevice& operator=(const TestDevice&) = delete;
 
     IDirect3DDevice9* Get() const { return m_device; }
+    /// Loses the device (the test seam) and resets it with the parameters it was made with.
+    HRESULT LoseAndReset();
     /// The back buffer's pixel as 0xAARRGGBB (0 when it cannot be read).
     D3DCOLOR ReadPixel(unsigned x, unsigned y) const;
 
@@ -21,4 +23,5 @@ private:
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
     HWND m_window = nullptr;
+    D3DPRESENT_PARAMETERS m_params{};
 };

@@ -141,6 +141,31 @@ TEST_F(EffectRuntime, ParametersSetBeforeBeginReachTheDraw)
     effect->Release();
 }
 
+TEST_F(EffectRuntime, EffectsDrawAfterADeviceReset)
+{
+    std::string errors;
+    ID3DXEffect* effect = Create(kEffect, &errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    ASSERT_EQ(effect->SetTechnique("good"), D3D_OK);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    effect->SetMatrix("mWorldViewProj", &identity);
+    EXPECT_EQ(effect->OnLostDevice(), D3D_OK);
+    ASSERT_EQ(device.LoseAndReset(), D3D_OK);
+    EXPECT_EQ(effect->OnResetDevice(), D3D_OK);
+    IDirect3DDevice9* d = device.Get();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.f, 0);
+    d->SetFVF(D3DFVF_XYZ);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    effect->BeginPass(0);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kLeftHalf, sizeof(Vertex));
+    effect->EndPass();
+    effect->End();
+    EXPECT_EQ(device.ReadPixel(16, 32) & 0x00FFFFFFu, 0x00FF0000u); // the default colour
+    effect->Release();
+}
+
 TEST_F(EffectRuntime, MalformedEffectsGiveErrorsAndNoEffect)
 {
     const char* const cases[] = {
