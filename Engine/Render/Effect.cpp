@@ -63,7 +63,7 @@ int teEffect::CreateFromFile(const std::wstring& path, DWORD flags)
     if (m_errors)
         m_errors->Release();
     m_errors = nullptr;
-    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DDevice9* device = teGetResourceDevice();
     if (!teFileExists(path))
     {
         const std::wstring text = WinFormatW(L"Effect %s does not exist", path.c_str());

@@ -2,17 +2,20 @@
 
 #include <atomic>
 
+#include "Engine/Core/WindowManager.h"
+
 namespace
 {
-std::atomic<IDirect3DDevice9*> g_device{nullptr};
+std::atomic<IDirect3DDevice9*> g_override{nullptr};
 }
 
-IDirect3DDevice9* teGetDevice()
+IDirect3DDevice9* teGetResourceDevice()
 {
-    return g_device.load();
+    IDirect3DDevice9* device = g_override.load();
+    return device ? device : teGetDevice();
 }
 
-void teSetDevice(IDirect3DDevice9* device)
+void teSetResourceDevice(IDirect3DDevice9* device)
 {
-    g_device = device;
+    g_override = device;
 }

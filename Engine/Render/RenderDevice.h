@@ -1,9 +1,11 @@
-// The process-wide graphics device that resource loads use (the window manager's device once it
-// exists; tests set their own). Borrowed: whoever sets it keeps it alive while it is set.
+// The device that resource loads use: the window manager's device (teGetDevice), unless a
+// device has been set here, which tests do to load onto a device of their own. Borrowed: whoever
+// sets one keeps it alive while it is set.
 #pragma once
 
 struct IDirect3DDevice9;
 
-/// The device resources load on, or null (no window or device yet: loads then fail).
-IDirect3DDevice9* teGetDevice();
-void teSetDevice(IDirect3DDevice9* device);
+/// The device set here, else teGetDevice(); null without either (loads then fail).
+IDirect3DDevice9* teGetResourceDevice();
+/// Null goes back to the window manager's device.
+void teSetResourceDevice(IDirect3DDevice9* device);

@@ -141,7 +141,7 @@ teTextureBase* ResourceManager::LoadTexture(const std::wstring& path, int kind, 
     case 2: texture = new teVolumetricTexture(); break;
     default: return nullptr;
     }
-    texture->LoadFromFile(teGetDevice(), path, true);
+    texture->LoadFromFile(teGetResourceDevice(), path, true);
     return Keep(RPT_TEXTURES, texture, tag);
 }
 
@@ -154,7 +154,7 @@ teTextureBase* ResourceManager::FallbackTexture()
     // The fallback itself is missing: a built-in magenta texel stands in for it.
     WindowManager::ConsolePrint(L"Resources: the fallback texture %s cannot be loaded; using a built-in one\n",
                                 kUnknownTexture);
-    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DDevice9* device = teGetResourceDevice();
     IDirect3DTexture9* texel = nullptr;
     if (!device || FAILED(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texel, nullptr)))
         return nullptr;
@@ -200,7 +200,7 @@ teMeshResource* ResourceManager::GetMeshFromFile(const std::wstring& directory, 
     if (Resource* found = Find(RPT_MESHES, directory + L"_" + file))
         return dynamic_cast<teMeshResource*>(found);
     teMeshResource* mesh = new teMeshResource();
-    mesh->LoadFromDirectory(teGetDevice(), directory, file, true);
+    mesh->LoadFromDirectory(teGetResourceDevice(), directory, file, true);
     if (teMeshResource* kept = Keep(RPT_MESHES, mesh, tag))
         return kept;
     if (directory == kFallbackMeshDirectory && file == kFallbackMeshFile)
@@ -218,7 +218,7 @@ teMeshResource* ResourceManager::GetMesh(const std::wstring& descriptionPath, in
     if (Resource* found = Find(RPT_MESHES, descriptionPath))
         return dynamic_cast<teMeshResource*>(found);
     teMeshResource* mesh = new teMeshResource();
-    mesh->LoadFromDescription(teGetDevice(), descriptionPath);
+    mesh->LoadFromDescription(teGetResourceDevice(), descriptionPath);
     if (teMeshResource* kept = Keep(RPT_MESHES, mesh, tag))
         return kept;
     return GetMeshFromFile(kFallbackMeshDirectory, kFallbackMeshFile, 0);

@@ -42,8 +42,8 @@ public:
     void UnloadType(int type);
 
     // The typed getters: a registered resource of that name is returned as found (whatever its
-    // kind and tag); otherwise a new one is loaded on teGetDevice(), tagged and registered. The
-    // pointers are borrowed: a holder AddRefs and later Releases. Not for the loader thread while
+    // kind and tag); otherwise a new one is loaded on teGetResourceDevice(), tagged and registered.
+    // The pointers are borrowed: a holder AddRefs and later Releases. Not for the loader thread while
     // the device's context is not current there.
 
     /// Kind 0 2-D, 1 cube, 2 volume. A texture that cannot be loaded (or another kind) gives

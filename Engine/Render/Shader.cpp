@@ -45,7 +45,7 @@ void teShader::Load(const std::wstring& path, unsigned profile, const std::strin
         return;
     m_memoryBacked = m_ownsData = m_com = true;
     m_mark = false;
-    Compile(teGetDevice(), path, profile, entryPoint);
+    Compile(teGetResourceDevice(), path, profile, entryPoint);
     SetName(path);
 }
 
@@ -59,7 +59,7 @@ void teShader::Reload()
     else
         ReleaseShaderObject();
     const wchar_t* name = GetName();
-    Compile(teGetDevice(), name ? name : L"", m_profile, m_entryPoint);
+    Compile(teGetResourceDevice(), name ? name : L"", m_profile, m_entryPoint);
 }
 
 bool teShader::CompileCode(const std::wstring& path, unsigned profile, const std::string& entryPoint, bool vertex)
@@ -136,21 +136,21 @@ bool teVertexShader::Compile(IDirect3DDevice9* device, const std::wstring& path,
 
 void teShader::SetMatrix(const char* name, const D3DXMATRIX* matrix)
 {
-    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DDevice9* device = teGetResourceDevice();
     if (m_constants && device && name)
         m_constants->SetMatrix(device, name, matrix);
 }
 
 void teShader::SetBool(const char* name, bool value)
 {
-    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DDevice9* device = teGetResourceDevice();
     if (m_constants && device && name)
         m_constants->SetBool(device, name, value ? TRUE : FALSE);
 }
 
 void teShader::SetFloat(const char* name, float value)
 {
-    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DDevice9* device = teGetResourceDevice();
     if (m_constants && device && name)
         m_constants->SetFloat(device, name, value);
 }

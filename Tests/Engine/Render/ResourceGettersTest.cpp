@@ -26,7 +26,7 @@ const char* const kContent[] = {
     "Textures/unknown.png",       "Textures/null_diffuse.tga",   "Textures/null_normal.tga",
     "Textures/null_specular.tga", "Textures/Volume/Random3D.dds", "Textures/Test/sky_cube.dds",
     "Meshes/Debug/no_mesh.x",     "Meshes/Test/crate.x",         "Meshes/Test/crate.png",
-    "Shaders/PixelShaders/postprocessing.teps",
+    "Shaders/PixelShaders/postprocessing.teps", "Shaders/VertexShaders/boundingSphere.tevs",
 };
 
 // Two techniques, the first of which does not compile.
@@ -53,7 +53,7 @@ protected:
             std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / file, to);
         }
         dir.Enter();
-        teSetDevice(device.Get());
+        teSetResourceDevice(device.Get());
         manager = new ResourceManager();
         teSetResourceManager(manager);
     }
@@ -61,7 +61,7 @@ protected:
     {
         delete manager;
         teSetResourceManager(nullptr);
-        teSetDevice(nullptr);
+        teSetResourceDevice(nullptr);
     }
     void Remove(const char* file) { std::filesystem::remove(std::filesystem::path(dir.Path()) / "Resources" / file); }
 
@@ -223,6 +223,30 @@ TEST_F(ResourceGetters, EffectsKeepOnlyValidTechniquesAndReloadFromTheirFiles)
     EXPECT_EQ(effect->GetPassCount(), 1u);
 }
 
+TEST_F(ResourceGetters, EffectParametersSetBeforeBeginReachTheDraw)
+{
+    dir.Write("Resources/Shaders/Effects/two.fx", kTwoTechniques);
+    teEffect* effect = manager->GetEffect(L"Resources\\Shaders\\Effects\\two.fx", 2);
+    ASSERT_NE(effect, nullptr);
+    const float screen[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+    IDirect3DDevice9* d = device.Get();
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
+    d->SetFVF(D3DFVF_XYZ);
+    const D3DXVECTOR4 yellow(1.f, 1.f, 0.f, 1.f);
+    effect->SetVector("fColor", &yellow);
+    effect->Begin();
+    for (unsigned pass = 0; pass < effect->GetPassCount(); ++pass)
+    {
+        effect->BeginPass();
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, screen, sizeof screen[0]);
+        effect->EndPass();
+    }
+    effect->BeginPass(); // past the last pass: nothing
+    effect->End();
+    EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0x00FFFF00u);
+}
+
 TEST_F(ResourceGetters, BrokenOrMissingEffectsShowTheEffectErrorAndGiveNull)
 {
     dir.Write("Resources/Shaders/Effects/bad.fx", "technique { pass { ");
@@ -266,6 +290,12 @@ TEST_F(ResourceGetters, PixelShadersCompileOrShowTheShaderError)
     EXPECT_EQ(manager->GetVertexShader(L"Resources\\Shaders\\PixelShaders\\postprocessing.teps", 1, "main", 2),
               nullptr);
     EXPECT_EQ(WinLastMessageBox().text, L"Invalid Vertex Shader Code");
+
+    teVertexShader* sphere =
+        manager->GetVertexShader(L"Resources\\Shaders\\VertexShaders\\boundingSphere.tevs", 1, "vs_main", 2);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_NE(sphere->GetShader(), nullptr);
+    EXPECT_EQ(sphere->GetProfile(), 1u);
 
     tePixelShader longName;
     longName.Load(L"Resources\\Shaders\\PixelShaders\\postprocessing.teps", 1, std::string(256, 'm'));
