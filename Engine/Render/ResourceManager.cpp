@@ -42,13 +42,15 @@ ResourceManager::~ResourceManager()
         for (auto& entry : m_table)
             for (Resource* resource : entry.second)
                 resource->Unload(false);
+    // Everything is unloaded with force before anything is destroyed: a mesh still held by a
+    // user gives its textures' references back while those textures still exist.
+    for (auto& entry : m_table)
+        for (Resource* resource : entry.second)
+            resource->Unload(true);
     for (auto& entry : m_table)
     {
         for (Resource* resource : entry.second)
-        {
-            resource->Unload(true);
             delete resource;
-        }
         entry.second.clear();
     }
     if (g_manager.load() == this)

@@ -167,6 +167,15 @@ TEST_F(ResourceGetters, MeshesTakeTheirOwnTextureAndTheNullMapsWithoutAnOverride
     EXPECT_TRUE(normal->IsLoaded());
 }
 
+TEST_F(ResourceGetters, AMeshStillHeldAtShutDownGoesWithoutTouchingFreedTextures)
+{
+    teMeshResource* crate = manager->GetMeshFromFile(L"Resources\\Meshes\\Test\\", L"crate.x", 2);
+    ASSERT_NE(crate, nullptr);
+    crate->AddRef(); // a holder that never gives it back
+    delete manager;  // under ASan, a texture touched after its destruction fails here
+    manager = nullptr;
+}
+
 TEST_F(ResourceGetters, TheMaterialOverrideFileReplacesTheMeshTextures)
 {
     dir.Write("Resources/Meshes/Test/crate.x.ini",
