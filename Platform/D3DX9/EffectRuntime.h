@@ -62,7 +62,7 @@ private:
     int m_registers = 0;
 };
 
-/// A value of a state assignment ("true", "CCW", "SrcAlpha", "0x0F", "3") for the state key;
-/// false for an unknown key or value. renderState is false for sampler states.
+/// The state code and value of a pass's (render) or a sampler's state assignment ("true", "CCW",
+/// "SrcAlpha", "0x0F", "3"); false for an unknown key or value.
 bool teParseRenderState(const std::string& key, const std::string& value, DWORD* code, DWORD* out);
 bool teParseSamplerState(const std::string& key, const std::string& value, DWORD* code, DWORD* out);
