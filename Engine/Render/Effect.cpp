@@ -3,14 +3,21 @@
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Renderer.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/WideFormat.h"
 
-teEffect::teEffect() = default;
+teEffect::teEffect()
+{
+    if (teRenderer* renderer = teGetRenderer())
+        renderer->RegisterLostReset(this);
+}
 
 teEffect::~teEffect()
 {
+    if (teRenderer* renderer = teGetRenderer())
+        renderer->UnregisterLostReset(this);
     if (m_ownsData && IsLoaded())
         ReleaseData();
     if (m_effect)

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/ILostReset.h"
 #include "Engine/Render/Resource.h"
 #include "Platform/D3DX9/D3DX9.h"
 
-class teEffect : public Resource
+class teEffect : public Resource, public teILostReset
 {
 public:
+    /// Registers with the renderer's lost/reset list when a renderer exists.
     teEffect();
-    /// Releases the effect when its data is owned.
+    /// Releases the effect when its data is owned; unregisters when a renderer exists.
     ~teEffect() override;
 
     /// Only when loaded: releases the effect object and forgets its techniques.
@@ -64,8 +66,9 @@ public:
 
     /// Only when loaded: ReleaseData, then CreateFromFile with the stored name and flags 0.
     void Reload();
-    void OnLostDevice();
-    void OnResetDevice();
+    /// The effect object's own OnLostDevice / OnResetDevice, when it exists.
+    void OnLostDevice() override;
+    void OnResetDevice() override;
 
     /// The effect object (borrowed; null unless created).
     ID3DXEffect* GetEffect() const { return m_effect; }

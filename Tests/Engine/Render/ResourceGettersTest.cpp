@@ -11,6 +11,7 @@
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/Postprocessing.h"
 #include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/Sound.h"
@@ -254,6 +255,21 @@ TEST_F(ResourceGetters, EffectParametersSetBeforeBeginReachTheDraw)
     effect->BeginPass(); // past the last pass: nothing
     effect->End();
     EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0x00FFFF00u);
+}
+
+TEST_F(ResourceGetters, EffectsTakePartInTheRenderersLostResetBroadcast)
+{
+    dir.Write("Resources/Shaders/Effects/two.fx", kTwoTechniques);
+    teRenderer renderer(device.Get());
+    teEffect* effect = manager->GetEffect(L"Resources\\Shaders\\Effects\\two.fx", 2);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(renderer.IsRegisteredLostReset(effect));
+    effect->OnLostDevice();
+    effect->OnResetDevice();
+    EXPECT_TRUE(effect->IsLoaded());
+    delete manager;
+    manager = nullptr;
+    EXPECT_FALSE(renderer.IsRegisteredLostReset(effect));
 }
 
 TEST_F(ResourceGetters, BrokenOrMissingEffectsShowTheEffectErrorAndGiveNull)
