@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "Engine/Core/AudioManager.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/Postprocessing.h"
@@ -16,6 +17,7 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/Sound.h"
 #include "Engine/Render/Texture.h"
+#include "Platform/Audio/Mixer.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
@@ -341,6 +343,38 @@ TEST_F(ResourceGetters, SoundsWithoutAnAudioSystemGiveNull)
 {
     EXPECT_EQ(manager->GetSound(L"Resources\\Sound\\Test\\tone.wav", false, 2), nullptr);
     EXPECT_EQ(manager->GetResources(RPT_SOUNDS).size(), 0u);
+}
+
+TEST(ResourceManagerSounds, SoundsAreSharedByPathAndUnloadedByType)
+{
+    const std::string ogg = std::string(TE_SOURCE_DIR) + "/Resources/Sound/Test/tone.ogg";
+    if (!std::filesystem::exists(ogg))
+        GTEST_SKIP() << "no Ogg Vorbis encoder made the test music";
+    AudioSetManualMixing(true);
+    teAudioManager audio;
+    teSetAudioManager(&audio);
+    audio.Initialize();
+    {
+        ResourceManager manager;
+        const std::wstring path(ogg.begin(), ogg.end());
+        teSound* music = manager.GetSound(path, true, 3);
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->GetTag(), 3);
+        EXPECT_NE(music->GetSound(), nullptr);
+        EXPECT_EQ(manager.GetSound(path, false, 2), music);
+        music->SetLoop(0, 500, -1, FMOD_TIMEUNIT_MS, FMOD_TIMEUNIT_MS);
+        EXPECT_EQ(manager.GetSound(L"Resources\\Sound\\nothing.ogg", true, 2), nullptr);
+        music->AddRef();
+        manager.UnloadType(RPT_SOUNDS); // a held sound stays
+        EXPECT_TRUE(music->IsLoaded());
+        music->Release();
+        manager.UnloadType(RPT_SOUNDS);
+        EXPECT_FALSE(music->IsLoaded());
+        EXPECT_EQ(music->GetSound(), nullptr);
+    }
+    audio.Shutdown();
+    teSetAudioManager(nullptr);
+    AudioSetManualMixing(false);
 }
 
 } // namespace
