@@ -66,36 +66,38 @@ teLineSegmentFile teLineSegmentFile::Read(const char* path)
         return file;
     file.opened = true;
 
-    char line[MaxLineLength + 2]; // the characters, the line end and the terminator
-    while (std::fgets(line, sizeof line, f))
+    std::string line;
+    bool overlong = false, binary = false;
+    for (int c = std::fgetc(f);; c = std::fgetc(f))
     {
-        bool complete = false;
-        for (const char* c = line; *c; ++c)
-            complete = complete || *c == '\n';
-        if (!complete && !std::feof(f))
+        if (c != '\n' && c != EOF)
         {
-            // Longer than a line may be: skip the rest of it.
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n')
-            {
-            }
-            ++file.badLines;
+            // A NUL makes the line binary, not shorter; a long line is read to its end and dropped.
+            binary = binary || c == 0;
+            if (line.size() < size_t(MaxLineLength))
+                line.push_back(char(c));
+            else
+                overlong = true;
             continue;
         }
-        if (IsBlank(line))
-            continue;
-        D3DXVECTOR2 point;
-        if (!ParseLine(line, point))
-        {
-            ++file.badLines;
-            continue;
-        }
-        if (file.points.size() >= MaxPoints)
-        {
-            file.truncated = true;
+        if (c == EOF && line.empty() && !overlong && !binary)
             break;
+        D3DXVECTOR2 point;
+        if (overlong || binary || (!IsBlank(line.c_str()) && !ParseLine(line.c_str(), point)))
+            ++file.badLines;
+        else if (!IsBlank(line.c_str()))
+        {
+            if (file.points.size() >= MaxPoints)
+            {
+                file.truncated = true;
+                break;
+            }
+            file.points.push_back(point);
         }
-        file.points.push_back(point);
+        line.clear();
+        overlong = binary = false;
+        if (c == EOF)
+            break;
     }
     std::fclose(f);
     return file;
