@@ -4,6 +4,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/Renderer.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace
@@ -173,4 +174,14 @@ void tePhysicsWorld::DebugDraw(IDirect3DDevice9* device)
             debugDraw.AddLine(vertices[i], vertices[i > 0 ? i - 1 : count - 1]);
     }
     debugDraw.DrawAll(device);
+}
+
+void tePhysicsWorld::DebugDraw()
+{
+    if (!tePhysicsDebugDraw::IsEnabled())
+        return;
+    teRenderer* renderer = teGetRenderer();
+    DebugDraw(renderer ? renderer->GetDevice() : nullptr);
+    if (renderer)
+        renderer->InvalidateStreamSource();
 }

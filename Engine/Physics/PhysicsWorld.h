@@ -146,8 +146,12 @@ public:
     /// number of bodies made.
     int CreateLineSegmentsFromFile(const char* path, const D3DXVECTOR3& offset);
     /// While the debug flag is on: rebuilds the picture from this step's contacts and every
-    /// body's outline, then draws it through the device (borrowed; null: built only).
+    /// body's outline, then draws it through the device (borrowed; null: built only) with the
+    /// device's view and projection.
     void DebugDraw(IDirect3DDevice9* device);
+    /// DebugDraw through the renderer's device (teGetRenderer; none: built only), after which the
+    /// renderer forgets its cached stream source, which the drawing unsets.
+    void DebugDraw();
 
     /// Registers both tweak bars on the process-wide tweak-bar manager. Run once per process
     /// (the first world's constructor does).

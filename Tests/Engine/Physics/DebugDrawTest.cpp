@@ -171,7 +171,7 @@ TEST_F(DebugDrawTest, FlagOffKeepsTheLastPictureAndTheConsoleCommandSetsIt)
     }
     console.Parse("DebugPhysics on");
     console.Execute();
-    Draw();
+    world.DebugDraw(); // no renderer: built, not drawn
     EXPECT_EQ(world.debugDraw.primitives.size(), 8u);
 }
 

@@ -81,7 +81,9 @@ TEST_F(PhysicsTweakBarsTest, BarsHoldTheirVariablesWithTheirSettings)
         EXPECT_EQ(Param(spawner[i], "group"), want[i].group) << want[i].name;
         EXPECT_EQ(Param(spawner[i], want[i].key), want[i].value) << want[i].name;
         if (!spawner[i].button)
+        {
             EXPECT_EQ(spawner[i].type, want[i].type) << want[i].name;
+        }
     }
     EXPECT_TRUE(spawner.back().button);
 }
