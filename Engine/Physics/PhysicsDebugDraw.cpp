@@ -136,6 +136,12 @@ void tePhysicsDebugDraw::RegisterConsoleHook()
     teGetConsoleCommandHooks().physicsDebugDraw = [](bool on) { SetEnabled(on); };
 }
 
+namespace
+{
+// "DebugPhysics" works from the start, before the first physics world exists.
+const bool g_consoleHookRegistered = (tePhysicsDebugDraw::RegisterConsoleHook(), true);
+} // namespace
+
 // Contacts first (points), then every body in list order: a polygon by its world vertices, a
 // circle by a 16-sided polygon of its radius carried by its world matrix. Edge i joins vertex i
 // and vertex i - 1 (vertex 0 joins the last), so a two-vertex segment is drawn twice.

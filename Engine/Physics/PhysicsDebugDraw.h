@@ -98,7 +98,8 @@ public:
     /// The process-wide debug flag, false at start.
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
-    /// Lets the console command "DebugPhysics" set the flag (teConsoleCommandHooks). Idempotent.
+    /// Lets the console command "DebugPhysics" set the flag (teConsoleCommandHooks); done at
+    /// start-up, and again by whoever replaced the hook. Idempotent.
     static void RegisterConsoleHook();
 
 private:

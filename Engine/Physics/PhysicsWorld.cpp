@@ -27,12 +27,11 @@ tePhysicsWorld::tePhysicsWorld(float extentX, float extentY, float extentZ)
 {
     settings = tePhysicsSettings::ReadEngineIni();
     buoyancy.reset(new teBuoyancy(&contactManager, this));
-    static bool processSetUp = false;
-    if (!processSetUp)
+    static bool tweakBarsCreated = false;
+    if (!tweakBarsCreated)
     {
-        processSetUp = true;
+        tweakBarsCreated = true;
         CreateTweakBars();
-        tePhysicsDebugDraw::RegisterConsoleHook();
     }
 }
 

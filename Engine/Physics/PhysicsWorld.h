@@ -11,7 +11,7 @@
 // Water (EnableWater) lifts polygon bodies below a water line; CreateLineSegmentsFromFile loads
 // a level outline as static segments; DebugDraw shows contacts and outlines while the debug flag
 // is on. The first world of the process also registers the tweak bars "Physics Settings" and
-// "Object Spawner" and the console hook of "DebugPhysics".
+// "Object Spawner".
 #pragma once
 
 #include <memory>

@@ -155,7 +155,7 @@ TEST_F(DebugDrawTest, FlagOffKeepsTheLastPictureAndTheConsoleCommandSetsIt)
     Draw();
     EXPECT_EQ(world.debugDraw.primitives.size(), 4u) << "not rebuilt while off";
 
-    tePhysicsDebugDraw::RegisterConsoleHook();
+    // The hook is in place from the start.
     teCommandInterpreter console;
     struct Case
     {
