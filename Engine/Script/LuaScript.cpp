@@ -12,6 +12,7 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include "Engine/Core/AssertDialog.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Platform/Win32/Path.h"
@@ -142,6 +143,8 @@ teLuaScript::~teLuaScript()
 
 bool teLuaScript::LoadAndRun(const char* path)
 {
+    teAssert(!m_stateOpen, "LoadAndRun on a host whose state is still open");
+    Close(); // the earlier state would otherwise be lost
     m_scriptPath = path;
     lua_State* state = teNewLuaState();
     if (!state)

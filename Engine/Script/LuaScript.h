@@ -42,7 +42,7 @@ public:
     /// folder, or a file that cannot be read (each reported on the console, the run-ok flag
     /// cleared except for the missing state). A Lua error in the text still returns true.
     /// The path is borrowed: its characters must outlive every later ReadFile or Rerun.
-    /// Call once per host.
+    /// Call once per host (a second call asserts and closes the first state).
     bool LoadAndRun(const char* path);
     /// (Re)reads the file named by the script path into the script text. A file that cannot be
     /// read leaves the previous text (none on first use) and returns false. Reads at most the size

@@ -72,6 +72,7 @@ TEST_F(LuaScriptTest, RunsScriptsAndReportsTheirErrors)
         {"syntax error on a later line", "a = 1\n\nfunction f(\n", false, L"script.lua:4:"},
         {"run-time error", "local x = nil\nx()\n", false,
          L"script.lua:2: attempt to call local 'x' (a nil value)"},
+        {"endless recursion", "function f() return 1 + f() end\nf()\n", false, L"stack overflow"},
         {"error inside a bound function", "PrintOut('five')\n", false, L"No matching overload"},
         {"precompiled chunk", std::string("\x1bLuaR\0\x01\x04", 8), false,
          L"attempt to load a binary chunk"},
@@ -138,6 +139,18 @@ TEST_F(LuaScriptTest, MissingOrOutsideFilesRunNothingAndFail)
         host.CallFunction("anything");
         EXPECT_TRUE(teConsoleTakeCaptured().empty());
     }
+}
+
+TEST_F(LuaScriptTest, ASecondRunClosesTheFirstState)
+{
+    teLuaScript host;
+    ASSERT_EQ(Run(host, "a = 1\n"), kDidntFail);
+    m_dir.Write("second.lua", "function yes() return true end\n");
+    EXPECT_TRUE(host.LoadAndRun("second.lua"));
+    EXPECT_TRUE(host.CallBoolFunction("yes"));
+    lua_getglobal(host.GetState(), "a");
+    EXPECT_TRUE(lua_isnil(host.GetState(), -1));
+    lua_pop(host.GetState(), 1);
 }
 
 TEST_F(LuaScriptTest, ScriptsSeeNoStandardLibrary)
