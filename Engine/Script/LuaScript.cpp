@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,7 @@ bool IsRegularFile(FILE* file)
 
 // luabind builds its objects inside Lua userdata and needs them 16-byte aligned, while Lua puts
 // a userdata's bytes right after its header (which leaves them 8 bytes off 16 with the standard
-// allocator). The host's allocator therefore hands Lua blocks that start kLuaBlockLead bytes
+// allocator). The host's allocator therefore hands Lua blocks that start a few bytes (the lead)
 // into a 16-byte aligned allocation, the lead chosen so that userdata bytes land aligned.
 const size_t kLuaAlignment = 16;
 
@@ -55,7 +56,7 @@ void* AllocateWithLead(size_t lead, void* ptr, size_t osize, size_t nsize)
     if (ptr && nsize <= osize)
         return ptr; // shrinking keeps the block
     void* fresh = nullptr;
-    if (posix_memalign(&fresh, kLuaAlignment, nsize + lead) != 0)
+    if (nsize > SIZE_MAX - lead || posix_memalign(&fresh, kLuaAlignment, nsize + lead) != 0)
         return nullptr;
     char* bytes = static_cast<char*>(fresh) + lead;
     if (ptr)
@@ -143,8 +144,14 @@ teLuaScript::~teLuaScript()
 
 bool teLuaScript::LoadAndRun(const char* path)
 {
-    teAssert(!m_stateOpen, "LoadAndRun on a host whose state is still open");
-    Close(); // the earlier state would otherwise be lost
+    teAssert(path != nullptr, "LoadAndRun without a script path");
+    if (m_stateOpen)
+    {
+        // A host runs once; a second run starts over rather than losing the earlier state.
+        teAssert(!m_stateOpen, "LoadAndRun on a host whose state is still open");
+        Close();
+        m_runOk = 1;
+    }
     m_scriptPath = path;
     lua_State* state = teNewLuaState();
     if (!state)
