@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -350,4 +351,37 @@ TEST(LuaState, UserdataIsAlignedForBoundObjects)
         EXPECT_EQ(address % 16, 0u) << size;
     }
     lua_close(L);
+}
+
+TEST_F(LuaScriptTest, DamagedScriptsNeverFault)
+{
+    // A script using every kind of binding, with bytes replaced, dropped or cut off: each run
+    // either succeeds or prints its error, and the host goes on.
+    const std::string good = "c = COORD() c.X = 70000\n"
+                             "r = Random(5) v = r:RandInt(1, 6) f = r:RandFloat(0, 1)\n"
+                             "m = TUPAMatrix() TUPAMatrixRotationZ(m, 0.5)\n"
+                             "k = Key.TEK_SPACE + Resource.RPT_ALL\n"
+                             "function yes() return k > 0 end\n";
+    std::mt19937 random(7u);
+    for (int round = 0; round < 150; ++round)
+    {
+        std::string text = good;
+        const int damage = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < damage && !text.empty(); ++i)
+        {
+            const size_t at = random() % text.size();
+            switch (random() % 3)
+            {
+            case 0: text[at] = static_cast<char>(random()); break;
+            case 1: text.erase(at, 1 + random() % 8); break;
+            default: text.resize(at); break;
+            }
+        }
+        teLuaScript host;
+        const std::vector<std::wstring> lines = Run(host, text);
+        ASSERT_EQ(lines.size(), 1u);
+        host.CallBoolFunction("yes");
+        host.CallFunction("yes");
+        EXPECT_EQ(lua_gettop(host.GetState()), 0);
+    }
 }

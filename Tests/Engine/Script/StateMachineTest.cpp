@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -283,4 +284,26 @@ TEST_F(StateMachineTest, DestroyingOneMachineKeepsTheOthersReloadable)
     second.Update();
     teReloadStateMachineScripts();
     EXPECT_TRUE(teConsoleTakeCaptured().empty());
+}
+
+TEST_F(StateMachineTest, DamagedFilesNeverFault)
+{
+    // Byte damage anywhere past the magic: counts, names without NUL, ids, script names.
+    const std::string good =
+        MachineFile({{1, "A"}, {2, "B"}, {3, "C"}}, {{10, 1, 2}, {11, 2, 3}, {12, 3, 1}}, 1);
+    std::mt19937 random(20261221u);
+    for (int round = 0; round < 150; ++round)
+    {
+        std::string bytes = good;
+        const int damage = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < damage; ++i)
+            bytes[8 + random() % (bytes.size() - 8)] = static_cast<char>(random());
+        m_dir.Write("m.tsd", bytes);
+        teStateMachine machine("m.tsd", nullptr);
+        for (int frame = 0; frame < 3; ++frame)
+            machine.Update();
+        EXPECT_LE(machine.GetStateCount(), 3u);
+    }
+    teConsoleTakeCaptured();
+    EXPECT_TRUE(teLiveStateMachines().empty());
 }
