@@ -180,6 +180,15 @@ HRESULT teD3DResource<Interface>::GetDevice(IDirect3DDevice9** device)
     return D3D_OK;
 }
 
+template class teD3DResource<IDirect3DSurface9>;
+template class teD3DResource<IDirect3DTexture9>;
+template class teD3DResource<IDirect3DCubeTexture9>;
+template class teD3DResource<IDirect3DVolumeTexture9>;
+template class teD3DResource<IDirect3DVertexBuffer9>;
+template class teD3DResource<IDirect3DIndexBuffer9>;
+template class teD3DResource<IDirect3DVertexShader9>;
+template class teD3DResource<IDirect3DPixelShader9>;
+
 // ---------------------------------------------------------------------------------------------
 // Surfaces
 
