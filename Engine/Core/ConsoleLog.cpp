@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "Engine/Core/WindowManager.h"
-#include "Engine/Core/WindowsConsole.h"
+#include "Engine/Core/ConsoleMarkup.h"
 #include "Platform/Win32/WideFormat.h"
 
 namespace

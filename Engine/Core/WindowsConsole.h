@@ -20,25 +20,20 @@
 #include <vector>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/ConsoleMarkup.h"
 #include "Engine/Core/ConsoleWindow.h"
 #include "Platform/Win32/Console.h"
 
 class teTimer;
 class teCommandInterpreter;
 
-/// A colour number as an attribute: numbers above 15 wrap modulo 16; 1..15 are kept (times 16 as
-/// a background), anything else is 0.
-WORD teConsoleColour(int number, bool background);
-/// The cells of one printed line: markup removed, each character with its attribute (15 outside
-/// the coloured spans).
-teConsoleLine teBuildConsoleLine(const std::wstring& text);
 
 class teWindowsConsole
 {
 public:
     /// Cut of printed texts and the last position the end marker may start at.
     static constexpr size_t PrintLimit = 999;
-    static constexpr size_t EndMarkerLimit = 995;
+    static constexpr size_t EndMarkerLimit = teConsoleEndMarkerLimit;
 
     /// gameWindow: borrowed, the game's window; on Hide the process console hands the keyboard
     /// back to the window that had it before Show, which is this one. Throws a narrow text when a
