@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Engine/Core/CommandInterpreter.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/ResolutionFinder.h"
 #include "Engine/Core/WindowsConsole.h"
@@ -315,8 +315,8 @@ bool WindowManager::SetFullscreen(bool full)
         return false;
     if (full)
     {
-        if (GameCore::Services().setLetterbox)
-            GameCore::Services().setLetterbox(1);
+        if (teRenderer* renderer = teGetRenderer())
+            renderer->SetLetterboxMode(1);
         m_halfPixel[0] = 0.5f / FullscreenWidth;
         m_halfPixel[1] = 0.5f / FullscreenHeight;
         m_width = FullscreenWidth;
