@@ -11,6 +11,7 @@
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
+#include "Engine/Core/Video.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Core/WindowsConsole.h"
 #include "Engine/Gui/GuiContainer.h"
@@ -127,14 +128,17 @@ void GameCore::CreateManagers()
     {
         m_renderer = new teRenderer(teGetDevice());
         InstallRendererLinks();
+        // Around every Reset: the renderer's lost/reset registry and the open videos' textures.
         WindowManager::SetDeviceResetListeners(
             [] {
                 if (teRenderer* renderer = teGetRenderer())
                     renderer->OnDeviceLost();
+                teVideo::ReleaseAllTextures();
             },
             [] {
                 if (teRenderer* renderer = teGetRenderer())
                     renderer->OnDeviceReset();
+                teVideo::RecreateAllTextures();
             });
     }
     m_audioManager = new teAudioManager;
