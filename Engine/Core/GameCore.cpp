@@ -334,8 +334,8 @@ bool GameCore::HandleDebugKeys()
         m_renderer->SetLetterboxMode(1);
     if (pressed(TEK_B) && m_renderer)
         m_renderer->SetLetterboxMode(2);
-    if (pressed(TEK_R))
-        call(s.reloadEffects);
+    if (pressed(TEK_R) && m_resourceManager)
+        m_resourceManager->ReloadEffects();
     teWorld* world = GetActiveWorld();
     tePhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
     if (pressed(TEK_MINUS) && physics)

@@ -5,7 +5,7 @@
 // active GUI container), holds the time scale that slows only the world, and tears everything down
 // in a fixed order. Main thread only.
 //
-// The debug views of the screen viewport and the effect reload are not linked into this core yet:
+// The debug views of the screen viewport are not linked into this core yet:
 // they go through GameCore::Services(), each entry a call the frame makes; an empty one is skipped.
 #pragma once
 
@@ -36,11 +36,10 @@ class vxHUD;
 /// The calls GameCore makes into parts it does not hold yet.
 struct teGameCoreServices
 {
-    // The screen viewport's debug views and the effect reload.
+    // The screen viewport's debug views.
     std::function<void(bool)> showGBuffer;     ///< teScreenViewport::SetShowGBuffer
     std::function<void(bool)> showLightBuffer; ///< teScreenViewport::SetShowLightBuffer
     std::function<void()> saveGBuffer;         ///< teGBuffer::SaveTargets
-    std::function<void()> reloadEffects;       ///< ResourceManager::ReloadEffects
 };
 
 class GameCore
