@@ -29,10 +29,7 @@ void teSetPhysicsSpawnHooks(tePhysicsSpawnHooks* hooks)
 
 void tePhysicsWorld::CreateTweakBars()
 {
-    // The bars outlive every world and are deleted by the process-wide manager at exit, which
-    // calls into the tweak-bar library: the library's own store has to be built before the manager
-    // so that it is destroyed after it. Deleting no bar builds the store and changes nothing.
-    TwDeleteBar(nullptr);
+    // The bars outlive every world; the process-wide manager deletes them at exit.
     teTweakBarManager& manager = teGetTweakBarManager();
     tePhysicsSettings& s = teGetTweakPhysicsSettings();
     s = tePhysicsSettings::ReadEngineIni();

@@ -23,9 +23,6 @@ class PhysicsTweakBarsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The library's store first, so that it outlives the process-wide manager (whose
-        // destructor calls into it at exit).
-        TwDeleteBar(nullptr);
         teGetTweakBarManager().DeleteAll();
         tePhysicsWorld::CreateTweakBars();
     }
