@@ -1,5 +1,8 @@
 #include "Engine/Scene/ModelComponent.h"
 
+#include <algorithm>
+
+#include "Engine/Core/AssertDialog.h"
 #include "Engine/Scene/Entity.h"
 
 teModelComponent::teModelComponent(Entity* owner) : Component(owner)
@@ -22,6 +25,11 @@ teModelComponent::~teModelComponent()
 void teModelComponent::AddChild(Entity* child)
 {
     if (!child)
+        return;
+    // A child held twice would be deleted twice.
+    const bool held = std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+    teAssert(!held, "A model child is added twice");
+    if (held)
         return;
     child->AddRef();
     m_children.push_back(child);

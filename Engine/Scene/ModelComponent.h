@@ -40,7 +40,7 @@ public:
     ~teModelComponent() override;
 
     /// Appends the child and counts a reference on it; the component owns it from now on. A null
-    /// child is ignored.
+    /// child is ignored; a child already held is refused (asserted), so none is deleted twice.
     virtual void AddChild(Entity* child);
     /// Deletes the last child with that id and takes exactly that entry out of the list; other
     /// entries with the id stay. Nothing when no child has the id.
