@@ -57,6 +57,16 @@ int32_t LeadingInteger(const char* text)
     return static_cast<int32_t>(value);
 }
 
+/// Positions the reader on the group, searching from the start of the file, so a group that an
+/// earlier search ran past or that is missing never leaves the reader stuck at the end. Without
+/// the group the reader stands at the start and the values are looked up through the file.
+bool FindGroupFromStart(teFileIO& file, const char* group)
+{
+    file.Close();
+    file.Rewind();
+    return file.FindGroup(group);
+}
+
 /// Deletes a body that never reached its physics world (and the shape it holds).
 void DeleteLooseBody(teRigidBody* body)
 {
@@ -176,7 +186,7 @@ void LoadDescriptionMesh(Entity& entity, teFileIO& file)
     std::string directory, fileName;
     try
     {
-        file.FindGroup("Mesh");
+        FindGroupFromStart(file, "Mesh");
         file.GetData("Directory", directory);
         file.GetData("Filename", fileName);
     }
@@ -238,7 +248,7 @@ template <typename T> void ReadOptional(teFileIO& file, const char* id, T& value
 
 void Entity::LoadDescription(teFileIO& file)
 {
-    file.FindGroup("Entity");
+    FindGroupFromStart(file, "Entity");
     file.GetData("ScaleVec", m_scale);
     file.GetData("RotationVec", m_rotation);
 
@@ -257,7 +267,7 @@ void Entity::LoadDescription(teFileIO& file)
     teRigidBody* body = physics->CreateBody();
     try
     {
-        file.FindGroup("Physics");
+        FindGroupFromStart(file, "Physics");
         float angle = body->state[TE_STATE_ANGLE];
         ReadOptional(file, "Rotation", angle);
         body->state[TE_STATE_ANGLE] = angle;
