@@ -86,6 +86,32 @@ TEST(XFile, ReadsVerticesSubsetsMaterialsAndFrames)
     EXPECT_TRUE(found);
 }
 
+// A binary .x file: a "Mesh" object with one triangle whose vertex count is given in an integer
+// list (3 is the true count).
+std::string BinaryMeshWithCount(uint32_t vertices)
+{
+    std::string bytes = "xof 0302bin 0032";
+    auto word = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    auto dword = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    word(1); // name
+    dword(4);
+    bytes += "Mesh";
+    word(10); // {
+    word(6);  // integer list
+    dword(1);
+    dword(vertices);
+    word(7); // float list: three vertices
+    dword(9);
+    for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+        bytes.append(reinterpret_cast<const char*>(&f), 4);
+    word(6); // one face of three indices
+    dword(5);
+    for (uint32_t i : {1u, 3u, 0u, 1u, 2u})
+        dword(i);
+    word(11); // }
+    return bytes;
+}
+
 TEST(XFile, GarbageAndMissingFilesFailCleanly)
 {
     const std::string cases[] = {
@@ -94,6 +120,8 @@ TEST(XFile, GarbageAndMissingFilesFailCleanly)
         "xof 0303txt 0032\nMesh { 99999999; 1.0;2.0; }",
         std::string(5000, '\xff'),
         "not an x file at all",
+        BinaryMeshWithCount(0x7FFFFFFF),
+        BinaryMeshWithCount(0x10000000),
     };
     for (const std::string& text : cases)
     {
@@ -103,6 +131,9 @@ TEST(XFile, GarbageAndMissingFilesFailCleanly)
     }
     D3DXMeshData mesh;
     std::string error;
+    const std::string binary = BinaryMeshWithCount(3);
+    ASSERT_TRUE(D3DXReadXFileInMemory(binary.data(), binary.size(), &mesh, &error)) << error;
+    EXPECT_EQ(mesh.indices.size(), 3u);
     EXPECT_FALSE(D3DXReadXFile("no/such/mesh.x", &mesh, &error));
     EXPECT_FALSE(error.empty());
 }
