@@ -120,85 +120,31 @@ bool Implausible(std::string* error)
     return false;
 }
 
-// The binary form is a stream of tokens, each a 16-bit code with its data after it. assimp reads a
-// list's length from an integer token, an integer list or whatever dword follows an unknown code,
-// so every token is walked: an unknown code, a list longer than the rest of the file or an integer
-// larger than the file is refused.
-bool PlausibleBinaryCounts(const uint8_t* bytes, size_t size, std::string* error)
-{
-    const size_t floatBytes = std::string(reinterpret_cast<const char*>(bytes) + 12, 4) == "0064" ? 8 : 4;
-    auto dword = [&](size_t at) {
-        return static_cast<uint64_t>(bytes[at]) | (static_cast<uint64_t>(bytes[at + 1]) << 8) |
-               (static_cast<uint64_t>(bytes[at + 2]) << 16) | (static_cast<uint64_t>(bytes[at + 3]) << 24);
-    };
-    size_t at = 16;
-    while (at + 2 <= size)
-    {
-        const unsigned token = bytes[at] | (bytes[at + 1] << 8);
-        at += 2;
-        const size_t left = size - at;
-        switch (token)
-        {
-        case 1: // name: length, characters
-        case 2: // string: length, characters, terminator
-            if (left < 4 || dword(at) > left - 4)
-                return Implausible(error);
-            at += 4 + static_cast<size_t>(dword(at)) + (token == 2 ? 4 : 0);
-            break;
-        case 3: // integer
-            if (left < 4 || dword(at) > size)
-                return Implausible(error);
-            at += 4;
-            break;
-        case 5: // GUID
-            at += 16;
-            break;
-        case 6: // integer list: count, values
-        case 7: // float list: count, values
-        {
-            if (left < 4)
-                return Implausible(error);
-            const uint64_t count = dword(at);
-            const size_t itemBytes = token == 6 ? 4 : floatBytes;
-            if (count > (left - 4) / itemBytes)
-                return Implausible(error);
-            at += 4;
-            if (token == 6)
-                for (uint64_t i = 0; i < count; ++i, at += 4)
-                    if (dword(at) > size)
-                        return Implausible(error);
-            if (token == 7)
-                at += static_cast<size_t>(count) * itemBytes;
-            break;
-        }
-        default: // punctuation (10 to 20), "template" (31) and the type keywords (40 to 52) carry no data
-            if (!((token >= 10 && token <= 20) || token == 31 || (token >= 40 && token <= 52)))
-            {
-                if (error)
-                    *error = "the file holds an unknown token";
-                return false;
-            }
-            break;
-        }
-    }
-    return true;
-}
-
 // A .x file states each list's length before the list. assimp trusts these counts and allocates
 // for them before reading, so a count that the file cannot possibly hold (more items than it has
-// bytes) is refused here first.
+// bytes) is refused here first. In text every whole number outside quotes is such a candidate,
+// whatever separator, blank or comment follows it (assimp accepts them all). The binary and
+// compressed forms are refused: there assimp reads counts from wherever its reading has got to,
+// so no walk over the tokens can tell which bytes it will take for a length.
 bool PlausibleCounts(const char* text, size_t size, std::string* error)
 {
     if (size < 16 || (std::string(text, 8) != "xof 0302" && std::string(text, 8) != "xof 0303"))
         return true;
-    if (std::string(text + 8, 4) == "bin ")
-        return PlausibleBinaryCounts(reinterpret_cast<const uint8_t*>(text), size, error);
     if (std::string(text + 8, 3) != "txt")
-        return true;
+    {
+        if (error)
+            *error = "only text .x files are read";
+        return false;
+    }
+    const auto partOfWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    };
+    bool quoted = false;
     for (size_t i = 16; i < size; ++i)
     {
-        if (text[i] < '0' || text[i] > '9' || (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
-                                                        text[i - 1] == '.' || text[i - 1] == '-')))
+        if (text[i] == '"')
+            quoted = !quoted;
+        if (quoted || text[i] < '0' || text[i] > '9' || partOfWord(text[i - 1]))
             continue;
         uint64_t value = 0;
         size_t j = i;
@@ -206,9 +152,9 @@ bool PlausibleCounts(const char* text, size_t size, std::string* error)
             value = value * 10 + static_cast<uint64_t>(text[j++] - '0');
         while (j < size && text[j] >= '0' && text[j] <= '9')
             ++j;
-        if (j < size && text[j] == ';' && value > size)
+        if (value > size && (j == size || !partOfWord(text[j])))
             return Implausible(error);
-        i = j;
+        i = j - 1;
     }
     return true;
 }

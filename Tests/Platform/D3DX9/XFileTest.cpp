@@ -87,7 +87,7 @@ TEST(XFile, ReadsVerticesSubsetsMaterialsAndFrames)
 }
 
 // A binary .x file: a "Mesh" object with one triangle whose vertex count is given in an integer
-// list (3 is the true count).
+// list (3 is the true count). assimp reads binary counts as its reading falls, so these are refused.
 std::string BinaryMeshWithCount(uint32_t vertices)
 {
     std::string bytes = "xof 0302bin 0032";
@@ -118,10 +118,13 @@ TEST(XFile, GarbageAndMissingFilesFailCleanly)
         "",
         "xof 0303txt 0032\nMesh {",
         "xof 0303txt 0032\nMesh { 99999999; 1.0;2.0; }",
+        // A count with a comma, a blank or a line break before its separator is a count as well.
+        "xof 0303txt 0032\nMesh { 400000000, 1.0;2.0;3.0;; }",
+        "xof 0303txt 0032\nMesh { 400000000 ; 1.0;2.0;3.0;; }",
+        "xof 0303txt 0032\nMesh { 400000000 // many\n; 1.0;2.0;3.0;; }",
         std::string(5000, '\xff'),
         "not an x file at all",
         BinaryMeshWithCount(0x7FFFFFFF),
-        BinaryMeshWithCount(0x10000000),
     };
     for (const std::string& text : cases)
     {
@@ -132,8 +135,8 @@ TEST(XFile, GarbageAndMissingFilesFailCleanly)
     D3DXMeshData mesh;
     std::string error;
     const std::string binary = BinaryMeshWithCount(3);
-    ASSERT_TRUE(D3DXReadXFileInMemory(binary.data(), binary.size(), &mesh, &error)) << error;
-    EXPECT_EQ(mesh.indices.size(), 3u);
+    EXPECT_FALSE(D3DXReadXFileInMemory(binary.data(), binary.size(), &mesh, &error));
+    EXPECT_EQ(error, "only text .x files are read");
     EXPECT_FALSE(D3DXReadXFile("no/such/mesh.x", &mesh, &error));
     EXPECT_FALSE(error.empty());
 }
