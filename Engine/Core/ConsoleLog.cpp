@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Core/ConsoleMarkup.h"
 #include "Platform/Win32/WideFormat.h"
 
 namespace
@@ -15,21 +16,6 @@ bool g_capture = false;
 bool g_mirror = true;
 std::vector<std::wstring> g_captured;
 
-// Length of the markup tag at text[i] ("{f=12;}", "{b=3;}", "{end}"), 0 when there is none.
-size_t MarkupLength(const std::wstring& text, size_t i)
-{
-    if (text.compare(i, 5, L"{end}") == 0)
-        return 5;
-    if (i + 3 < text.size() && text[i] == L'{' && (text[i + 1] == L'f' || text[i + 1] == L'b') && text[i + 2] == L'=')
-    {
-        size_t j = i + 3;
-        while (j < text.size() && j < i + 6 && text[j] >= L'0' && text[j] <= L'9')
-            ++j;
-        if (j > i + 3 && j + 1 < text.size() && text[j] == L';' && text[j + 1] == L'}')
-            return j + 2 - i;
-    }
-    return 0;
-}
 } // namespace
 
 teConsoleSink teSetConsoleSink(teConsoleSink sink)
@@ -42,21 +28,10 @@ teConsoleSink teSetConsoleSink(teConsoleSink sink)
 
 std::wstring teStripConsoleMarkup(const std::wstring& text)
 {
+    // The characters of the console's own line, so the log and the History never disagree.
     std::wstring plain;
-    plain.reserve(text.size());
-    for (size_t i = 0; i < text.size();)
-    {
-        if (text[i] == L'{')
-        {
-            size_t n = MarkupLength(text, i);
-            if (n)
-            {
-                i += n;
-                continue;
-            }
-        }
-        plain.push_back(text[i++]);
-    }
+    for (const CHAR_INFO& cell : teBuildConsoleLine(text))
+        plain.push_back(cell.Char.UnicodeChar);
     return plain;
 }
 

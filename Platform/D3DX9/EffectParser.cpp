@@ -227,7 +227,7 @@ private:
                 return Error("expected a state name");
             if (Accept('['))
             {
-                float index;
+                float index = 0.f;
                 if (!Number(&index))
                     return false;
                 if (!(index >= 0.f && index <= static_cast<float>(kMaxStateIndex)))

@@ -1,6 +1,10 @@
 #include "Platform/D3DX9/Math.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "Platform/D3D9/Types.h"
 
 namespace
 {
@@ -1133,4 +1137,54 @@ BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVE
     if (pDist)
         *pDist = dist;
     return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bounds
+
+namespace
+{
+D3DXVECTOR3 PositionAt(const D3DXVECTOR3* first, DWORD index, DWORD stride)
+{
+    D3DXVECTOR3 p;
+    std::memcpy(&p.x, reinterpret_cast<const unsigned char*>(first) + size_t(index) * stride, 3 * sizeof(float));
+    return p;
+}
+} // namespace
+
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD numVertices, DWORD stride,
+                               D3DXVECTOR3* pMin, D3DXVECTOR3* pMax)
+{
+    if (!pFirstPosition || !pMin || !pMax || numVertices == 0)
+        return D3DERR_INVALIDCALL;
+    D3DXVECTOR3 lo = PositionAt(pFirstPosition, 0, stride), hi = lo;
+    for (DWORD i = 1; i < numVertices; ++i)
+    {
+        const D3DXVECTOR3 p = PositionAt(pFirstPosition, i, stride);
+        D3DXVec3Minimize(&lo, &lo, &p);
+        D3DXVec3Maximize(&hi, &hi, &p);
+    }
+    *pMin = lo;
+    *pMax = hi;
+    return D3D_OK;
+}
+
+HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD numVertices, DWORD stride,
+                                  D3DXVECTOR3* pCenter, float* pRadius)
+{
+    if (!pFirstPosition || !pCenter || !pRadius || numVertices == 0)
+        return D3DERR_INVALIDCALL;
+    D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
+    for (DWORD i = 0; i < numVertices; ++i)
+        sum += PositionAt(pFirstPosition, i, stride);
+    const D3DXVECTOR3 centre = sum * (1.0f / static_cast<float>(numVertices));
+    float radiusSq = 0.0f;
+    for (DWORD i = 0; i < numVertices; ++i)
+    {
+        const D3DXVECTOR3 offset = PositionAt(pFirstPosition, i, stride) - centre;
+        radiusSq = std::max(radiusSq, D3DXVec3LengthSq(&offset));
+    }
+    *pCenter = centre;
+    *pRadius = std::sqrt(radiusSq);
+    return D3D_OK;
 }

@@ -487,3 +487,15 @@ BOOL D3DXSphereBoundProbe(const D3DXVECTOR3* pCenter, float radius, const D3DXVE
 BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
                       const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir, float* pU, float* pV,
                       float* pDist);
+
+// ---------------------------------------------------------------------------------------------
+// Bounds of vertex positions: numVertices positions, the first at pFirstPosition and each next
+// one stride bytes further (positions need not be aligned). D3D_OK, or D3DERR_INVALIDCALL for a
+// null pointer or no vertices (the outputs are then left as they were).
+
+/// The axis-aligned box of the positions.
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD numVertices, DWORD stride,
+                               D3DXVECTOR3* pMin, D3DXVECTOR3* pMax);
+/// The sphere centred on the mean of the positions, its radius the largest distance from there.
+HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD numVertices, DWORD stride,
+                                  D3DXVECTOR3* pCenter, float* pRadius);

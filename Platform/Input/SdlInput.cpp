@@ -1,6 +1,7 @@
 // The SDL backend of the input layer: keyboard, mouse and game controllers read from SDL, and
 // the conversions to DirectInput's scan codes and XInput's records.
 #include "Platform/Input/SdlInput.h"
+#include "Platform/Win32/Console.h"
 
 #include <cmath>
 #include <cstring>
@@ -306,7 +307,15 @@ PadSlot* ReadySlot(DWORD index)
 
 // --- Backend operations ---------------------------------------------------------------------
 
-bool SdlHasFocus() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetKeyboardFocus() != nullptr; }
+// The game has the keyboard while one of its windows other than the process console has focus:
+// what is typed into the console is the console's.
+bool SdlHasFocus()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    return focused && (WinConsoleWindowId() == 0 || SDL_GetWindowID(focused) != WinConsoleWindowId());
+}
 
 void SdlReadKeys(BYTE keys[256])
 {

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,15 +84,18 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
 
 std::vector<uint8_t> EncodeTga(int width, int height, const std::vector<uint8_t>& bgra)
 {
-    std::vector<uint8_t> tga(18, 0);
-    tga[2] = 2;
-    tga[12] = static_cast<uint8_t>(width);
-    tga[13] = static_cast<uint8_t>(width >> 8);
-    tga[14] = static_cast<uint8_t>(height);
-    tga[15] = static_cast<uint8_t>(height >> 8);
-    tga[16] = 32;
-    tga[17] = 0x28; // top-left origin, 8 alpha bits
-    tga.insert(tga.end(), bgra.begin(), bgra.end());
+    uint8_t header[18] = {};
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<uint8_t>(width);
+    header[13] = static_cast<uint8_t>(width >> 8);
+    header[14] = static_cast<uint8_t>(height);
+    header[15] = static_cast<uint8_t>(height >> 8);
+    header[16] = 32;
+    header[17] = 0x28; // top-left origin, 8 alpha bits
+    std::vector<uint8_t> tga(sizeof header + bgra.size());
+    std::memcpy(tga.data(), header, sizeof header);
+    if (!bgra.empty())
+        std::memcpy(tga.data() + sizeof header, bgra.data(), bgra.size());
     return tga;
 }
 

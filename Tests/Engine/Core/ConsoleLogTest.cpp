@@ -48,7 +48,7 @@ TEST_F(ConsoleLogTest, SinkSeesMarkupAndLongTextIsCutAt999)
     EXPECT_EQ(seen[1], std::wstring(999, L'y'));
 }
 
-TEST(ConsoleMarkup, OnlyWellFormedTagsAreRemoved)
+TEST(ConsoleMarkup, TheLogShowsWhatTheHistoryShows)
 {
     struct Case
     {
@@ -57,15 +57,15 @@ TEST(ConsoleMarkup, OnlyWellFormedTagsAreRemoved)
     };
     const Case cases[] = {
         {L"{f=1;}a{b=15;}b{end}c", L"abc"},
-        {L"{f=;}x", L"{f=;}x"},
-        {L"{f=12", L"{f=12"},
+        {L"{f=14;b=1;}Done{end}", L"Done"},
+        {L"{f=12;}a{end}{b=2;}b{end}", L"ab"},
+        {L"{f=10;}name", L"name"},
+        {L"{f=12", L"{f=12"}, // an open group without its brace is text
         {L"{", L"{"},
-        {L"{en", L"{en"},
-        {L"{b=123;}z", L"z"},
-        {L"{b=1234;}z", L"{b=1234;}z"},
+        {L"100% done", L"100% done"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(teStripConsoleMarkup(c.in), c.out);
+        EXPECT_EQ(teStripConsoleMarkup(c.in), c.out) << c.in;
 }
 
 TEST_F(ConsoleLogTest, PrintingFromTwoThreadsKeepsEveryLineWhole)

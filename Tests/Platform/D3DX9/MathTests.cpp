@@ -554,3 +554,30 @@ TEST(D3DXMathTest, AngleConversions)
     EXPECT_NEAR(D3DXToRadian(180.0f), 3.14159265f, kTol);
     EXPECT_NEAR(D3DXToDegree(D3DX_PI / 2.0f), 90.0f, 1e-4f);
 }
+
+TEST(D3DXBoundsTest, BoxAndSphereOfStridedPositions)
+{
+    // Positions inside a 20-byte vertex (position, then two floats of something else).
+    struct Vertex
+    {
+        float x, y, z, u, v;
+    };
+    const Vertex vertices[] = {{-1, 0, 2, 9, 9}, {3, -4, 0, 9, 9}, {1, 2, -2, 9, 9}, {1, 2, 4, 9, 9}};
+    const auto* first = reinterpret_cast<const D3DXVECTOR3*>(&vertices[0].x);
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(D3DXComputeBoundingBox(first, 4, sizeof(Vertex), &lo, &hi), S_OK);
+    ExpectVec3(lo, -1, -4, -2);
+    ExpectVec3(hi, 3, 2, 4);
+
+    D3DXVECTOR3 centre;
+    float radius = 0.0f;
+    ASSERT_EQ(D3DXComputeBoundingSphere(first, 4, sizeof(Vertex), &centre, &radius), S_OK);
+    ExpectVec3(centre, 1, 0, 1); // the mean, not the box centre
+    EXPECT_NEAR(radius, std::sqrt(4.0f + 16.0f + 1.0f), kTol); // (3, -4, 0) is farthest
+
+    const D3DXVECTOR3 untouched(7, 7, 7);
+    lo = untouched;
+    EXPECT_TRUE(FAILED(D3DXComputeBoundingBox(first, 0, sizeof(Vertex), &lo, &hi)));
+    EXPECT_TRUE(FAILED(D3DXComputeBoundingSphere(nullptr, 4, sizeof(Vertex), &centre, &radius)));
+    EXPECT_TRUE(lo == untouched);
+}
