@@ -11,6 +11,12 @@ extern "C"
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+/// The FFmpeg demuxers sound files are read with.
+const char* const kAudioDemuxers = "wav,w64,ogg,mp3,flac,aiff";
+} // namespace
+
 AudioDecoder::~AudioDecoder()
 {
     Close();
@@ -38,7 +44,16 @@ FMOD_RESULT AudioDecoder::Open(const std::string& path)
     // FFmpeg's notes about probing and estimated durations are noise for the engine's log.
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     (void)quiet;
-    int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    // Only plain local audio files: FFmpeg would otherwise also take a playlist (HLS and the
+    // like) in place of a sound, and follow the paths it names to files anywhere on the machine.
+    format_ = avformat_alloc_context();
+    if (!format_)
+        return FMOD_ERR_MEMORY;
+    format_->format_whitelist = av_strdup(kAudioDemuxers);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int opened = avformat_open_input(&format_, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (opened < 0)
         return opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
     if (avformat_find_stream_info(format_, nullptr) < 0)

@@ -2,7 +2,9 @@
 // own channel count and rate, so joined files do so in the middle of a stream.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,5 +78,23 @@ INSTANTIATE_TEST_SUITE_P(Changes, AudioDecoderShape,
                                            ShapeChange{"MonoThenStereo", 44100, 1, 44100, 2},
                                            ShapeChange{"RateDrops", 44100, 2, 22050, 2}),
                          [](const ::testing::TestParamInfo<ShapeChange>& info) { return std::string(info.param.name); });
+
+// A playlist is no sound: read as one, it would make the decoder open whatever files it names,
+// anywhere on the machine.
+TEST(AudioDecoder, PlaylistInPlaceOfASoundIsRefused)
+{
+    const std::string segment = TestFile("segment.mp3");
+    std::string why;
+    if (!WriteEncodedAudio(segment, "mp3", "libmp3lame", 44100, 1, Tone(44100, 1, 0.5), &why))
+        GTEST_SKIP() << "no MP3 encoder: " << why;
+    char absolute[PATH_MAX];
+    ASSERT_NE(realpath(segment.c_str(), absolute), nullptr);
+    const std::string playlist = TestFile("playlist.wav");
+    std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" << absolute << "\n#EXT-X-ENDLIST\n";
+
+    AudioDecoder decoder;
+    EXPECT_EQ(decoder.Open(playlist), FMOD_ERR_FORMAT);
+    EXPECT_EQ(decoder.Open(segment), FMOD_OK); // the file itself is a sound
+}
 
 } // namespace
