@@ -122,7 +122,7 @@ bool Implausible(std::string* error)
 
 // A .x file states each list's length before the list. assimp trusts these counts and allocates
 // for them before reading, so a count that the file cannot possibly hold (more items than it has
-// bytes) is refused here first. In text every whole number outside quotes is such a candidate,
+// bytes) is refused here first. In text every whole number outside quotes and comments is such a candidate,
 // whatever separator, blank or comment follows it (assimp accepts them all). The binary and
 // compressed forms are refused: there assimp reads counts from wherever its reading has got to,
 // so no walk over the tokens can tell which bytes it will take for a length.
@@ -144,6 +144,12 @@ bool PlausibleCounts(const char* text, size_t size, std::string* error)
     {
         if (text[i] == '"')
             quoted = !quoted;
+        if (!quoted && (text[i] == '#' || (text[i] == '/' && i + 1 < size && text[i + 1] == '/')))
+        {
+            while (i + 1 < size && text[i + 1] != '\n')
+                ++i; // a comment's numbers count nothing
+            continue;
+        }
         if (quoted || text[i] < '0' || text[i] > '9' || partOfWord(text[i - 1]))
             continue;
         uint64_t value = 0;

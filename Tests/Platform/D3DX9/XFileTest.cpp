@@ -8,7 +8,10 @@ namespace
 {
 
 // A unit quad in the xy plane with two materials, one face each; the second material has a texture.
+// Numbers in comments and quotes are no counts, however large.
 const char kQuad[] = R"(xof 0303txt 0032
+// exported 20260101 by hand
+# build 99999999
 Material Red {
  1.000000;0.000000;0.000000;1.000000;;
  8.000000;
@@ -21,6 +24,7 @@ Material Textured {
  0.000000;0.000000;0.000000;;
  0.000000;0.000000;0.000000;;
  TextureFilename { "crate.png"; }
+ TextureFilename { "20260101"; }
 }
 Frame Root {
  FrameTransformMatrix {
