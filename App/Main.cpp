@@ -1,7 +1,11 @@
 // The program's entry point: builds GameCore and runs it. The program takes no arguments.
-#include <cstdio>
+#include "Engine/Core/GameCore.h"
 
 int main()
 {
+    GameCore core;
+    core.Initialize();
+    core.Run();
+    core.Quit();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Core/AssertDialog.h"
+#include "Engine/Physics/Buoyancy.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/RigidBody.h"
@@ -25,6 +26,20 @@ tePhysicsWorld::tePhysicsWorld(float extentX, float extentY, float extentZ)
     : extents{extentX, extentY, extentZ}, broadphase(&dispatch, &contactManager)
 {
     settings = tePhysicsSettings::ReadEngineIni();
+    buoyancy.reset(new teBuoyancy(&contactManager, this));
+    static bool tweakBarsCreated = false;
+    if (!tweakBarsCreated)
+    {
+        tweakBarsCreated = true;
+        CreateTweakBars();
+    }
+}
+
+void tePhysicsWorld::EnableWater(float level, float density)
+{
+    water = true;
+    buoyancy->waterLevel = level;
+    buoyancy->waterDensity = density;
 }
 
 tePhysicsWorld::~tePhysicsWorld()
@@ -188,6 +203,8 @@ void tePhysicsWorld::Step(float dt)
     contactManager.Clear();
     for (teRigidBody* body = bodies.head; body; body = body->next)
         body->contactCount = 0;
+    if (water)
+        buoyancy->Apply(bodies);
     IntegrateForces(dt);
     broadphase.Update();
 

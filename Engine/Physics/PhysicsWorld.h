@@ -7,18 +7,26 @@
 // entity by id and hands it a collision; the game registers one tePhysicsGameHooks for the two
 // questions the contact filter asks about its classes (the player's form, breakable boxes).
 // Without hooks nothing is reported and every contact responds.
+//
+// Water (EnableWater) lifts polygon bodies below a water line; CreateLineSegmentsFromFile loads
+// a level outline as static segments; DebugDraw shows contacts and outlines while the debug flag
+// is on. The first world of the process also registers the tweak bars "Physics Settings" and
+// "Object Spawner".
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Engine/Physics/Broadphase.h"
 #include "Engine/Physics/Collision.h"
 #include "Engine/Physics/Contact.h"
 #include "Engine/Physics/IntrusiveList.h"
+#include "Engine/Physics/PhysicsDebugDraw.h"
 #include "Engine/Physics/PhysicsSettings.h"
 #include "Platform/D3DX9/Math.h"
 
 class Entity;
+class teBuoyancy;
 class teRigidBody;
 class teBaseConstraint;
 class teJoint;
@@ -70,16 +78,19 @@ public:
     float accumulator = 0.0f;          ///< seconds not yet stepped
     bool stepping = false;             ///< true inside Step
     bool paused = false;               ///< Update does nothing while set
+    bool water = false;                ///< every step applies buoyancy while set (EnableWater)
     tePhysicsSettings settings;        ///< this world's; read from engine.ini at construction
     teCollisionDispatch dispatch;
     teContactManager contactManager;
     teBroadphase broadphase;
     teIntrusiveList<teRigidBody> bodies; ///< owned; the order of every per-body pass
     std::vector<teBaseConstraint*> constraints; ///< owned, in creation order
+    std::unique_ptr<teBuoyancy> buoyancy;  ///< owned; the water's level and density
+    tePhysicsDebugDraw debugDraw;          ///< the last debug picture
 
     /// Reads the settings from "Resources\Config\engine.ini" (defaults without the file).
     tePhysicsWorld(float extentX, float extentY, float extentZ);
-    /// Deletes every joint and body.
+    /// Deletes every joint and body, the buoyancy and the debug picture.
     virtual ~tePhysicsWorld();
     tePhysicsWorld(const tePhysicsWorld&) = delete;
     tePhysicsWorld& operator=(const tePhysicsWorld&) = delete;
@@ -125,6 +136,30 @@ public:
     /// The contact filter: false for ghosts and for the player in form 1 faster than
     /// BreakThroughSpeed against a breakable box.
     bool ShouldRespond(const teContact* contact) const;
+    /// Turns water on (it stays on): below y = level (m), density (kg/m^2).
+    void EnableWater(float level, float density);
+    /// Loads a line-segment file (see LineSegmentFile.h) as a closed loop of static segments,
+    /// friction 0.6, restitution 0.4, CollisionID 31: last point to first, then point 0 to 1, 1
+    /// to 2 and so on (two points make one segment; zero-length segments are left out). A path
+    /// outside the game folder, a missing file or any bad line prints the warning; the good
+    /// lines are still used. The points are used as read: offset is not applied. Returns the
+    /// number of bodies made.
+    int CreateLineSegmentsFromFile(const char* path, const D3DXVECTOR3& offset);
+    /// While the debug flag is on: rebuilds the picture from this step's contacts and every
+    /// body's outline, then draws it through the device (borrowed; null: built only) with the
+    /// device's view and projection.
+    void DebugDraw(IDirect3DDevice9* device);
+    /// DebugDraw through the renderer's device (teGetRenderer; none: built only), after which the
+    /// renderer forgets its cached stream source, which the drawing unsets.
+    void DebugDraw();
+
+    /// Registers both tweak bars on the process-wide tweak-bar manager. Run once per process
+    /// (the first world's constructor does).
+    static void CreateTweakBars();
+    /// The "Spawn" button: a body from the spawner's values in the active physics world (see
+    /// tePhysicsSpawnHooks); nothing without one. clientData is not read.
+    static void OnSpawnButton(void* clientData);
+
     /// The nearest body the segment hits; see teBroadphase::RayCast.
     teRigidBody* RayCast(const teRaySegment& segment, D3DXVECTOR2* hitPoint, D3DXVECTOR2* normal) const;
 

@@ -1,6 +1,6 @@
-// Where tePostprocessing meets the resource manager and its pixel shader. The resource system
-// fills these in; until a shader is loaded the functions do nothing and the colour matrix is kept
-// on the object alone.
+// Where tePostprocessing meets the resource manager and its pixel shader. Without a manager, or
+// when the shader does not compile, the functions do nothing and the colour matrix is kept on
+// the object alone.
 #pragma once
 
 #include "Platform/D3DX9/Math.h"

@@ -2,10 +2,21 @@
 
 #include <atomic>
 
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Render/Effect.h"
+#include "Engine/Render/MeshResource.h"
+#include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/Sound.h"
+#include "Engine/Render/Texture.h"
+
 namespace
 {
 std::atomic<ResourceManager*> g_manager{nullptr};
-}
+const wchar_t* const kUnknownTexture = L"Resources\\Textures\\unknown.png";
+const wchar_t* const kFallbackMeshDirectory = L"Resources\\Meshes\\Debug\\";
+const wchar_t* const kFallbackMeshFile = L"no_mesh.x";
+} // namespace
 
 ResourceManager* teGetResourceManager()
 {
@@ -31,13 +42,15 @@ ResourceManager::~ResourceManager()
         for (auto& entry : m_table)
             for (Resource* resource : entry.second)
                 resource->Unload(false);
+    // Everything is unloaded with force before anything is destroyed: a mesh still held by a
+    // user gives its textures' references back while those textures still exist.
+    for (auto& entry : m_table)
+        for (Resource* resource : entry.second)
+            resource->Unload(true);
     for (auto& entry : m_table)
     {
         for (Resource* resource : entry.second)
-        {
-            resource->Unload(true);
             delete resource;
-        }
         entry.second.clear();
     }
     if (g_manager.load() == this)
@@ -104,4 +117,161 @@ void ResourceManager::PollLoadingThread()
         m_threadRunning = false;
         m_threadHandle = nullptr;
     }
+}
+
+template <class Kind>
+Kind* ResourceManager::Keep(int type, Kind* resource, int tag)
+{
+    if (resource->IsLoaded())
+    {
+        resource->SetTag(tag);
+        if (Add(type, resource))
+            return resource;
+    }
+    resource->Unload(true);
+    delete resource;
+    return nullptr;
+}
+
+teTextureBase* ResourceManager::LoadTexture(const std::wstring& path, int kind, int tag)
+{
+    teTextureBase* texture = nullptr;
+    switch (kind)
+    {
+    case 0: texture = new teTexture(); break;
+    case 1: texture = new teCubeTexture(); break;
+    case 2: texture = new teVolumetricTexture(); break;
+    default: return nullptr;
+    }
+    texture->LoadFromFile(teGetResourceDevice(), path, true);
+    return Keep(RPT_TEXTURES, texture, tag);
+}
+
+teTextureBase* ResourceManager::FallbackTexture()
+{
+    if (Resource* found = Find(RPT_TEXTURES, kUnknownTexture))
+        return dynamic_cast<teTextureBase*>(found);
+    if (teTextureBase* unknown = LoadTexture(kUnknownTexture, 0, 0))
+        return unknown;
+    // The fallback itself is missing: a built-in magenta texel stands in for it.
+    WindowManager::ConsolePrint(L"Resources: the fallback texture %s cannot be loaded; using a built-in one\n",
+                                kUnknownTexture);
+    IDirect3DDevice9* device = teGetResourceDevice();
+    IDirect3DTexture9* texel = nullptr;
+    if (!device || FAILED(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texel, nullptr)))
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(texel->LockRect(0, &locked, nullptr, 0)))
+    {
+        *static_cast<uint32_t*>(locked.pBits) = 0xFFFF00FFu;
+        texel->UnlockRect(0);
+    }
+    teTexture* builtIn = new teTexture();
+    builtIn->Adopt(kUnknownTexture, texel, 4, true, true);
+    builtIn->SetTag(0);
+    if (!Add(RPT_TEXTURES, builtIn))
+    {
+        builtIn->Unload(true);
+        delete builtIn;
+        return nullptr;
+    }
+    return builtIn;
+}
+
+teTextureBase* ResourceManager::GetTexture(const std::wstring& path, int kind, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_TEXTURES, path))
+        return dynamic_cast<teTextureBase*>(found);
+    if (teTextureBase* texture = LoadTexture(path, kind, tag))
+        return texture;
+    return FallbackTexture();
+}
+
+teTexture* ResourceManager::GetTexture2D(const std::wstring& path, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (teTexture* texture = dynamic_cast<teTexture*>(GetTexture(path, 0, tag)))
+        return texture;
+    return dynamic_cast<teTexture*>(FallbackTexture());
+}
+
+teMeshResource* ResourceManager::GetMeshFromFile(const std::wstring& directory, const std::wstring& file, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_MESHES, directory + L"_" + file))
+        return dynamic_cast<teMeshResource*>(found);
+    teMeshResource* mesh = new teMeshResource();
+    mesh->LoadFromDirectory(teGetResourceDevice(), directory, file, true);
+    if (teMeshResource* kept = Keep(RPT_MESHES, mesh, tag))
+        return kept;
+    if (directory == kFallbackMeshDirectory && file == kFallbackMeshFile)
+    {
+        WindowManager::ConsolePrint(L"Resources: the fallback mesh %s%s cannot be loaded\n", kFallbackMeshDirectory,
+                                    kFallbackMeshFile);
+        return nullptr;
+    }
+    return GetMeshFromFile(kFallbackMeshDirectory, kFallbackMeshFile, 0);
+}
+
+teMeshResource* ResourceManager::GetMesh(const std::wstring& descriptionPath, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_MESHES, descriptionPath))
+        return dynamic_cast<teMeshResource*>(found);
+    teMeshResource* mesh = new teMeshResource();
+    mesh->LoadFromDescription(teGetResourceDevice(), descriptionPath);
+    if (teMeshResource* kept = Keep(RPT_MESHES, mesh, tag))
+        return kept;
+    return GetMeshFromFile(kFallbackMeshDirectory, kFallbackMeshFile, 0);
+}
+
+teSound* ResourceManager::GetSound(const std::wstring& path, bool stream, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_SOUNDS, path))
+        return dynamic_cast<teSound*>(found);
+    teSound* sound = new teSound();
+    sound->Load(path, stream, 0, FMOD_DEFAULT);
+    return Keep(RPT_SOUNDS, sound, tag);
+}
+
+tePixelShader* ResourceManager::GetPixelShader(const std::wstring& path, unsigned profile,
+                                               const std::string& entryPoint, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_PIXELSHADERS, path))
+        return dynamic_cast<tePixelShader*>(found);
+    tePixelShader* shader = new tePixelShader();
+    shader->Load(path, profile, entryPoint);
+    return Keep(RPT_PIXELSHADERS, shader, tag);
+}
+
+teVertexShader* ResourceManager::GetVertexShader(const std::wstring& path, unsigned profile,
+                                                 const std::string& entryPoint, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_VERTEXSHADERS, path))
+        return dynamic_cast<teVertexShader*>(found);
+    teVertexShader* shader = new teVertexShader();
+    shader->Load(path, profile, entryPoint);
+    return Keep(RPT_VERTEXSHADERS, shader, tag);
+}
+
+teEffect* ResourceManager::GetEffect(const std::wstring& path, int tag)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (Resource* found = Find(RPT_EFFECTS, path))
+        return dynamic_cast<teEffect*>(found);
+    teEffect* effect = new teEffect();
+    effect->Load(path, 0);
+    return Keep(RPT_EFFECTS, effect, tag);
+}
+
+void ResourceManager::ReloadEffects()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (Resource* resource : m_table[RPT_EFFECTS])
+        if (teEffect* effect = dynamic_cast<teEffect*>(resource))
+            effect->Reload();
 }

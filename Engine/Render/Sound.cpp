@@ -13,6 +13,7 @@ void teSound::ReleaseData()
         return;
     m_sound->release();
     m_sound = nullptr;
+    m_dataBegin = m_dataCursor = nullptr;
 }
 
 void teSound::Load(const std::wstring& path, bool stream, int kind, FMOD_MODE extraMode)
@@ -20,6 +21,10 @@ void teSound::Load(const std::wstring& path, bool stream, int kind, FMOD_MODE ex
     if (m_state != 0 && m_state != 2 && m_state != -1)
         return;
     m_kind = kind;
+    m_mark = false;
+    m_memoryBacked = true;
+    m_com = false;
+    m_ownsData = true;
     if (kind == 0)
         m_mode = extraMode | FMOD_SOFTWARE;
     else if (kind == 1)
@@ -43,7 +48,8 @@ void teSound::Create(const std::wstring& path, bool stream)
     if (m_sound)
         m_sound->release();
     m_sound = sound;
-    m_name = path;
+    m_dataBegin = m_dataCursor = sound;
+    SetName(path);
     m_state = 1;
 }
 
@@ -60,25 +66,4 @@ void teSound::SetLoop(unsigned int loopStart, unsigned int loopEnd, int loopCoun
     m_loopCount = loopCount;
     m_sound->setLoopCount(loopCount);
     m_sound->setLoopPoints(loopStart, startUnit, loopEnd, endUnit);
-}
-
-bool teSound::AddRef()
-{
-    if (IsLoaded())
-        ++m_references;
-    return true;
-}
-
-void teSound::Release()
-{
-    if (IsLoaded() && m_references > 0)
-        --m_references;
-}
-
-void teSound::Unload(bool force)
-{
-    if (!IsLoaded() || (m_references > 0 && !force))
-        return;
-    ReleaseData();
-    m_state = 2;
 }

@@ -470,8 +470,9 @@ void teWorld::RenderOverlay()
 
 void teWorld::DrawPhysicsDebug()
 {
-    // The physics world's debug view (bodies, contacts, segments) is drawn here once the physics
-    // layer can draw one.
+    // Contacts and outlines, while the physics debug flag is on (the physics world checks it).
+    if (m_physicsWorld)
+        m_physicsWorld->DebugDraw();
 }
 
 // --- Physics ------------------------------------------------------------------------------------

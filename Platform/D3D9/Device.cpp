@@ -276,6 +276,7 @@ teD3DDevice::teD3DDevice(teD3D9* parent, SDL_Window* window, HWND hwnd, const D3
     : m_parent(parent), m_window(window), m_hwnd(hwnd), m_params(params)
 {
     m_parent->AddRef();
+    WinRetainSDLWindow(m_window);
 }
 
 teD3DDevice::~teD3DDevice()
@@ -303,6 +304,7 @@ teD3DDevice::~teD3DDevice()
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
+    WinReleaseSDLWindow(m_window);
     m_parent->Release();
 }
 

@@ -45,10 +45,12 @@ struct Library
     int height = 0;
 };
 
+// Never destroyed: the engine's bar registry is a static object too, and its destructor still
+// calls into the library at exit, whichever of the two was made first.
 Library& Lib()
 {
-    static Library library;
-    return library;
+    static Library* library = new Library();
+    return *library;
 }
 
 CTwBar* FindBar(const std::string& name)

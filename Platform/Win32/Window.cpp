@@ -55,6 +55,8 @@ struct WindowSystem
     int cursorCount = 0;
     HCURSOR cursor = nullptr;
     HWND active = nullptr;
+    std::map<SDL_Window*, int> retained;   ///< retain counts of SDL windows
+    std::vector<SDL_Window*> destroyLater; ///< destroyed windows still retained
 };
 
 WindowSystem& System()
@@ -339,7 +341,16 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (s.active == hwnd)
         s.active = s.windows.empty() ? nullptr : s.windows.front();
-    SDL_DestroyWindow(hwnd->sdl);
+    if (s.retained[hwnd->sdl] > 0)
+    {
+        SDL_HideWindow(hwnd->sdl);
+        s.destroyLater.push_back(hwnd->sdl);
+    }
+    else
+    {
+        s.retained.erase(hwnd->sdl);
+        SDL_DestroyWindow(hwnd->sdl);
+    }
     delete hwnd;
     return TRUE;
 }
@@ -635,6 +646,27 @@ int ShowCursor(BOOL show)
 SDL_Window* WinGetSDLWindow(HWND hwnd)
 {
     return IsWindow(hwnd) ? hwnd->sdl : nullptr;
+}
+
+void WinRetainSDLWindow(SDL_Window* window)
+{
+    if (window)
+        ++System().retained[window];
+}
+
+void WinReleaseSDLWindow(SDL_Window* window)
+{
+    WindowSystem& s = System();
+    auto found = s.retained.find(window);
+    if (found == s.retained.end() || --found->second > 0)
+        return;
+    s.retained.erase(found);
+    auto later = std::find(s.destroyLater.begin(), s.destroyLater.end(), window);
+    if (later != s.destroyLater.end())
+    {
+        s.destroyLater.erase(later);
+        SDL_DestroyWindow(window);
+    }
 }
 
 int WinAddEventObserver(std::function<void(const SDL_Event&)> observer)

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "Platform/Win32/Console.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Types.h"
 
@@ -54,12 +55,6 @@ struct WNDCLASSEXW
     LPCWSTR lpszMenuName;
     LPCWSTR lpszClassName;
     HICON hIconSm;
-};
-
-struct COORD
-{
-    SHORT X;
-    SHORT Y;
 };
 
 #define MAKEINTRESOURCEW(i) ((LPCWSTR)(ULONG_PTR)((WORD)(i)))
@@ -213,6 +208,11 @@ int ShowCursor(BOOL show);
 
 /// The SDL window behind an HWND (for the platform layers: the device, input). Null when none.
 struct SDL_Window* WinGetSDLWindow(HWND hwnd);
+/// Keeps the SDL window of a window alive past DestroyWindow (a GL context drawing into it must
+/// be destroyed first, as the device is released after the window on shut-down). A window
+/// destroyed while retained is hidden, and freed at the last release.
+void WinRetainSDLWindow(struct SDL_Window* window);
+void WinReleaseSDLWindow(struct SDL_Window* window);
 /// Called with every SDL event the message pump takes, before it becomes a message. Returns an id
 /// for WinRemoveEventObserver.
 int WinAddEventObserver(std::function<void(const SDL_Event&)> observer);

@@ -29,8 +29,8 @@ std::string RunProgram(const std::string& input, int& status)
     return output;
 }
 
-// Needs the program's frame loop, which polls the console each frame.
-TEST(ConsoleExit, DISABLED_ExitOnStandardInputEndsTheGameCleanly)
+// The frame loop polls the console each frame, so a typed Exit ends the program.
+TEST(ConsoleExit, ExitOnStandardInputEndsTheGameCleanly)
 {
     int status = 0;
     const std::string output = RunProgram("Exit\\n", status);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,35 @@ XMesh MakeSphere(float radius, int slices, int stacks);
 /// 16-bit PCM WAV.
 std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples);
 
+/// A movie (AVI unless the container says otherwise): MPEG-4 pictures and, with audioChannels
+/// above 0, 16-bit PCM sound.
+struct VideoSpec
+{
+    const char* container = "avi";
+    int width = 64;
+    int height = 48;
+    int fps = 10;
+    int frames = 10;
+    int audioRate = 8000;
+    int audioChannels = 0;
+    /// Sound frames per packet; 0: one picture's worth. Packets follow the picture they overlap.
+    int soundPacket = 0;
+    /// Where the sound starts, in sound frames from the first picture; it lasts to the last one.
+    int soundStart = 0;
+    /// Y, U, V of pixel (x, y) of picture frame (U and V are taken at even x and y).
+    std::function<void(int frame, int x, int y, uint8_t yuv[3])> pixel;
+    /// The stamp of each picture in 1/fps units; none: the picture's index.
+    std::function<int(int frame)> stamp;
+    /// Sample of the channel at the index counted from the start of the sound.
+    std::function<int16_t(int sample, int channel)> sound;
+};
+/// The movie's bytes; empty when an encoder is missing or encoding fails.
+std::vector<uint8_t> EncodeMovie(const VideoSpec& spec);
+
 // Each generator returns the number of files it could not write.
 int GenerateTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
+int GenerateVideos(const std::string& root);
 
 } // namespace content

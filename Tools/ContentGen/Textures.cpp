@@ -77,6 +77,8 @@ int GenerateTextures(const std::string& root)
     put("Resources/Textures/Volume/Random3D.dds", EncodeDds(32, 32, 32, false, NoiseVolume(32, 0x3D3D)));
     put("Resources/Textures/Volume/NoiseVolume.dds", EncodeDds(32, 32, 32, false, NoiseVolume(32, 0xBEEF)));
     put("Resources/Textures/Test/sky_cube.dds", EncodeDds(16, 16, 1, true, SkyCube(16)));
+    // The crate's own texture, named by its .x material.
+    put("Resources/Meshes/Test/crate.png", EncodePng(16, 16, Checker(16, 4)));
     return failures;
 }
 

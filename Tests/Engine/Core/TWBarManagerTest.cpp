@@ -128,3 +128,16 @@ TEST(TweakBarLibrary, DefinitionsForUnknownTargetsFail)
 }
 
 } // namespace
+
+// The registry is a static object whose destructor calls into the library at exit; the library
+// must still be there whichever was made first. A child process makes the registry first and exits.
+TEST(TweakBarLifetimeDeathTest, TheRegistryMadeFirstStillExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            teGetTweakBarManager().GetBar("Exit Bar");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

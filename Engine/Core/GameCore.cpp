@@ -1,0 +1,523 @@
+#include "Engine/Core/GameCore.h"
+
+#include "Editor/Editor.h"
+#include "Engine/Core/AudioManager.h"
+#include "Engine/Core/GameState.h"
+#include "Engine/Core/GameStateManager.h"
+#include "Engine/Core/InputManager.h"
+#include "Engine/Core/MessageSystem.h"
+#include "Engine/Core/Network.h"
+#include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Core/Profiler.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Timer.h"
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Core/WindowsConsole.h"
+#include "Engine/Gui/GuiContainer.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
+#include "Platform/Win32/Debug.h"
+#include "Platform/Win32/Time.h"
+#include "Platform/Win32/WideFormat.h"
+#include "Vexil/HUD.h"
+#include "Vexil/States/GSInit.h"
+
+namespace
+{
+GameCore* g_gameCore = nullptr;
+teTimer* g_runTimer = nullptr;
+teGuiContainer* g_activeGuiContainer = nullptr;
+InputManager* g_inputManager = nullptr;
+teRandom* g_firstRandom = nullptr;
+teRandom* g_secondRandom = nullptr;
+
+constexpr uint16_t kPostprocessPort = 19888;
+constexpr float kPhysicsDebugStep = 0.016666668f; ///< one fixed step of 1/60 s
+constexpr int32_t kDebugEntity = 72;
+constexpr uint32_t kSleepCode = 0xF00DF00Du;
+constexpr uint32_t kWakeCode = 0xF11DF11Du;
+
+/// A step of the frame between BeginSection and EndSection of its profiler section.
+template <class Step>
+void InSection(teProfiler* profiler, const wchar_t* name, Step step)
+{
+    if (profiler)
+        profiler->BeginSection(name);
+    step();
+    if (profiler)
+        profiler->EndSection(name);
+}
+} // namespace
+
+GameCore* teGetGameCore()
+{
+    return g_gameCore;
+}
+
+teTimer* teGetRunTimer()
+{
+    return g_runTimer;
+}
+
+teGuiContainer* teGetActiveGuiContainer()
+{
+    return g_activeGuiContainer;
+}
+
+InputManager* teGetInputManager()
+{
+    return g_inputManager;
+}
+
+teRandom* teGetFirstRandom()
+{
+    return g_firstRandom;
+}
+
+teRandom* teGetSecondRandom()
+{
+    return g_secondRandom;
+}
+
+teGameCoreServices& GameCore::Services()
+{
+    static teGameCoreServices services;
+    return services;
+}
+
+GameCore::GameCore()
+{
+    m_timeScale = 1.f;
+    m_frameCounter = 0;
+    m_running = 0;
+}
+
+GameCore::~GameCore()
+{
+    if (g_gameCore == this)
+        g_gameCore = nullptr;
+}
+
+float GameCore::GetFrameTime() const
+{
+    return m_frameClock ? m_frameClock->GetFrameTime() : 0.f;
+}
+
+void GameCore::CreateManagers()
+{
+    teGameCoreServices& s = Services();
+    g_gameCore = this;
+    g_runTimer = new teTimer;
+    g_runTimer->Start();
+    teGetMemoryManager();
+
+    m_windowManager = new WindowManager;
+    teSetWindowManager(m_windowManager);
+    m_inputManager = new InputManager(GetModuleHandleW(nullptr));
+    g_inputManager = m_inputManager;
+    m_resourceManager = new ResourceManager;
+    teSetResourceManager(m_resourceManager);
+    uint32_t seed1 = static_cast<uint32_t>(_time64(nullptr));
+    uint32_t seed2 = static_cast<uint32_t>(_time64(nullptr) + _time64(nullptr));
+    g_firstRandom = new teRandom(seed1);
+    g_secondRandom = new teRandom(seed2);
+    if (s.createRenderer)
+        s.createRenderer(teGetDevice());
+    m_audioManager = new teAudioManager;
+    teSetAudioManager(m_audioManager);
+    m_network = new teNetwork;
+    g_activeGuiContainer = nullptr;
+    teSetGameStateManager(new GameStateManager);
+    m_frameClock = new teFrameTimer;
+    m_messageSystem = &teMessageSystem::GetInstance();
+    teProfiler::Create();
+    m_profiler = teProfiler::GetInstance();
+    for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
+        m_profiler->AddSection(section);
+
+    m_hud = new vxHUD;
+    m_hud->LoadResources();
+    m_hud->Initialize();
+    vxSetHUD(m_hud);
+}
+
+void GameCore::InitDevices()
+{
+    if (m_inputManager && m_windowManager)
+    {
+        m_inputManager->CreateDevice(m_windowManager->GetHWND(), 0);
+        m_inputManager->CreateDevice(m_windowManager->GetHWND(), 1);
+    }
+    if (m_audioManager)
+        m_audioManager->Initialize();
+}
+
+void GameCore::StartPostprocessServer()
+{
+    m_ppServer = new tePPServer;
+    m_ppServer->SetPort(kPostprocessPort);
+    if (Services().getPostprocessing)
+        m_ppServer->SetPostprocessing(Services().getPostprocessing());
+    m_ppServer->Start();
+}
+
+void GameCore::UpdatePostprocessServer()
+{
+    if (m_ppServer)
+        m_ppServer->Poll();
+}
+
+void GameCore::StopPostprocessServer()
+{
+    if (!m_ppServer)
+        return;
+    m_ppServer->Stop();
+    delete m_ppServer;
+    m_ppServer = nullptr;
+}
+
+void GameCore::PushFirstState()
+{
+    if (GameStateManager* states = teGetGameStateManager())
+        states->ChangeState(&vxGSInit::Get());
+}
+
+void GameCore::Initialize()
+{
+    CreateManagers();
+    InitDevices();
+    StartPostprocessServer();
+    PushFirstState();
+    m_running = 1;
+}
+
+void GameCore::Run()
+{
+    m_message.message = WM_NULL;
+    while (m_message.message != WM_QUIT)
+    {
+        if (PeekMessageW(&m_message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&m_message);
+            DispatchMessageW(&m_message);
+        }
+        else
+            RunFrame();
+    }
+}
+
+void GameCore::Quit()
+{
+    PreShutdown();
+    StopPostprocessServer();
+    Shutdown();
+}
+
+void GameCore::UpdateSystems()
+{
+    InSection(m_profiler, L"INPUT", [&] {
+        if (m_inputManager)
+            m_inputManager->Update();
+    });
+    InSection(m_profiler, L"AUDIO", [&] {
+        if (m_audioManager)
+            m_audioManager->Update();
+    });
+    InSection(m_profiler, L"NETWORKING", [&] { UpdatePostprocessServer(); });
+    InSection(m_profiler, L"MESSAGE SYSTEM", [&] {
+        if (m_messageSystem)
+            m_messageSystem->DispatchAll();
+    });
+}
+
+void GameCore::PostUpdate()
+{
+    if (m_windowManager)
+        m_windowManager->UpdateConsole();
+    // While the top state loads in the background, the loader fills the active world: its
+    // garbage waits until the load has ended.
+    GameStateManager* states = teGetGameStateManager();
+    GameState* top = states ? states->GetCurrentState() : nullptr;
+    bool loading = top && top->IsLoading();
+    InSection(m_profiler, L"GARBAGE COLLECTION", [&] {
+        if (teWorld* world = GetActiveWorld(); world && !loading)
+            world->CollectGarbage();
+    });
+}
+
+bool GameCore::HandleDebugKeys()
+{
+    teGameCoreServices& s = Services();
+    if (!m_inputManager || !m_inputManager->IsKeyDown(TEK_TAB))
+        return false;
+    auto pressed = [&](int key) { return m_inputManager->IsKeyPressed(key); };
+    auto call = [](const auto& f, auto... args) {
+        if (f)
+            f(args...);
+    };
+    static bool fullscreen = false;
+    static bool profilerShown = false;
+
+    if (pressed(TEK_F1))
+    {
+        call(s.setWireframe, true);
+        WindowManager::ConsolePrint(L"Setting WIREFRAME mode ON");
+    }
+    if (pressed(TEK_F2))
+    {
+        call(s.setWireframe, false);
+        WindowManager::ConsolePrint(L"Setting WIREFRAME mode OFF");
+    }
+    if (pressed(TEK_N) && m_windowManager)
+    {
+        fullscreen = !fullscreen;
+        if (m_windowManager->SetFullscreen(fullscreen))
+            return true;
+    }
+    if (pressed(TEK_F5))
+        teMessageSystem::GetInstance().Post(teMessage(2, 2, 0, kDebugEntity, 0, kSleepCode, 1));
+    if (pressed(TEK_F6))
+        teMessageSystem::GetInstance().Post(teMessage(2, 2, 0, kDebugEntity, 0, kWakeCode, 1));
+    if (pressed(TEK_GRAVE) || pressed(teKanjiScanCode))
+    {
+        if (teWindowsConsole* console = m_windowManager ? m_windowManager->GetConsole() : nullptr)
+        {
+            if (console->IsShown())
+                console->Hide();
+            else
+                console->Show();
+        }
+    }
+    if (pressed(TEK_L))
+        call(s.saveGBuffer);
+    if (pressed(TEK_F3))
+        call(s.showGBuffer, true);
+    if (pressed(TEK_F4))
+        call(s.showGBuffer, false);
+    if (pressed(TEK_F5))
+        call(s.showLightBuffer, true);
+    if (pressed(TEK_F6))
+        call(s.showLightBuffer, false);
+    if (pressed(TEK_F7) && m_profiler)
+    {
+        if (profilerShown)
+            m_profiler->Hide();
+        else
+            m_profiler->Show();
+        profilerShown = !profilerShown;
+    }
+    if (pressed(TEK_Y))
+        call(s.setDeferredShading, false);
+    if (pressed(TEK_U))
+        call(s.setDeferredShading, true);
+    if (pressed(TEK_V))
+        call(s.setLetterbox, 1);
+    if (pressed(TEK_B))
+        call(s.setLetterbox, 2);
+    if (pressed(TEK_R))
+        call(s.reloadEffects);
+    teWorld* world = GetActiveWorld();
+    tePhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
+    if (pressed(TEK_MINUS) && physics)
+        physics->paused = !physics->paused;
+    if (pressed(TEK_RCONTROL) && physics)
+        physics->Step(kPhysicsDebugStep);
+    return false;
+}
+
+void GameCore::UpdateWorldStep(bool loading)
+{
+    if (loading)
+        return;
+    if (teGuiContainer* gui = GetActiveGuiContainer())
+        gui->Update(GetFrameTime());
+    if (teWorld* world = GetActiveWorld())
+        world->Update(GetFrameTime() * m_timeScale);
+    if (m_resourceManager)
+        m_resourceManager->PollLoadingThread();
+    if (m_hud)
+        m_hud->Update(GetFrameTime());
+}
+
+void GameCore::DrawFrame()
+{
+    teGameCoreServices& s = Services();
+    if (s.updateRenderer)
+        s.updateRenderer(GetFrameTime());
+    if (s.drawRenderer)
+    {
+        s.drawRenderer();
+        return;
+    }
+    // No renderer linked in: the back buffer shows the top state's and the GUI's own drawing.
+    if (!m_windowManager || !teGetDevice())
+        return;
+    m_windowManager->Clear();
+    m_windowManager->BeginScene();
+    if (teGuiContainer* gui = GetActiveGuiContainer())
+        gui->Render();
+    if (GameStateManager* states = teGetGameStateManager())
+        states->Draw();
+    teEditor::Get().DrawPanel();
+    m_windowManager->EndScene();
+}
+
+// One frame. dt is the frame clock's time of the previous frame, read afresh at each use.
+//  1 frame clock start          6 top state's input          11 renderer update and draw
+//  2 UpdateSystems              7 device test (unusable:      12 PostUpdate
+//  3 debug keys (may end here)    skip to 15)                13 Present
+//  4 frame counter              8 editors' updates           14 state requests
+//  5 loading flag of the top    9 top state's update         15 frame clock end
+//                              10 GUI, world (scaled dt), resource poll and HUD, unless loading
+// A missing top state, world or GUI container skips its step.
+void GameCore::RunFrame()
+{
+    if (m_frameClock)
+        m_frameClock->BeginFrame();
+    UpdateSystems();
+    if (HandleDebugKeys())
+        return;
+    ++m_frameCounter;
+    GameStateManager* states = teGetGameStateManager();
+    GameState* top = states ? states->GetCurrentState() : nullptr;
+    bool loading = top && top->IsLoading();
+    if (states)
+        states->HandleInput();
+    bool unusable = m_windowManager && m_windowManager->CheckDevice();
+    if (!unusable)
+    {
+        teEditor::Get().UpdatePanel(GetFrameTime());
+        teLevelEditor::Get().Update(GetFrameTime());
+        if (states)
+            states->Update(GetFrameTime());
+        UpdateWorldStep(loading);
+        DrawFrame();
+        PostUpdate();
+        if (IDirect3DDevice9* device = teGetDevice())
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        if (states)
+            states->ApplyPendingChanges();
+    }
+    if (m_frameClock)
+        m_frameClock->EndFrame();
+}
+
+void GameCore::PushWorld(teWorld* world)
+{
+    if (!world)
+        return;
+    m_worlds.push_back(world);
+    teWorld::SetActive(world);
+}
+
+void GameCore::PopWorld()
+{
+    if (!m_worlds.empty())
+    {
+        // The world is still the active one while it is deleted, so its components reach it.
+        teWorld* top = m_worlds.back();
+        teWorld::SetActive(top);
+        delete top;
+        m_worlds.pop_back();
+    }
+    teWorld::SetActive(GetActiveWorld());
+}
+
+teGuiContainer* GameCore::PushGuiContainer()
+{
+    auto* container = new teGuiContainer;
+    m_guiContainers.push_back(container);
+    g_activeGuiContainer = container;
+    return container;
+}
+
+void GameCore::PopGuiContainer()
+{
+    if (!m_guiContainers.empty())
+    {
+        delete m_guiContainers.back();
+        m_guiContainers.pop_back();
+    }
+    g_activeGuiContainer = GetActiveGuiContainer();
+}
+
+void GameCore::Shutdown()
+{
+    teGameCoreServices& s = Services();
+    teEditor::Get().Shutdown(true);
+    teLevelEditor::Get().Shutdown();
+    teParticleEditor::Get().Shutdown();
+    teComponentEditor::Get().Shutdown();
+
+    delete teGetGameStateManager();
+    teSetGameStateManager(nullptr);
+    while (!m_guiContainers.empty())
+        PopGuiContainer();
+    while (!m_worlds.empty())
+        PopWorld();
+
+    if (m_hud)
+    {
+        m_hud->Release();
+        delete m_hud;
+        m_hud = nullptr;
+        vxSetHUD(nullptr);
+    }
+    if (m_network)
+    {
+        m_network->Cleanup();
+        delete m_network;
+        m_network = nullptr;
+    }
+    if (m_inputManager)
+    {
+        m_inputManager->ReleaseDevices();
+        delete m_inputManager;
+        m_inputManager = nullptr;
+        g_inputManager = nullptr;
+    }
+    if (m_audioManager)
+    {
+        m_audioManager->StopAll();
+        if (m_resourceManager)
+            m_resourceManager->UnloadType(RPT_SOUNDS);
+        m_audioManager->Shutdown();
+        delete m_audioManager;
+        m_audioManager = nullptr;
+        teSetAudioManager(nullptr);
+    }
+    delete g_secondRandom;
+    g_secondRandom = nullptr;
+    delete g_firstRandom;
+    g_firstRandom = nullptr;
+    teProfiler::Destroy();
+    m_profiler = nullptr;
+    delete m_frameClock;
+    m_frameClock = nullptr;
+    if (s.destroyRenderer)
+        s.destroyRenderer();
+    delete m_resourceManager;
+    m_resourceManager = nullptr;
+    teSetResourceManager(nullptr);
+    if (m_windowManager)
+    {
+        m_windowManager->Release();
+        delete m_windowManager;
+        m_windowManager = nullptr;
+        teSetWindowManager(nullptr);
+    }
+    teDestroyMemoryManager();
+
+    if (g_runTimer)
+    {
+        g_runTimer->Stop();
+        float seconds = g_runTimer->GetElapsedSeconds();
+        delete g_runTimer;
+        g_runTimer = nullptr;
+        wchar_t line[80];
+        WinSnwprintf(line, 80, L"Tupa worked for %f seconds\n", seconds);
+        OutputDebugStringW(line);
+    }
+    m_running = 0;
+}

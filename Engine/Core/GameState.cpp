@@ -1,0 +1,62 @@
+#include "Engine/Core/GameState.h"
+
+#include "Engine/Core/GameCore.h"
+#include "Engine/Core/Timer.h"
+#include "Engine/Scene/World.h"
+#include "Vexil/HUD.h"
+
+GameState::GameState() = default;
+
+GameState::~GameState() = default;
+
+GameState::LoadingServices& GameState::GetLoadingServices()
+{
+    static LoadingServices services;
+    return services;
+}
+
+void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
+{
+    if (!procedure || m_loading)
+        return;
+    LoadingServices& services = GetLoadingServices();
+    if (!m_world)
+        m_world = new teWorld;
+    if (!m_camera && services.makeCamera)
+        m_camera = services.makeCamera(m_world);
+    if (vxHUD* hud = vxGetHUD())
+    {
+        hud->Hide();
+        hud->Freeze();
+    }
+    m_loading = true;
+    m_loaderThread = CreateThread(nullptr, 0, procedure, nullptr, 0, nullptr);
+    if (!m_loaderThread)
+    {
+        // No second thread: load here and now; the next UpdateLoading ends the load as it would
+        // have ended with a thread.
+        procedure(nullptr);
+        m_loadedInPlace = true;
+    }
+    if (GameCore* core = teGetGameCore(); core && core->GetFrameTimer())
+        core->GetFrameTimer()->RequestReset();
+    if (services.showLoadingWorld)
+        services.showLoadingWorld(m_camera, m_world);
+}
+
+void GameState::UpdateLoading(float dt)
+{
+    if (!m_loading)
+        return;
+    if (m_world)
+        m_world->Update(dt);
+    bool ended = m_loadedInPlace || (m_loaderThread && WaitForSingleObject(m_loaderThread, 0) == WAIT_OBJECT_0);
+    if (!ended)
+        return;
+    m_loading = false;
+    m_loadedInPlace = false;
+    if (m_loaderThread)
+        CloseHandle(m_loaderThread);
+    m_loaderThread = nullptr;
+    Resume();
+}

@@ -1,0 +1,193 @@
+#include "Engine/Physics/PhysicsDebugDraw.h"
+
+#include "Engine/Core/CommandInterpreter.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/Shapes.h"
+#include "Engine/Render/Renderer.h"
+#include "Platform/D3D9/D3D9.h"
+
+namespace
+{
+bool g_debugFlag = false;
+
+tePhysicsDebugVertex Vertex(float x, float y, D3DCOLOR colour)
+{
+    return tePhysicsDebugVertex{x, y, 0.0f, colour};
+}
+} // namespace
+
+void teDebugPoint::Draw(tePhysicsDebugBatch& batch) const
+{
+    const float h = tePhysicsDebugDraw::PointSize * 0.5f;
+    const D3DCOLOR c = tePhysicsDebugDraw::PointColour;
+    const float x0 = position.x - h, x1 = position.x + h;
+    const float y0 = position.y - h, y1 = position.y + h;
+    const tePhysicsDebugVertex quad[6] = {Vertex(x0, y0, c), Vertex(x0, y1, c), Vertex(x1, y1, c),
+                                          Vertex(x0, y0, c), Vertex(x1, y1, c), Vertex(x1, y0, c)};
+    batch.triangles.insert(batch.triangles.end(), quad, quad + 6);
+}
+
+teDebugLine::teDebugLine(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+    : first(a.x < b.x ? a : b), second(a.x < b.x ? b : a)
+{
+}
+
+void teDebugLine::Draw(tePhysicsDebugBatch& batch) const
+{
+    batch.lines.push_back(Vertex(first.x, first.y, tePhysicsDebugDraw::LineColour));
+    batch.lines.push_back(Vertex(second.x, second.y, tePhysicsDebugDraw::LineColour));
+}
+
+void tePhysicsDebugDraw::Clear()
+{
+    for (tePhysicsDebugData* primitive : primitives)
+        delete primitive;
+    primitives.clear();
+}
+
+void tePhysicsDebugDraw::AddPoint(const D3DXVECTOR2& point)
+{
+    primitives.push_back(new teDebugPoint(point));
+}
+
+void tePhysicsDebugDraw::AddLine(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+{
+    primitives.push_back(new teDebugLine(a, b));
+}
+
+const tePhysicsDebugBatch& tePhysicsDebugDraw::Build()
+{
+    m_batch.Clear();
+    for (const tePhysicsDebugData* primitive : primitives)
+        primitive->Draw(m_batch);
+    return m_batch;
+}
+
+// The renderer's state cache does not see these changes; every state touched is read first and
+// set back after the two draws.
+void tePhysicsDebugDraw::DrawAll(IDirect3DDevice9* device)
+{
+    Build();
+    if (!device || (m_batch.lines.empty() && m_batch.triangles.empty()))
+        return;
+
+    DWORD oldFVF = 0, oldCull = 0, oldLighting = 0;
+    D3DMATRIX oldWorld;
+    IDirect3DBaseTexture9* oldTexture = nullptr;
+    IDirect3DVertexShader9* oldVertexShader = nullptr;
+    IDirect3DPixelShader9* oldPixelShader = nullptr;
+    IDirect3DVertexDeclaration9* oldDeclaration = nullptr;
+    device->GetFVF(&oldFVF);
+    device->GetVertexDeclaration(&oldDeclaration);
+    device->GetTransform(D3DTS_WORLD, &oldWorld);
+    device->GetRenderState(D3DRS_CULLMODE, &oldCull);
+    device->GetRenderState(D3DRS_LIGHTING, &oldLighting);
+    device->GetTexture(0, &oldTexture);
+    device->GetVertexShader(&oldVertexShader);
+    device->GetPixelShader(&oldPixelShader);
+
+    D3DMATRIX identity = {};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetFVF(FVF);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+
+    if (!m_batch.lines.empty())
+        device->DrawPrimitiveUP(D3DPT_LINELIST, UINT(m_batch.lines.size() / 2), m_batch.lines.data(),
+                                sizeof(tePhysicsDebugVertex));
+    if (!m_batch.triangles.empty())
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(m_batch.triangles.size() / 3), m_batch.triangles.data(),
+                                sizeof(tePhysicsDebugVertex));
+
+    device->SetPixelShader(oldPixelShader);
+    device->SetVertexShader(oldVertexShader);
+    device->SetTexture(0, oldTexture);
+    device->SetRenderState(D3DRS_LIGHTING, oldLighting);
+    device->SetRenderState(D3DRS_CULLMODE, oldCull);
+    device->SetTransform(D3DTS_WORLD, &oldWorld);
+    // One of the two is in force: setting either replaces the other.
+    if (oldDeclaration)
+        device->SetVertexDeclaration(oldDeclaration);
+    else
+        device->SetFVF(oldFVF);
+    SAFE_RELEASE(oldDeclaration);
+    SAFE_RELEASE(oldTexture);
+    SAFE_RELEASE(oldVertexShader);
+    SAFE_RELEASE(oldPixelShader);
+}
+
+void tePhysicsDebugDraw::SetEnabled(bool enabled)
+{
+    g_debugFlag = enabled;
+}
+
+bool tePhysicsDebugDraw::IsEnabled()
+{
+    return g_debugFlag;
+}
+
+void tePhysicsDebugDraw::RegisterConsoleHook()
+{
+    teGetConsoleCommandHooks().physicsDebugDraw = [](bool on) { SetEnabled(on); };
+}
+
+namespace
+{
+// "DebugPhysics" works from the start, before the first physics world exists.
+const bool g_consoleHookRegistered = (tePhysicsDebugDraw::RegisterConsoleHook(), true);
+} // namespace
+
+// Contacts first (points), then every body in list order: a polygon by its world vertices, a
+// circle by a 16-sided polygon of its radius carried by its world matrix. Edge i joins vertex i
+// and vertex i - 1 (vertex 0 joins the last), so a two-vertex segment is drawn twice.
+void tePhysicsWorld::DebugDraw(IDirect3DDevice9* device)
+{
+    if (!tePhysicsDebugDraw::IsEnabled())
+        return;
+    debugDraw.Clear();
+    for (unsigned l = 0; l < contactManager.count && l < contactManager.lists.size(); ++l)
+    {
+        const teContactList& list = contactManager.lists[l];
+        for (unsigned j = 0; j < list.count && j < list.contacts.size(); ++j)
+            debugDraw.AddPoint(list.contacts[j].point);
+    }
+    for (const teRigidBody* body = bodies.head; body; body = body->next)
+    {
+        if (!body->shape)
+            continue;
+        teShapePolygon outline;
+        const D3DXVECTOR2* vertices;
+        if (body->shape->type == TE_SHAPE_POLYGON)
+        {
+            outline = *static_cast<const teShapePolygon*>(body->shape);
+            vertices = outline.worldVertices;
+        }
+        else if (body->shape->type == TE_SHAPE_CIRCLE)
+        {
+            outline.SetAsRegular(tePhysicsDebugDraw::CircleSides, static_cast<const teShapeSphere*>(body->shape)->radius);
+            outline.Transform(body->worldMatrix);
+            vertices = outline.scaledVertices;
+        }
+        else
+            continue;
+        const int count = outline.count < teShapePolygon::MaxVertices ? outline.count : teShapePolygon::MaxVertices;
+        for (int i = 0; i < count; ++i)
+            debugDraw.AddLine(vertices[i], vertices[i > 0 ? i - 1 : count - 1]);
+    }
+    debugDraw.DrawAll(device);
+}
+
+void tePhysicsWorld::DebugDraw()
+{
+    if (!tePhysicsDebugDraw::IsEnabled())
+        return;
+    teRenderer* renderer = teGetRenderer();
+    DebugDraw(renderer ? renderer->GetDevice() : nullptr);
+    if (renderer)
+        renderer->InvalidateStreamSource();
+}

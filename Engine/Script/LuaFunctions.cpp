@@ -1,0 +1,174 @@
+// What a script sees of the engine besides the constant tables: free functions and classes.
+//
+// luabind checks every argument against the declared types; a call that matches no declaration
+// fails as a Lua error ("No matching overload found"), which the host reports.
+//
+// The maths helpers work on vectors and matrices that live in Lua: TUPAVector4 and TUPAMatrix
+// return values owned by the script's state (freed with it), and the maths types are registered
+// as opaque classes (no constructor, no members) only so that such values can be handed back.
+//
+// Bound elsewhere once the engine has them (calls from a script fail as calls of nil until then):
+// - CreateEntity(name): needs the entity type registry (teCreateEntity);
+// - teSpawnStaticMesh(path): needs teMesh::LoadFromDescription and GameCore's active world;
+// - teCreatePhysicsLineSegmentsFromFile(path): needs GameCore's active world and
+//   tePhysicsWorld::CreateLineSegmentsFromFile;
+// - the classes BoundingSphere, BoundingBox and AABB: need teBoundingSphere, teBoundingBox, teAABB.
+#include "Engine/Script/LuaScript.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+#include "Engine/Core/Random.h"
+#include "Platform/D3DX9/Math.h"
+#include "Platform/Win32/Console.h"
+#include "Platform/Win32/Debug.h"
+
+namespace
+{
+/// The value's first significant digit, rounded (sign, point and exponent dropped), and a line
+/// feed, to the debugger output.
+void PrintOut(float value)
+{
+    char digits[32] = {};
+    int point = 0;
+    int negative = 0;
+    if (ecvt_r(value, 1, &point, &negative, digits, sizeof digits) != 0)
+        return;
+    // glibc answers "10" where rounding carries into a new digit (0.096 -> "10", point moved);
+    // the first character is the one digit.
+    std::string line(digits, digits[0] ? 1 : 0);
+    line.push_back('\n');
+    OutputDebugStringA(line.c_str());
+}
+
+D3DXVECTOR4 TUPAVector4()
+{
+    return D3DXVECTOR4();
+}
+
+D3DXMATRIX TUPAMatrix()
+{
+    return D3DXMATRIX();
+}
+
+void TUPAVec3Transform(D3DXVECTOR4& out, const D3DXVECTOR3& v, D3DXMATRIX& m)
+{
+    D3DXVec3Transform(&out, &v, &m);
+}
+
+void TUPAMatrixRotationZ(D3DXMATRIX& m, float angle)
+{
+    D3DXMatrixRotationZ(&m, angle);
+}
+
+void TUPAMatrixRotationY(D3DXMATRIX& m, float angle)
+{
+    D3DXMatrixRotationY(&m, angle);
+}
+
+void TUPAMatrixRotationX(D3DXMATRIX& m, float angle)
+{
+    D3DXMatrixRotationX(&m, angle);
+}
+
+void TUPAVec3Scale(D3DXVECTOR3& out, const D3DXVECTOR3& v, float s)
+{
+    out.x = v.x * s;
+    out.y = v.y * s;
+    out.z = v.z * s;
+}
+
+/// A number written to a COORD field keeps the low 16 bits of its integer part, read back as a
+/// signed 16-bit value. NaN and infinities store 0.
+SHORT ToCoordField(double number)
+{
+    if (!std::isfinite(number))
+        return 0;
+    double low = std::fmod(std::trunc(number), 65536.0);
+    if (low < 0.0)
+        low += 65536.0;
+    return static_cast<SHORT>(static_cast<uint16_t>(low));
+}
+
+/// The record behind "COORD": a new one starts at (0, 0) rather than with whatever the memory held.
+struct teLuaCoord : COORD
+{
+    teLuaCoord() : COORD{} {}
+};
+
+int GetCoordX(const teLuaCoord& c)
+{
+    return c.X;
+}
+
+void SetCoordX(teLuaCoord& c, double number)
+{
+    c.X = ToCoordField(number);
+}
+
+int GetCoordY(const teLuaCoord& c)
+{
+    return c.Y;
+}
+
+void SetCoordY(teLuaCoord& c, double number)
+{
+    c.Y = ToCoordField(number);
+}
+} // namespace
+
+void teLuaScript::RegisterFunctions()
+{
+    using luabind::def;
+    luabind::module(m_state)
+    [
+        def("PrintOut", &PrintOut)
+    ];
+    luabind::module(m_state)
+    [
+        def("TUPAVector4", &TUPAVector4),
+        def("TUPAMatrix", &TUPAMatrix),
+        def("TUPAVec3Transform", &TUPAVec3Transform),
+        def("TUPAMatrixRotationZ", &TUPAMatrixRotationZ),
+        def("TUPAMatrixRotationY", &TUPAMatrixRotationY),
+        def("TUPAMatrixRotationX", &TUPAMatrixRotationX),
+        def("TUPAVec3Scale", &TUPAVec3Scale)
+    ];
+}
+
+void teLuaScript::RegisterClasses()
+{
+    using luabind::class_;
+    using luabind::constructor;
+    luabind::module(m_state)
+    [
+        class_<teLuaCoord>("COORD")
+            .def(constructor<>())
+            .property("X", &GetCoordX, &SetCoordX)
+            .property("Y", &GetCoordY, &SetCoordY)
+    ];
+    luabind::module(m_state)
+    [
+        class_<teRandom>("Random")
+            .def(constructor<uint32_t>())
+            .def("Initialize", &teRandom::Initialize)
+            .def("RandInt", &teRandom::RandInt)
+            .def("RandFloat", &teRandom::RandFloat)
+    ];
+    luabind::module(m_state)
+    [
+        class_<D3DXVECTOR3>("D3DXVECTOR3"),
+        class_<D3DXVECTOR4>("D3DXVECTOR4"),
+        class_<D3DXMATRIX>("D3DXMATRIX")
+    ];
+}
+
+void teLuaScript::RegisterLevelFunctions()
+{
+    // Both level functions act on GameCore's active world; they are bound with it (see the top).
+}

@@ -1,0 +1,402 @@
+#include "Engine/Script/LuaScript.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+#include "Engine/Core/AssertDialog.h"
+#include "Engine/Core/Strings.h"
+#include "Engine/Core/WindowManager.h"
+#include "Platform/Win32/Path.h"
+
+namespace
+{
+/// luabind keeps a few process-wide tables (class ids, the cast graph) that registration touches;
+/// hosts on the loader thread and the main thread register one at a time.
+std::mutex g_registrationLock;
+
+void PrintNarrow(const std::string& text)
+{
+    WindowManager::ConsolePrint(L"%s", teStringToWString(text).c_str());
+}
+
+/// A file must be a regular file to be read: a folder opens on Linux but has no text and a
+/// meaningless size.
+bool IsRegularFile(FILE* file)
+{
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// luabind builds its objects inside Lua userdata and needs them 16-byte aligned, while Lua puts
+// a userdata's bytes right after its header (which leaves them 8 bytes off 16 with the standard
+// allocator). The host's allocator therefore hands Lua blocks that start a few bytes (the lead)
+// into a 16-byte aligned allocation, the lead chosen so that userdata bytes land aligned.
+const size_t kLuaAlignment = 16;
+
+/// Lua's allocation contract (ptr null: osize is a type tag; nsize 0: free; shrinking never
+/// fails), over aligned blocks offset by `lead`.
+void* AllocateWithLead(size_t lead, void* ptr, size_t osize, size_t nsize)
+{
+    char* block = ptr ? static_cast<char*>(ptr) - lead : nullptr;
+    if (nsize == 0)
+    {
+        std::free(block);
+        return nullptr;
+    }
+    if (ptr && nsize <= osize)
+        return ptr; // shrinking keeps the block
+    void* fresh = nullptr;
+    if (nsize > SIZE_MAX - lead || posix_memalign(&fresh, kLuaAlignment, nsize + lead) != 0)
+        return nullptr;
+    char* bytes = static_cast<char*>(fresh) + lead;
+    if (ptr)
+    {
+        std::memcpy(bytes, ptr, osize);
+        std::free(block);
+    }
+    return bytes;
+}
+
+/// The lead that puts userdata bytes on a 16-byte boundary: measured once on a probe state made
+/// with no lead, where the last block allocated is the probe userdata's.
+size_t LuaBlockLead()
+{
+    static const size_t lead = [] {
+        struct Probe
+        {
+            char* last = nullptr;
+        } probe;
+        lua_State* state = lua_newstate(
+            [](void* ud, void* ptr, size_t osize, size_t nsize) -> void* {
+                void* result = AllocateWithLead(0, ptr, osize, nsize);
+                if (result)
+                    static_cast<Probe*>(ud)->last = static_cast<char*>(result);
+                return result;
+            },
+            &probe);
+        if (!state)
+            return size_t(0);
+        const char* bytes = static_cast<const char*>(lua_newuserdata(state, 16));
+        const size_t offset = static_cast<size_t>(bytes - probe.last) % kLuaAlignment;
+        lua_close(state);
+        return (kLuaAlignment - offset) % kLuaAlignment;
+    }();
+    return lead;
+}
+
+void* LuaAllocate(void*, void* ptr, size_t osize, size_t nsize)
+{
+    return AllocateWithLead(LuaBlockLead(), ptr, osize, nsize);
+}
+
+int LuaPanic(lua_State* state)
+{
+    // An error outside any protected call (only running out of memory while binding); Lua ends
+    // the process after this returns.
+    const char* text = lua_tostring(state, -1);
+    std::fprintf(stderr, "Lua: unprotected error: %s\n", text ? text : "(no message)");
+    return 0;
+}
+} // namespace
+
+lua_State* teNewLuaState()
+{
+    LuaBlockLead();
+    lua_State* state = lua_newstate(&LuaAllocate, nullptr);
+    if (state)
+        lua_atpanic(state, &LuaPanic);
+    return state;
+}
+
+std::string teLuaErrorText(lua_State* state)
+{
+    if (lua_gettop(state) < 1)
+        return "(no error object)";
+    if (lua_type(state, -1) == LUA_TSTRING || lua_type(state, -1) == LUA_TNUMBER)
+    {
+        // A copy keeps a number on the stack a number.
+        lua_pushvalue(state, -1);
+        size_t length = 0;
+        const char* text = lua_tolstring(state, -1, &length);
+        std::string result(text, length);
+        lua_pop(state, 1);
+        return result;
+    }
+    return std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
+}
+
+teLuaScript::teLuaScript() = default;
+
+teLuaScript::~teLuaScript()
+{
+    Close();
+}
+
+bool teLuaScript::LoadAndRun(const char* path)
+{
+    teAssert(path != nullptr, "LoadAndRun without a script path");
+    if (m_stateOpen)
+    {
+        // A host runs once; a second run starts over rather than losing the earlier state.
+        teAssert(!m_stateOpen, "LoadAndRun on a host whose state is still open");
+        Close();
+        m_runOk = 1;
+    }
+    m_scriptPath = path;
+    lua_State* state = teNewLuaState();
+    if (!state)
+        return false;
+    m_state = state;
+    m_stateOpen = 1;
+
+    if (!ReadFile())
+    {
+        // Nothing to run: reported like a failed load, and the caller learns it from the result.
+        m_runOk = 0;
+        return false;
+    }
+
+    try
+    {
+        std::lock_guard<std::mutex> hold(g_registrationLock);
+        luabind::open(m_state);
+        RegisterFunctions();
+        RegisterClasses();
+        RegisterLevelFunctions();
+        RegisterEnums();
+    }
+    catch (const std::exception& e)
+    {
+        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua bindings could not be registered: %s",
+                                    teStringToWString(e.what()).c_str());
+        m_runOk = 0;
+        lua_settop(m_state, 0);
+        return false;
+    }
+
+    if (!RunText())
+        m_runOk = 0;
+    return true;
+}
+
+bool teLuaScript::ReadFile()
+{
+    if (!m_scriptPath)
+        return false;
+    const std::wstring widePath = teStringToWString(m_scriptPath);
+    if (!WinIsConfinedPath(std::string(m_scriptPath)))
+    {
+        WindowManager::ConsolePrint(
+            L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> lies outside the game folder",
+            widePath.c_str());
+        return false;
+    }
+    FILE* file = WinFopen(m_scriptPath, "rb");
+    if (!file)
+    {
+        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> cannot be read",
+                                    widePath.c_str());
+        return false;
+    }
+    long size = -1;
+    if (IsRegularFile(file) && std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    char* text = size >= 0 ? new (std::nothrow) char[static_cast<size_t>(size) + 1] : nullptr;
+    if (!text || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        delete[] text;
+        std::fclose(file);
+        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> cannot be read",
+                                    widePath.c_str());
+        return false;
+    }
+    // At most the size learnt above: a file that grows while it is read is cut there.
+    size_t used = 0;
+    const size_t capacity = static_cast<size_t>(size);
+    while (used < capacity)
+    {
+        const size_t got = std::fread(text + used, 1, capacity - used, file);
+        if (got == 0)
+            break;
+        used += got;
+    }
+    text[used] = '\0';
+    std::fclose(file);
+    m_scriptText.reset(text);
+    m_scriptSize = used;
+    return true;
+}
+
+void teLuaScript::Close()
+{
+    if (!m_stateOpen)
+        return;
+    lua_close(m_state);
+    m_scriptText.reset();
+    m_scriptSize = 0;
+    m_stateOpen = 0;
+}
+
+bool teLuaScript::RunText()
+{
+    const int top = lua_gettop(m_state);
+    // The chunk is named after the script's path, so every message says where it comes from
+    // ("Resources\LUAScript\x.lua:3: ..."). Text mode only: a precompiled chunk is refused, as
+    // Lua does not verify bytecode. The text ends at its first NUL, as a C string does.
+    const std::string chunkName = std::string("@") + m_scriptPath;
+    bool ok = false;
+    try
+    {
+        int status = luaL_loadbufferx(m_state, m_scriptText.get(), std::strlen(m_scriptText.get()),
+                                      chunkName.c_str(), "t");
+        if (status == LUA_OK)
+            status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+        ok = status == LUA_OK;
+        if (ok)
+            WindowManager::ConsolePrint(L"DIDN'T FAIL");
+        else
+            PrintTopError();
+    }
+    catch (const std::exception& e)
+    {
+        PrintNarrow(e.what());
+    }
+    catch (...)
+    {
+        PrintNarrow("unknown error in a Lua script");
+    }
+    lua_settop(m_state, top);
+    return ok;
+}
+
+void teLuaScript::PrintTopError() const
+{
+    PrintNarrow(teLuaErrorText(m_state));
+}
+
+void teLuaScript::Rerun()
+{
+    if (!m_stateOpen)
+        return;
+    ReadFile();
+    if (!m_scriptText)
+        return;
+    RunText();
+}
+
+void teLuaScript::CallFunction(const char* name)
+{
+    if (!m_runOk || !m_stateOpen || !name)
+        return;
+    const int top = lua_gettop(m_state);
+    try
+    {
+        luabind::call_function<void>(m_state, name);
+    }
+    catch (const std::exception& e)
+    {
+        WindowManager::ConsolePrint(L"%s [function %s()]", teStringToWString(e.what()).c_str(),
+                                    teStringToWString(name).c_str());
+        if (lua_gettop(m_state) > top)
+            PrintTopError();
+    }
+    catch (...)
+    {
+        PrintNarrow(std::string("unknown error [function ") + name + "()]");
+    }
+    lua_settop(m_state, top);
+}
+
+bool teLuaScript::CallBoolFunction(const char* name)
+{
+    if (!m_runOk || !m_stateOpen || !name)
+        return false;
+    const int top = lua_gettop(m_state);
+    bool result = false;
+    try
+    {
+        result = luabind::call_function<bool>(m_state, name);
+    }
+    catch (const std::exception& e)
+    {
+        // A failed call leaves its message on the stack; a result that is not a Boolean has
+        // already been popped and has no message of its own.
+        WindowManager::ConsolePrint(L"%s [function %s()]", teStringToWString(e.what()).c_str(),
+                                    teStringToWString(name).c_str());
+        if (lua_gettop(m_state) > top)
+            PrintTopError();
+        result = false;
+    }
+    catch (...)
+    {
+        PrintNarrow(std::string("unknown error [function ") + name + "()]");
+        result = false;
+    }
+    lua_settop(m_state, top);
+    return result;
+}
+
+void teLuaScript::SetGlobalHandle(const char* name, void* object)
+{
+    if (!m_stateOpen)
+        return;
+    // The classes behind the globals have no Lua binding: a light userdata is a value a script
+    // can keep and compare with ==, and can do nothing else with.
+    if (object)
+        lua_pushlightuserdata(m_state, object);
+    else
+        lua_pushnil(m_state);
+    lua_setglobal(m_state, name);
+}
+
+void teLuaScript::SetInputManager(InputManager* inputManager)
+{
+    m_inputManager = inputManager;
+    SetGlobalHandle("InputManager", inputManager);
+}
+
+void teLuaScript::SetWindowManager(WindowManager* windowManager)
+{
+    m_windowManager = windowManager;
+    SetGlobalHandle("WindowManager", windowManager);
+}
+
+void teLuaScript::SetResourceManager(ResourceManager* resourceManager)
+{
+    m_resourceManager = resourceManager;
+    SetGlobalHandle("ResourceManager", resourceManager);
+}
+
+void teLuaScript::SetAudioManager(teAudioManager* audioManager)
+{
+    m_audioManager = audioManager;
+    SetGlobalHandle("AudioManager", audioManager);
+}
+
+void teLuaScript::SetWorld(teWorld* world)
+{
+    m_world = world;
+    SetGlobalHandle("World", world);
+}
+
+void teLuaScript::SetSelf(ParticleSystem* self)
+{
+    m_self = self;
+    SetGlobalHandle("Self", self);
+}
+
+void teLuaScript::SetGameCore(GameCore* gameCore)
+{
+    m_gameCore = gameCore;
+    SetGlobalHandle("GameCore", gameCore);
+}
