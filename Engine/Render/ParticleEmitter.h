@@ -77,7 +77,10 @@ public:
     /// shown, with live particles, a vertex buffer, an effect and a current camera.
     void Render() override;
     /// The parameter record (ReadParameters).
-    virtual void ReadText(FILE* stream) { ReadParameters(stream); }
+    void ReadText(FILE* stream) override { ReadParameters(stream); }
+    /// Emitters are not stored in tagged files.
+    void Save(teFileIO&) override {}
+    void Load(teFileIO&) override {}
 
     // --- Life cycle -----------------------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Engine/Render/ParticleEmitterShapes.h"
-#include "Engine/Scene/World.h"
 
 namespace
 {
@@ -69,30 +68,6 @@ void Start(ParticleEmitter* e)
 
 } // namespace
 
-// --- teParticleSystemLife ---------------------------------------------------------------------
-
-teParticleSystemLife::teParticleSystemLife(Entity* owner) : Component(owner)
-{
-    m_typeId = CT_LIFE;
-}
-
-void teParticleSystemLife::SetLifetime(float seconds)
-{
-    m_enabled = true;
-    m_elapsed = -seconds;
-}
-
-void teParticleSystemLife::Update(float dt)
-{
-    m_elapsed += dt;
-    if (!m_enabled || !m_alive || m_elapsed < 0.f)
-        return;
-    if (teWorld* world = teWorld::GetActive())
-        if (m_owner)
-            world->RemoveEntity(static_cast<int>(m_owner->GetId()));
-    m_alive = false;
-}
-
 // --- ParticleSystem ---------------------------------------------------------------------------
 
 ParticleSystem::ParticleSystem()
@@ -125,7 +100,7 @@ void ParticleSystem::SetLifetime(float seconds)
 {
     if (!m_life)
     {
-        m_life = new teParticleSystemLife(this);
+        m_life = new teLifeComponent(this);
         if (AddComponent(m_life) != 0)
         {
             delete m_life;
@@ -133,7 +108,7 @@ void ParticleSystem::SetLifetime(float seconds)
             return;
         }
     }
-    m_life->SetLifetime(seconds);
+    m_life->SetLifetime(seconds, 0.f, LCAO_LESSTHAN);
 }
 
 void ParticleSystem::KillEmitters()
@@ -211,7 +186,7 @@ void ParticleSystem::Render()
             emitter->Render();
 }
 
-void ParticleSystem::WriteText(FILE* stream) const
+void ParticleSystem::WriteText(FILE* stream)
 {
     if (!stream)
         return;

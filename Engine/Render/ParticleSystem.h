@@ -13,26 +13,7 @@
 #include <vector>
 
 #include "Engine/Render/ParticleEmitter.h"
-#include "Engine/Scene/Component.h"
-
-/// The time condition of an entity's life: once the lifetime has passed in updates, the owner's
-/// removal is queued on the active world, once. Type CT_LIFE.
-class teParticleSystemLife : public Component
-{
-public:
-    explicit teParticleSystemLife(Entity* owner);
-    /// Elapsed := -seconds: the owner lives while elapsed < 0. Restarts the timer.
-    void SetLifetime(float seconds);
-    /// elapsed += dt; when it is no longer below 0, the removal (once).
-    void Update(float dt) override;
-    void Render() override {}
-    bool IsAlive() const { return m_alive; }
-
-private:
-    float m_elapsed = 0.f;
-    bool m_enabled = false;
-    bool m_alive = true;
-};
+#include "Engine/Scene/LifeComponent.h"
 
 class ParticleSystem : public Entity
 {
@@ -53,7 +34,7 @@ public:
     /// After that many seconds of updates the system's removal from the active world is queued.
     /// The first call makes the life component; later calls restart its timer.
     void SetLifetime(float seconds);
-    teParticleSystemLife* GetLifeComponent() const { return m_life; }
+    teLifeComponent* GetLifeComponent() const { return m_life; }
     /// Every emitter inactive at once (nothing is freed).
     void KillEmitters();
     virtual void StartEmitting();
@@ -67,7 +48,11 @@ public:
     /// Every emitter's Render while the system is shown.
     void Render() override;
     /// "<Offset%f,%f,%f,EmitterSize%d,UseOffset%d>" and one parameter record per emitter.
-    virtual void WriteText(FILE* stream) const;
+    void WriteText(FILE* stream) override;
+    /// Systems are not read back from text, nor stored in tagged files.
+    void ReadText(FILE*) override {}
+    void Save(teFileIO&) override {}
+    void Load(teFileIO&) override {}
     /// Deletes the emitters (last first), then the system's own components.
     void DeleteComponents() override;
     void DeleteAllComponents() { DeleteComponents(); }
@@ -80,7 +65,7 @@ private:
     std::vector<ParticleEmitter*> m_emitters; ///< owned, in the order added
     D3DXVECTOR3 m_offset;
     bool m_useOffset = false;
-    teParticleSystemLife* m_life = nullptr; ///< owned by the component list
+    teLifeComponent* m_life = nullptr; ///< owned by the component list
 };
 
 // The presets. Each constructor builds, starts and appends its emitters.

@@ -11,6 +11,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 
 namespace
@@ -204,6 +205,22 @@ TEST_F(ParticleSystemTest, PresetsEmitAtOnceAndStayWithinTheirCapacities)
         EXPECT_LE(live, c.liveMax);
         EXPECT_NE(system->GetEmitter(0)->GetTexturePath().find(L"Resources\\Textures\\"), std::wstring::npos);
     }
+}
+
+TEST_F(ParticleSystemTest, TheRegistryMakesEmittersAndSystemsByName)
+{
+    std::unique_ptr<Entity> sphere(teCreateEntity("SphereEmitter"));
+    EXPECT_NE(dynamic_cast<SphereEmitter*>(sphere.get()), nullptr);
+    std::unique_ptr<Entity> volume(teCreateEntity("VolumetricEmitter"));
+    EXPECT_NE(dynamic_cast<ParticleEmitterVolumetric*>(volume.get()), nullptr);
+    std::unique_ptr<Entity> explosion(teCreateEntity("ParticleSystemExplosion"));
+    auto* system = dynamic_cast<ParticleSystemExplosion*>(explosion.get());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetEmitterCount(), 2u);
+    EXPECT_TRUE(system->GetEmitter(0)->IsEmitting());
+    std::unique_ptr<Entity> beam(teCreateEntity("ParticleSystemBeam"));
+    ASSERT_NE(dynamic_cast<ParticleSystemBeam*>(beam.get()), nullptr);
+    EXPECT_EQ(static_cast<ParticleSystem*>(beam.get())->GetEmitterCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, ALifetimeRemovesTheSystemFromItsWorld)
