@@ -254,7 +254,10 @@ bool teOctree::Remove(teOctreeItem* item)
     items.pop_back();
     item->node = nullptr;
     item->index = -1;
-    RefitReach();
+    // The reach only shrinks when the item lay on its edge: otherwise the rest still span it,
+    // and the refit (which reads every item of the node) is skipped.
+    if (TouchesReach(item->boxMin, item->boxMax))
+        RefitReach();
     return true;
 }
 
@@ -306,6 +309,12 @@ void teOctree::GrowReach(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
             return;
         Widen(node->m_reachMin, node->m_reachMax, lo, hi);
     }
+}
+
+bool teOctree::TouchesReach(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) const
+{
+    return lo.x <= m_reachMin.x || lo.y <= m_reachMin.y || lo.z <= m_reachMin.z || hi.x >= m_reachMax.x ||
+           hi.y >= m_reachMax.y || hi.z >= m_reachMax.z;
 }
 
 void teOctree::RefitReach()

@@ -104,7 +104,8 @@ public:
     /// another node holds leaves that node first, so no item is ever listed twice.
     void Insert(teOctreeItem* item);
     /// Takes the item out of this node's list (the last item takes its place); false when this
-    /// node does not hold it. O(1) plus the refit of the reaches up to the root.
+    /// node does not hold it. O(1) unless the item lay on the edge of the node's reach: then the
+    /// reaches up to the root are refitted (each reads its node's items).
     bool Remove(teOctreeItem* item);
 
     /// Appends every item of the subtree whose box overlaps the box (strict test).
@@ -146,6 +147,8 @@ private:
     void Split();
     /// Widens the reach of this node and its ancestors to hold the box.
     void GrowReach(const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax);
+    /// Whether the box reaches the edge of this node's reach (so taking it out may shrink it).
+    bool TouchesReach(const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax) const;
     /// Recomputes the reach of this node and its ancestors from their items and children.
     void RefitReach();
     bool HasReach() const { return m_reachMin.x <= m_reachMax.x; }

@@ -354,6 +354,7 @@ void teWorld::ClearAll()
     if (m_cleared || m_clearing)
         return;
     m_clearing = true;
+    ResetSpatialTrees(); // detach every record at once rather than one by one as entities go
 
     for (int round = 0;; ++round)
     {
