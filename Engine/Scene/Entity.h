@@ -52,6 +52,8 @@ constexpr unsigned teMaxEntityId = 0x7FFFFFFF;
 /// The most components one entity holds (the count is 8 bits wide).
 constexpr int teMaxComponents = 255;
 
+class teOctreeItem;
+
 class Entity
 {
 public:
@@ -64,7 +66,8 @@ public:
 
     // --- Virtual operations ---------------------------------------------------------------------
 
-    /// Moves the bounds record to the current position when the entity has one.
+    /// Moves the bounds record to the current position when the entity has one (which re-files
+    /// it in its tree).
     virtual void SyncBounds();
     /// Only while dirty: composes World = S * T(pivot) * Rx * Ry * Rz * T(position), clears dirty,
     /// sets changed and calls SyncBounds. Returns at once on a clean entity.
@@ -108,7 +111,8 @@ public:
     /// Ray against the entity's model (origin and direction in world space). Without a model
     /// component nothing is hit.
     virtual bool HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
-    /// Creates the bounds record for the spatial trees; without them there is nothing to create.
+    /// Creates the bounds record for the spatial trees (centre: the position, extents: the
+    /// scale) unless the entity has one; it is in no tree until a tree inserts it.
     virtual void CreateBounds();
     /// Damage dealt by source; the base takes none.
     virtual void Damage(int32_t value, Entity* source, float amount);
@@ -238,12 +242,20 @@ public:
     /// The component at a list index, or null past the end.
     Component* GetComponentAt(unsigned index) const;
 
+    // --- Spatial trees --------------------------------------------------------------------------
+
+    /// The bounds record (owned; deleted with the entity, which takes it out of its tree), or
+    /// null before CreateBounds.
+    teOctreeItem* GetBounds() const { return m_bounds; }
+
     /// Entities come from the pooled memory and go back to it with their own class's size.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size);
 
 protected:
     void MarkDirty() { m_dirty = true; }
+    /// Deletes the bounds record, which leaves its tree.
+    void DeleteBounds();
 
     uint32_t m_userType = 0; ///< for the game's own classification; saved and loaded
     uint32_t m_rguid = 0;    ///< saved and loaded
@@ -265,6 +277,7 @@ protected:
     D3DXVECTOR3 m_position;
     D3DXVECTOR3 m_rotation; ///< radians about x, y and z
     D3DXVECTOR3 m_pivot;    ///< the physics component writes the negated centroid here
+    teOctreeItem* m_bounds = nullptr; ///< owned; see CreateBounds
 
 private:
     /// The class-wide id counter: 0 at start, never reset, never saved; shared by the threads.
