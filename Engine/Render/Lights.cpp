@@ -1,0 +1,305 @@
+#include "Engine/Render/Lights.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Effect.h"
+#include "Engine/Render/GBuffer.h"
+#include "Engine/Render/MeshResource.h"
+#include "Engine/Render/RenderTarget.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/ScreenQuadBuffer.h"
+#include "Engine/Render/ScreenViewport.h"
+#include "Engine/Render/SharedEffect.h"
+
+namespace
+{
+std::atomic<int> g_lightCount{0};
+
+int g_directionalCount = 0;
+teEffect* g_directionalEffect = nullptr;           ///< owned while directional lights exist
+teScreenQuadBuffer* g_directionalQuad = nullptr;   ///< owned while directional lights exist
+
+int g_pointCount = 0;
+teSharedEffect* g_pointEffect = nullptr; ///< owned while point lights exist
+
+bool Ready(const teEffect* effect) { return effect && effect->IsLoaded() && effect->GetEffect(); }
+
+teGBuffer* ViewportGBuffer()
+{
+    teRenderer* renderer = teGetRenderer();
+    teScreenViewport* viewport = renderer ? renderer->GetScreenViewport() : nullptr;
+    return viewport ? viewport->GetGBuffer() : nullptr;
+}
+} // namespace
+
+// --- teBaseLight -----------------------------------------------------------------------------------
+
+teBaseLight::teBaseLight() : m_color(1.f, 1.f, 1.f)
+{
+    SetPosition(0.f, 0.f, 0.f);
+    g_lightCount.fetch_add(1);
+}
+
+teBaseLight::~teBaseLight() { g_lightCount.fetch_sub(1); }
+
+int teBaseLight::GetLightCount() { return g_lightCount.load(); }
+
+void teBaseLight::SetColorBytes(int r, int g, int b)
+{
+    m_color = D3DXVECTOR3(static_cast<float>(r) * 0.003921569f, static_cast<float>(g) * 0.003921569f,
+                          static_cast<float>(b) * 0.003921569f);
+}
+
+void teBaseLight::BindGBuffer(teEffect* effect)
+{
+    teGBuffer* gbuffer = ViewportGBuffer();
+    if (!effect || !gbuffer)
+        return;
+    const struct
+    {
+        const char* name;
+        int flag;
+    } bindings[] = {{"positionRenderTarget", GBT_POSITION},
+                    {"normalRenderTarget", GBT_NORMAL},
+                    {"diffuseRenderTarget", GBT_DIFFUSE},
+                    {"specularRenderTarget", GBT_VARIOUS}};
+    for (const auto& binding : bindings)
+    {
+        teRenderTarget* target = gbuffer->GetTarget(binding.flag);
+        effect->SetTexture(binding.name, target ? target->GetTexture() : nullptr);
+    }
+}
+
+void teBaseLight::SetShaderParameters(teEffect* effect)
+{
+    teRenderer* renderer = teGetRenderer();
+    if (!effect || !renderer)
+        return;
+    teScreenViewport* viewport = renderer->GetScreenViewport();
+    if (viewport)
+    {
+        const D3DVIEWPORT9& vp = viewport->GetDeviceViewport();
+        effect->SetVector2("fHalfPixel", vp.Width ? 0.5f / static_cast<float>(vp.Width) : 0.f,
+                           vp.Height ? 0.5f / static_cast<float>(vp.Height) : 0.f);
+    }
+    effect->SetVector3("fLightColor", m_color.x, m_color.y, m_color.z);
+    if (teBasicCamera* camera = renderer->GetCurrentCamera())
+    {
+        const D3DXVECTOR3* eye = camera->GetPosition();
+        effect->SetVector3("fCameraPosition", eye->x, eye->y, eye->z);
+        effect->SetMatrix("mInverseViewProjection", camera->GetInverseViewProjectionMatrix());
+    }
+}
+
+// --- teDirectionalLight ----------------------------------------------------------------------------
+
+teDirectionalLight::teDirectionalLight() : m_aim(0.f, 0.f, 0.f)
+{
+    if (g_directionalCount == 0)
+    {
+        g_directionalQuad = new teScreenQuadBuffer();
+        g_directionalEffect = new teEffect();
+        g_directionalEffect->Load(L"Resources\\Shaders\\Effects\\directionalLight.fx", 0);
+    }
+    m_direction = -*GetPosition();
+    ++g_directionalCount;
+}
+
+teDirectionalLight::~teDirectionalLight()
+{
+    if (--g_directionalCount == 0)
+    {
+        delete g_directionalEffect;
+        g_directionalEffect = nullptr;
+        delete g_directionalQuad;
+        g_directionalQuad = nullptr;
+    }
+}
+
+teEffect* teDirectionalLight::GetSharedEffect() { return g_directionalEffect; }
+int teDirectionalLight::GetDirectionalCount() { return g_directionalCount; }
+
+void teDirectionalLight::SetAim(float x, float y, float z)
+{
+    m_aim = D3DXVECTOR3(x, y, z);
+    m_direction = m_aim - *GetPosition();
+}
+
+void teDirectionalLight::Update(float dt)
+{
+    (void)dt;
+    m_direction = m_aim - *GetPosition();
+}
+
+void teDirectionalLight::SetShaderParameters(teEffect* effect)
+{
+    teBaseLight::SetShaderParameters(effect);
+    if (!effect)
+        return;
+    effect->SetVector3("fLightDirection", m_direction.x, m_direction.y, m_direction.z);
+    // The world's default skybox would give its cube here; without one no texture is bound.
+    effect->SetTexture("envTexture", nullptr);
+}
+
+void teDirectionalLight::Render()
+{
+    teRenderer* renderer = teGetRenderer();
+    teEffect* effect = g_directionalEffect;
+    if (!IsShown() || !renderer || !Ready(effect) || !g_directionalQuad)
+        return;
+    renderer->InvalidateTexture();
+    effect->Begin();
+    SetShaderParameters(effect);
+    BindGBuffer(effect);
+    for (unsigned pass = 0; pass < effect->GetPassCount(); ++pass)
+    {
+        effect->BeginPass();
+        g_directionalQuad->Draw();
+        effect->EndPass();
+    }
+    effect->End();
+}
+
+// --- tePointLight ----------------------------------------------------------------------------------
+
+tePointLight::tePointLight()
+{
+    if (g_pointCount == 0)
+    {
+        g_pointEffect = new teSharedEffect();
+        g_pointEffect->Acquire(L"Resources\\Shaders\\Effects\\pointLight.fx");
+    }
+    ++g_pointCount;
+    if (ResourceManager* manager = teGetResourceManager())
+    {
+        m_sphere = manager->GetMeshFromFile(L"Resources\\Meshes\\Sphere\\", L"sphere.x", 0);
+        if (m_sphere && !m_sphere->AddRef())
+            m_sphere = nullptr;
+    }
+    ResetTransform();
+    Show();
+}
+
+tePointLight::~tePointLight()
+{
+    if (m_sphere)
+        m_sphere->Release();
+    if (--g_pointCount == 0)
+    {
+        delete g_pointEffect;
+        g_pointEffect = nullptr;
+    }
+}
+
+teEffect* tePointLight::GetSharedEffect() { return g_pointEffect ? g_pointEffect->Get() : nullptr; }
+int tePointLight::GetPointCount() { return g_pointCount; }
+
+void tePointLight::SetPosition(float x, float y, float z) { Entity::SetPosition(x, y, z); }
+
+void tePointLight::SetRadius(float r)
+{
+    m_radius = std::fabs(r);
+    SetScale(m_radius, m_radius, m_radius);
+}
+
+void tePointLight::GetVolumeBox(float box[6]) const
+{
+    const D3DXVECTOR3& p = m_position;
+    box[0] = p.x - m_radius;
+    box[1] = p.y - m_radius;
+    box[2] = p.z - m_radius;
+    box[3] = p.x + m_radius;
+    box[4] = p.y + m_radius;
+    box[5] = p.z + m_radius;
+}
+
+void tePointLight::CheckCameraInside()
+{
+    teRenderer* renderer = teGetRenderer();
+    teBasicCamera* camera = renderer ? renderer->GetCurrentCamera() : nullptr;
+    if (!camera || !renderer->GetDevice())
+        return;
+    const D3DXVECTOR3 offset = *camera->GetPosition() - m_position;
+    if (D3DXVec3Length(&offset) <= m_radius)
+    {
+        m_chCullMode = true;
+        renderer->GetDevice()->GetRenderState(D3DRS_CULLMODE, &m_savedCullMode);
+        renderer->GetDevice()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
+}
+
+void tePointLight::Update(float dt)
+{
+    UpdateWorldMatrix();
+    Entity::Update(dt);
+}
+
+void tePointLight::SetShaderParameters(teEffect* effect)
+{
+    teBaseLight::SetShaderParameters(effect);
+    if (!effect)
+        return;
+    effect->SetFloat("fLightIntensity", m_intensity);
+    effect->SetFloat("fLightRadius", m_radius);
+    effect->SetVector3("fLightPosition", m_position.x, m_position.y, m_position.z);
+}
+
+void tePointLight::DrawSphere(teEffect* effect)
+{
+    teRenderer* renderer = teGetRenderer();
+    teBasicCamera* camera = renderer->GetCurrentCamera();
+    ID3DXMesh* mesh = m_sphere ? m_sphere->GetMesh() : nullptr;
+    if (!mesh || !camera)
+        return;
+    // The volume always stands at the light's position with its radius as the scale.
+    D3DXMATRIX scale;
+    D3DXMATRIX translation;
+    D3DXMATRIX world;
+    D3DXMATRIX wvp;
+    D3DXMatrixScaling(&scale, m_radius, m_radius, m_radius);
+    D3DXMatrixTranslation(&translation, m_position.x, m_position.y, m_position.z);
+    D3DXMatrixMultiply(&world, &scale, &translation);
+    D3DXMatrixMultiply(&wvp, &world, camera->GetViewProjectionMatrix());
+    effect->SetMatrix("mWorldViewProj", &wvp);
+    effect->CommitChanges();
+    const unsigned subsets = m_sphere->GetMaterialCount() ? m_sphere->GetMaterialCount() : 1;
+    for (unsigned subset = 0; subset < subsets; ++subset)
+        mesh->DrawSubset(subset);
+    renderer->InvalidateStateCache();
+}
+
+void tePointLight::Render()
+{
+    teRenderer* renderer = teGetRenderer();
+    teBasicCamera* camera = renderer ? renderer->GetCurrentCamera() : nullptr;
+    teEffect* effect = GetSharedEffect();
+    if (!IsShown() || !camera || !Ready(effect))
+        return;
+    float box[6];
+    GetVolumeBox(box);
+    if (!camera->IsBoxVisible(box))
+        return;
+    renderer->InvalidateTexture();
+    effect->Begin();
+    SetShaderParameters(effect);
+    BindGBuffer(effect);
+    CheckCameraInside();
+    for (unsigned pass = 0; pass < effect->GetPassCount(); ++pass)
+    {
+        effect->BeginPass();
+        DrawSphere(effect);
+        effect->EndPass();
+    }
+    effect->End();
+    if (m_chCullMode)
+    {
+        // Back to the mode the draw found, not a fixed one behind the renderer's state stack.
+        m_chCullMode = false;
+        if (renderer->GetDevice())
+            renderer->GetDevice()->SetRenderState(D3DRS_CULLMODE, m_savedCullMode);
+    }
+    Entity::Render();
+}
