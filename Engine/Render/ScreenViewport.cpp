@@ -30,16 +30,22 @@ IDirect3DBaseTexture9* TextureOf(const teRenderTarget* target) { return target ?
 
 teScreenViewport::teScreenViewport() = default;
 
-// The passes leave targets bound to texture stages and render-target slots; the device must not
-// keep them alive after the viewport is gone.
+// The passes leave targets bound to texture stages and render-target slots, and the last draws
+// their buffers, declaration and shaders; the device must not keep them alive after the viewport
+// (the last of the frame's drawing) is gone.
 teScreenViewport::~teScreenViewport()
 {
     teRenderer* renderer = teGetRenderer();
     IDirect3DDevice9* device = renderer ? renderer->GetDevice() : nullptr;
     if (device)
     {
-        for (DWORD stage = 0; stage < 8; ++stage)
+        for (DWORD stage = 0; stage < 16; ++stage)
             device->SetTexture(stage, nullptr);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
         for (DWORD index = 1; index < 4; ++index)
             device->SetRenderTarget(index, nullptr);
         if (IDirect3DSurface9* back = renderer->GetBackBuffer())

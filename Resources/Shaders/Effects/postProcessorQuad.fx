@@ -1,6 +1,6 @@
-// The final pass: the composited frame through the colour matrix (row vector x matrix, so the
-// contrast terms of the last row act as offsets), film grain scaled by noiseLevel and an
-// optional wobble.
+// The final pass: the composited frame through the colour matrix as a row vector (r, g, b, 1)
+// times the matrix (GLSL's M * v on a D3DX matrix), so a saturation row of channel weights
+// yields grey; film grain scaled by noiseLevel and an optional wobble.
 float fTime;
 bool distort;
 float noiseLevel;
@@ -23,7 +23,7 @@ pixelshader psFinal {
         if (distort)
             uv += 0.004 * vec2(sin(uv.y * 37.0 + fTime * 50.0), cos(uv.x * 29.0 + fTime * 43.0));
         vec4 color = texture(sceneSampler, uv);
-        vec3 graded = (vec4(color.rgb, 1.0) * colorTransform).rgb;
+        vec3 graded = (colorTransform * vec4(color.rgb, 1.0)).rgb;
         float grain = fract(sin(dot(uv * 1000.0 + fTime, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
         te_FragColor = vec4(clamp(graded + grain * noiseLevel, 0.0, 1.0), 1.0);
     }
