@@ -5,12 +5,12 @@
 
 teSharedEffect::~teSharedEffect() { Release(); }
 
-void teSharedEffect::Acquire(const std::wstring& path)
+void teSharedEffect::Acquire(const std::wstring& path, int tag)
 {
     Release();
     if (ResourceManager* manager = teGetResourceManager())
     {
-        m_effect = manager->GetEffect(path, 0);
+        m_effect = manager->GetEffect(path, tag);
         if (m_effect)
             m_referenced = m_effect->AddRef();
         return;

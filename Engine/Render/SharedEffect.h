@@ -18,9 +18,9 @@ public:
     teSharedEffect(const teSharedEffect&) = delete;
     teSharedEffect& operator=(const teSharedEffect&) = delete;
 
-    /// Drops the held effect, then takes the manager's effect of that path (tag 0) with a
+    /// Drops the held effect, then takes the manager's effect of that path (with the tag) and a
     /// reference, or loads a private one.
-    void Acquire(const std::wstring& path);
+    void Acquire(const std::wstring& path, int tag = 0);
     /// Gives the reference back (or deletes the private effect).
     void Release();
     teEffect* Get() const { return m_effect; }

@@ -84,10 +84,6 @@ public:
         m_effect.SetMatrix("mWorldViewProj", camera->GetViewProjectionMatrix());
         m_effect.SetDiffuseMap(m_diffuse);
         m_effect.SetSpecularMap(m_specular);
-        // Both windings, so the nearest surface wins whatever way the generated sphere is wound.
-        renderer->BeginRenderStates();
-        renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        renderer->CommitRenderStates();
         m_effect.Begin();
         for (unsigned pass = 0; pass < m_effect.GetPassCount(); ++pass)
         {
@@ -97,7 +93,6 @@ public:
             m_effect.EndPass();
         }
         m_effect.End();
-        renderer->PopRenderStates();
         renderer->InvalidateStateCache();
     }
 
@@ -138,6 +133,9 @@ protected:
     void Build(D3DCOLOR diffuseColor = 0xFF808080u)
     {
         renderer.reset(new teRenderer(device.Get()));
+        // The window manager's device culls clockwise faces from its creation on; the content
+        // winds its front faces counter-clockwise.
+        device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         diffuse = SolidTexture(device.Get(), diffuseColor);
         specular = SolidTexture(device.Get(), 0xFF000000u);
         sphereMesh = manager->GetMeshFromFile(L"Resources\\Meshes\\Sphere\\", L"sphere.x", 0);
