@@ -6,7 +6,7 @@
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/GBuffer.h"
-#include "Engine/Render/MeshResource.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
@@ -173,20 +173,16 @@ tePointLight::tePointLight()
         g_pointEffect->Acquire(L"Resources\\Shaders\\Effects\\pointLight.fx");
     }
     ++g_pointCount;
-    if (ResourceManager* manager = teGetResourceManager())
-    {
-        m_sphere = manager->GetMeshFromFile(L"Resources\\Meshes\\Sphere\\", L"sphere.x", 0);
-        if (m_sphere && !m_sphere->AddRef())
-            m_sphere = nullptr;
-    }
+    m_sphere.reset(new teMesh(g_pointEffect->Get(), true));
+    m_sphere->LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    m_sphere->SetScale(m_radius, m_radius, m_radius);
     ResetTransform();
     Show();
 }
 
 tePointLight::~tePointLight()
 {
-    if (m_sphere)
-        m_sphere->Release();
+    m_sphere.reset();
     if (--g_pointCount == 0)
     {
         delete g_pointEffect;
@@ -197,16 +193,35 @@ tePointLight::~tePointLight()
 teEffect* tePointLight::GetSharedEffect() { return g_pointEffect ? g_pointEffect->Get() : nullptr; }
 int tePointLight::GetPointCount() { return g_pointCount; }
 
-void tePointLight::SetPosition(float x, float y, float z) { Entity::SetPosition(x, y, z); }
+void tePointLight::SetPosition(float x, float y, float z)
+{
+    Entity::SetPosition(x, y, z);
+    if (m_sphere)
+    {
+        m_sphere->SetPosition(x, y, z);
+        m_sphere->UpdateWorldMatrix();
+    }
+}
 
 void tePointLight::SetRadius(float r)
 {
     m_radius = std::fabs(r);
     SetScale(m_radius, m_radius, m_radius);
+    if (m_sphere)
+    {
+        m_sphere->SetScale(m_radius, m_radius, m_radius);
+        m_sphere->UpdateWorldMatrix();
+    }
 }
 
 void tePointLight::GetVolumeBox(float box[6]) const
 {
+    if (const teBoxRecord* record = m_sphere ? m_sphere->GetBoxRecord() : nullptr)
+    {
+        for (int i = 0; i < 6; ++i)
+            box[i] = record->v[i];
+        return;
+    }
     const D3DXVECTOR3& p = m_position;
     box[0] = p.x - m_radius;
     box[1] = p.y - m_radius;
@@ -235,6 +250,14 @@ void tePointLight::Update(float dt)
 {
     UpdateWorldMatrix();
     Entity::Update(dt);
+    if (m_sphere)
+    {
+        // Whatever moved the light, the volume stands where it is.
+        const D3DXVECTOR3& at = *m_sphere->GetPosition();
+        if (at.x != m_position.x || at.y != m_position.y || at.z != m_position.z)
+            m_sphere->SetPosition(m_position.x, m_position.y, m_position.z);
+        m_sphere->Update(dt);
+    }
 }
 
 void tePointLight::SetShaderParameters(teEffect* effect)
@@ -245,30 +268,6 @@ void tePointLight::SetShaderParameters(teEffect* effect)
     effect->SetFloat("fLightIntensity", m_intensity);
     effect->SetFloat("fLightRadius", m_radius);
     effect->SetVector3("fLightPosition", m_position.x, m_position.y, m_position.z);
-}
-
-void tePointLight::DrawSphere(teEffect* effect)
-{
-    teRenderer* renderer = teGetRenderer();
-    teBasicCamera* camera = renderer->GetCurrentCamera();
-    ID3DXMesh* mesh = m_sphere ? m_sphere->GetMesh() : nullptr;
-    if (!mesh || !camera)
-        return;
-    // The volume always stands at the light's position with its radius as the scale.
-    D3DXMATRIX scale;
-    D3DXMATRIX translation;
-    D3DXMATRIX world;
-    D3DXMATRIX wvp;
-    D3DXMatrixScaling(&scale, m_radius, m_radius, m_radius);
-    D3DXMatrixTranslation(&translation, m_position.x, m_position.y, m_position.z);
-    D3DXMatrixMultiply(&world, &scale, &translation);
-    D3DXMatrixMultiply(&wvp, &world, camera->GetViewProjectionMatrix());
-    effect->SetMatrix("mWorldViewProj", &wvp);
-    effect->CommitChanges();
-    const unsigned subsets = m_sphere->GetMaterialCount() ? m_sphere->GetMaterialCount() : 1;
-    for (unsigned subset = 0; subset < subsets; ++subset)
-        mesh->DrawSubset(subset);
-    renderer->InvalidateStateCache();
 }
 
 void tePointLight::Render()
@@ -290,7 +289,8 @@ void tePointLight::Render()
     for (unsigned pass = 0; pass < effect->GetPassCount(); ++pass)
     {
         effect->BeginPass();
-        DrawSphere(effect);
+        if (m_sphere)
+            m_sphere->Render();
         effect->EndPass();
     }
     effect->End();

@@ -18,7 +18,7 @@
 #include "Platform/D3DX9/Math.h"
 
 class teEffect;
-class teMeshResource;
+class teMesh;
 class teScreenQuadBuffer;
 
 class teBaseLight : public Entity
@@ -105,17 +105,17 @@ public:
     void Render() override;
     /// The base parameters, "fLightIntensity", "fLightRadius", "fLightPosition".
     void SetShaderParameters(teEffect* effect) override;
-    /// The light volume's box (min x, y, z, max x, y, z).
+    /// The light volume's box (min x, y, z, max x, y, z): the sphere mesh's world box, or the
+    /// cube of the radius around the position while the sphere has none.
     void GetVolumeBox(float box[6]) const;
+    /// The light volume (owned; driven by the light's passes).
+    teMesh* GetSphere() const { return m_sphere.get(); }
 
     static teEffect* GetSharedEffect();
     static int GetPointCount();
 
 private:
-    /// The sphere's world x the camera's view-projection.
-    void DrawSphere(teEffect* effect);
-
-    teMeshResource* m_sphere = nullptr; ///< borrowed from the resource manager, one reference
+    std::unique_ptr<teMesh> m_sphere;
     float m_radius = 8.f;
     float m_intensity = 1.f;
     bool m_chCullMode = false;
