@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Engine/Core/FileIO.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/GBuffer.h"
@@ -51,6 +52,18 @@ void teBaseLight::SetColorBytes(int r, int g, int b)
 {
     m_color = D3DXVECTOR3(static_cast<float>(r) * 0.003921569f, static_cast<float>(g) * 0.003921569f,
                           static_cast<float>(b) * 0.003921569f);
+}
+
+void teBaseLight::Save(teFileIO& file)
+{
+    Entity::Save(file);
+    file.AddData("Color", m_color);
+}
+
+void teBaseLight::Load(teFileIO& file)
+{
+    Entity::Load(file);
+    file.GetData("Color", m_color);
 }
 
 void teBaseLight::BindGBuffer(teEffect* effect)
@@ -126,6 +139,20 @@ void teDirectionalLight::SetAim(float x, float y, float z)
 {
     m_aim = D3DXVECTOR3(x, y, z);
     m_direction = m_aim - *GetPosition();
+}
+
+void teDirectionalLight::Save(teFileIO& file)
+{
+    teBaseLight::Save(file);
+    file.AddData("Aim", m_aim);
+    file.AddData("Direction", m_direction);
+}
+
+void teDirectionalLight::Load(teFileIO& file)
+{
+    teBaseLight::Load(file);
+    file.GetData("Aim", m_aim);
+    file.GetData("Direction", m_direction);
 }
 
 void teDirectionalLight::Update(float dt)
@@ -212,6 +239,25 @@ void tePointLight::SetRadius(float r)
         m_sphere->SetScale(m_radius, m_radius, m_radius);
         m_sphere->UpdateWorldMatrix();
     }
+}
+
+void tePointLight::Save(teFileIO& file)
+{
+    teBaseLight::Save(file);
+    file.AddData("LightRadius", m_radius);
+    file.AddData("LightIntensity", m_intensity);
+    file.AddData("ChCullMode", m_chCullMode);
+}
+
+void tePointLight::Load(teFileIO& file)
+{
+    teBaseLight::Load(file);
+    file.GetData("LightRadius", m_radius);
+    file.GetData("LightIntensity", m_intensity);
+    file.GetData("ChCullMode", m_chCullMode);
+    const D3DXVECTOR3 at = m_position;
+    SetPosition(at.x, at.y, at.z);
+    SetRadius(m_radius);
 }
 
 void tePointLight::GetVolumeBox(float box[6]) const

@@ -18,6 +18,7 @@
 #include "Platform/D3DX9/Math.h"
 
 class teEffect;
+class teFileIO;
 class teMesh;
 class teScreenQuadBuffer;
 
@@ -40,6 +41,11 @@ public:
     /// "fHalfPixel", "fLightColor", "fCameraPosition" and "mInverseViewProjection" (the current
     /// camera's, when there is one).
     virtual void SetShaderParameters(teEffect* effect);
+
+    /// Entity::Save, then the 3-vector line "Color".
+    void Save(teFileIO& file) override;
+    /// Entity::Load, then "Color". The file's exceptions pass to the caller.
+    void Load(teFileIO& file) override;
 
     /// Lights of every kind alive now.
     static int GetLightCount();
@@ -69,6 +75,9 @@ public:
     /// The base parameters, "fLightDirection" and "envTexture" (the default skybox's cube of the
     /// active world; none is bound without one).
     void SetShaderParameters(teEffect* effect) override;
+    /// The base lines, then "Aim" and "Direction".
+    void Save(teFileIO& file) override;
+    void Load(teFileIO& file) override;
 
     /// The shared effect (null while no directional light exists).
     static teEffect* GetSharedEffect();
@@ -105,6 +114,11 @@ public:
     void Render() override;
     /// The base parameters, "fLightIntensity", "fLightRadius", "fLightPosition".
     void SetShaderParameters(teEffect* effect) override;
+    /// The base lines, then "LightRadius", "LightIntensity" and "ChCullMode".
+    void Save(teFileIO& file) override;
+    /// The base lines and the three values; the position is applied again so the volume follows,
+    /// and the radius made non-negative with the light's and the volume's scale set to it.
+    void Load(teFileIO& file) override;
     /// The light volume's box (min x, y, z, max x, y, z): the sphere mesh's world box, or the
     /// cube of the radius around the position while the sphere has none.
     void GetVolumeBox(float box[6]) const;

@@ -148,6 +148,19 @@ void teMesh::LoadMesh(const wchar_t* directory, const wchar_t* file, int)
     Bind(manager->GetMeshFromFile(directory, file, 2));
 }
 
+void teMesh::LoadMeshFrom(const char* directory, const char* fileName)
+{
+    if (!directory || !fileName)
+        return;
+    const auto widen = [](const char* text) {
+        std::wstring wide;
+        for (const char* c = text; *c; ++c)
+            wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+        return wide;
+    };
+    LoadMesh(widen(directory).c_str(), widen(fileName).c_str());
+}
+
 void teMesh::Bind(teMeshResource* mesh)
 {
     if (!mesh)

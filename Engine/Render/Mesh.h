@@ -17,6 +17,7 @@
 
 #include "Engine/Render/SharedEffect.h"
 #include "Engine/Scene/Entity.h"
+#include "Engine/Scene/ModelComponent.h"
 #include "Platform/D3DX9/D3DX9.h"
 
 class teMeshResource;
@@ -43,7 +44,7 @@ void teComputeBoundingBox(const void* positions, unsigned count, uint32_t stride
 /// The sphere of count positions: centre the mean of the points, radius the largest distance.
 void teComputeBoundingSphere(const void* positions, unsigned count, uint32_t stride, teSphereRecord* sphere);
 
-class teMesh : public Entity
+class teMesh : public Entity, public teModelChild
 {
 public:
     /// Transform reset, shown; draws with the manager's "general.fx" (tag 2), referenced.
@@ -69,10 +70,12 @@ public:
     /// The world box from the local box through the scale and the translation (no rotation).
     void UpdateBounds();
     /// The same for a given placement (rotation not used).
-    void UpdateBoundsAt(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, const D3DXVECTOR3& scale);
+    void UpdateBoundsAt(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, const D3DXVECTOR3& scale) override;
     /// Borrowed pointers, kept by the caller while set.
-    void SetParentTransform(const D3DXMATRIX* world, const D3DXMATRIX* rotation);
-    void ClearParentTransform();
+    void SetParentTransform(const D3DXMATRIX* world, const D3DXMATRIX* rotation) override;
+    void ClearParentTransform() override;
+    /// LoadMesh (directory, file) with both widened (engine paths of plain characters).
+    void LoadMeshFrom(const char* directory, const char* fileName) override;
 
     /// Null until loaded.
     virtual const teBoxRecord* GetBoxRecord() const { return m_loaded ? &m_worldBox : nullptr; }

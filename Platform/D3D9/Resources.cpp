@@ -736,10 +736,6 @@ HRESULT teD3DBuffer<Interface>::Unlock()
 
 template class teD3DBuffer<IDirect3DVertexBuffer9>;
 template class teD3DBuffer<IDirect3DIndexBuffer9>;
-// The textures' bases are made in Device.cpp; an optimised build inlines the uses here away.
-template class teD3DResource<IDirect3DTexture9>;
-template class teD3DResource<IDirect3DCubeTexture9>;
-template class teD3DResource<IDirect3DVolumeTexture9>;
 
 HRESULT teD3DVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
