@@ -145,11 +145,22 @@ void teDrawTexturedRect(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture
         {x0 - 0.5f, y1 - 0.5f, 0.f, 1.f, 0.f, 1.f},
         {x1 - 0.5f, y1 - 0.5f, 0.f, 1.f, 1.f, 1.f},
     };
+    // The picture goes on top as it is, whatever the cull, depth, blend and alpha-test states.
+    const D3DRENDERSTATETYPE states[] = {D3DRS_CULLMODE, D3DRS_ZENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE};
+    const DWORD values[] = {D3DCULL_NONE, 0, 0, 0};
+    DWORD saved[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        device->GetRenderState(states[i], &saved[i]);
+        device->SetRenderState(states[i], values[i]);
+    }
     device->SetTexture(0, texture);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(DebugVertex));
+    for (int i = 0; i < 4; ++i)
+        device->SetRenderState(states[i], saved[i]);
     if (teRenderer* renderer = teGetRenderer())
         renderer->InvalidateStateCache();
 }

@@ -72,7 +72,8 @@ private:
 };
 
 /// Draws a texture over a pixel rectangle of the bound target through the fixed-function path
-/// (pre-transformed corners on Direct3D's pixel grid, so every texel lands on its pixel), and
-/// forgets the renderer's cached binds afterwards.
+/// (pre-transformed corners on Direct3D's pixel grid, so every texel lands on its pixel) with
+/// culling, depth, blending and alpha test off for the draw, and forgets the renderer's cached
+/// binds afterwards.
 void teDrawTexturedRect(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, float x0, float y0, float x1,
                         float y1);

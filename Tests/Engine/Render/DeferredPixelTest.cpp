@@ -352,3 +352,84 @@ TEST_F(DeferredPixelTest, BrokenEffectSkipsItsPassWithoutCrashing)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(DeferredPixelTest, GBufferTilesShowAndHideFromTheNextFrame)
+{
+    Build();
+    teScreenViewport* viewport = renderer->GetScreenViewport();
+    // Layout 0: the normal tile is the second quarter of the bottom rows; away from the sphere
+    // it shows the cleared normal (0.5, 0.5, 0.5).
+    const unsigned x = kSize / 4 + 2;
+    const unsigned y = kSize - 2;
+    viewport->SetShowGBuffer(true);
+    Frame(true);
+    EXPECT_NEAR(Pixel(x, y).g, 0x80, 2) << "the normal tile";
+    viewport->SetShowGBuffer(false);
+    Frame(true);
+    EXPECT_LT(Pixel(x, y).g, 4) << "hidden again";
+    EXPECT_FALSE(viewport->GetGBuffer()->IsDebugShown());
+}
+
+TEST_F(DeferredPixelTest, ForwardCaptureLeavesTheTargetsInPlace)
+{
+    Build();
+    teScreenViewport* viewport = renderer->GetScreenViewport();
+    teRenderTarget* final = viewport->GetFinalTarget();
+    teRenderTarget* previous = viewport->GetPreviousFinalTarget();
+    viewport->CaptureFrame();
+    Frame(false);
+    EXPECT_EQ(viewport->GetFinalTarget(), final) << "a forward frame exchanges nothing";
+    EXPECT_EQ(viewport->GetPreviousFinalTarget(), previous);
+    Frame(true); // the capture waits for a deferred frame
+    EXPECT_EQ(viewport->GetFinalTarget(), final) << "exchanged for the frame and back after it";
+    EXPECT_EQ(viewport->GetCapturedFrame()->GetTexture(), previous->GetTexture());
+    EXPECT_NEAR(Split(device.ReadPixel(kCentre, kCentre)).r, 0, 4) << "no light: a black sphere";
+}
+
+TEST_F(DeferredPixelTest, CameraInsideAPointLightSwitchesTheCullModeForOneDrawOnly)
+{
+    Build();
+    auto* light = new tePointLight();
+    light->SetPosition(0.f, 0.f, -2.5f);
+    light->SetRadius(2.5f); // the camera at (0, 0, -5) stands exactly on the sphere
+    world->AddEntity(light, ET_LIGHT);
+    device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Frame(true);
+    DWORD cull = 0;
+    device.Get()->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE)) << "the mode the draw found comes back";
+    EXPECT_FALSE(light->GetChCullMode());
+    EXPECT_GT(Pixel(kCentre, kCentre).r, 20) << "lit from inside its volume";
+}
+
+TEST_F(DeferredPixelTest, TargetsDumpToTgaFiles)
+{
+    Build();
+    Frame(true);
+    teRenderTarget* normal = renderer->GetScreenViewport()->GetGBuffer()->GetTarget(GBT_NORMAL);
+    const std::wstring file = normal->SaveToFile();
+    EXPECT_EQ(file, L"NormalBuffer_0.000.tga") << "no run timer outside the game: 0 seconds";
+    EXPECT_GT(dir.Read("NormalBuffer_0.000.tga").size(), 18u + 64u * 64u * 3u);
+    EXPECT_EQ(renderer->GetScreenViewport()->GetGBuffer()->GetTarget(3), nullptr) << "flags are 1, 2, 4, 8";
+}
+
+TEST(DebugTiles, LayoutsOfTheClientRectangle)
+{
+    int tiles[4][4];
+    ASSERT_TRUE(teLayoutDebugTiles(0, 1280, 720, false, tiles));
+    const int bottom[4][4] = {{0, 560, 320, 720}, {320, 560, 640, 720}, {640, 560, 960, 720}, {960, 560, 1280, 720}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(tiles[i][k], bottom[i][k]) << i << "," << k;
+    ASSERT_TRUE(teLayoutDebugTiles(0, 1280, 720, true, tiles));
+    EXPECT_EQ(tiles[1][0], 320);
+    EXPECT_EQ(tiles[1][3], 160);
+    ASSERT_TRUE(teLayoutDebugTiles(1, 1281, 721, false, tiles));
+    EXPECT_EQ(tiles[3][0], 640);
+    EXPECT_EQ(tiles[3][1], 360);
+    EXPECT_EQ(tiles[3][2], 1281);
+    EXPECT_FALSE(teLayoutDebugTiles(2, 1280, 720, false, tiles)) << "other layouts set no tiles";
+}
+} // namespace
