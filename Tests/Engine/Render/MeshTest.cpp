@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Mesh.h"
@@ -191,5 +192,20 @@ TEST_F(MeshOnDevice, DrawsInForwardAndDeferredFrames)
     renderer->Update(0.016f);
     renderer->Draw();
     EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0u);
+}
+} // namespace
+
+namespace
+{
+TEST(SpawnStaticMesh, RefusesPathsOutsideTheGameAndNeedsAWorld)
+{
+    teConsoleCapture(true);
+    teSpawnStaticMesh(nullptr);
+    teSpawnStaticMesh("..\\..\\etc\\passwd");
+    teSpawnStaticMesh("Resources\\Meshes\\Sphere\\sphere.desc"); // no game, no active world: nothing
+    const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"..\\..\\etc\\passwd leaves the game folder"), std::wstring::npos);
 }
 } // namespace
