@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/ParticleEmitterShapes.h"
+#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
@@ -67,39 +69,39 @@ const EntityEntry EntityTable[] = {
     {"Actor", NoEntityClass},                // teActor
     {"Item", NoEntityClass},                 // teItem
     {"Player", NoEntityClass},               // tePlayer
-    {"SphereEmitter", NoEntityClass},        // SphereEmitter
-    {"VolumetricEmitter", NoEntityClass},    // ParticleEmitterVolumetric
-    {"ParametricEmitter", NoEntityClass},    // teParametricEmitter
-    {"PlaneEmitter", NoEntityClass},         // PlaneEmitter
-    {"CircleEmitter", NoEntityClass},        // CircleEmitter
-    {"ParticleSystem", NoEntityClass},       // ParticleSystem
-    {"ParticleSystemPlayer", NoEntityClass}, // ParticleSystemPlayer
-    {"ParticleSystemPlayerProjectile", NoEntityClass},
+    {"SphereEmitter", &CreateEntityOf<SphereEmitter>},
+    {"VolumetricEmitter", &CreateEntityOf<ParticleEmitterVolumetric>},
+    {"ParametricEmitter", &CreateEntityOf<teParametricEmitter>},
+    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
+    {"CircleEmitter", &CreateEntityOf<CircleEmitter>},
+    {"ParticleSystem", &CreateEntityOf<ParticleSystem>},
+    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
+    {"ParticleSystemPlayerProjectile", &CreateEntityOf<ParticleSystemPlayerProjectile>},
     {"Projectile", NoEntityClass},           // teProjectile
     {"Spawner", NoEntityClass},              // Spawner
-    {"ParticleSystemPlayer", NoEntityClass},
-    {"ParticleSystemFireEnemy", NoEntityClass},
-    {"ParticleSystemIceEnemy", NoEntityClass},
-    {"ParticleSystemExplosion", NoEntityClass},
-    {"ParticleSystemSpiralExplosion", NoEntityClass},
-    {"ParticleSystemIceExplosion", NoEntityClass},
-    {"ParticleSystemFireBall", NoEntityClass},
-    {"ParticleSystemIceBall", NoEntityClass},
-    {"ParticleSystemWall", NoEntityClass},
+    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
+    {"ParticleSystemFireEnemy", &CreateEntityOf<ParticleSystemFireEnemy>},
+    {"ParticleSystemIceEnemy", &CreateEntityOf<ParticleSystemIceEnemy>},
+    {"ParticleSystemExplosion", &CreateEntityOf<ParticleSystemExplosion>},
+    {"ParticleSystemSpiralExplosion", &CreateEntityOf<ParticleSystemSpiralExplosion>},
+    {"ParticleSystemIceExplosion", &CreateEntityOf<ParticleSystemIceExplosion>},
+    {"ParticleSystemFireBall", &CreateEntityOf<ParticleSystemFireBall>},
+    {"ParticleSystemIceBall", &CreateEntityOf<ParticleSystemIceBall>},
+    {"ParticleSystemWall", &CreateEntityOf<ParticleSystemWall>},
     {"Enemy", NoEntityClass},                // teEnemy
     {"Trigger", NoEntityClass},              // teTrigger
     {"BoxyProjectile", NoEntityClass},       // teBoxyProjectile
     {"FlameProjectile", NoEntityClass},      // teFlameProjectile
     {"PlayerProjectile", NoEntityClass},     // tePlayerProjectile
     {"BounceBackTrigger", NoEntityClass},    // teBounceBackTrigger
-    {"PlaneEmitter", NoEntityClass},
-    {"ParticleSystemMetalSparks", NoEntityClass},
-    {"ParticleSystemBeam", NoEntityClass},   // a ParticleSystem of its own class, no emitters
+    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
+    {"ParticleSystemMetalSparks", &CreateEntityOf<ParticleSystemMetalSparks>},
+    {"ParticleSystemBeam", &CreateEntityOf<ParticleSystemBeam>}, // no emitters of its own
     {"BeamProjectile", NoEntityClass},       // teBeamProjectile
-    {"ParticleSystemWindow", NoEntityClass},
+    {"ParticleSystemWindow", &CreateEntityOf<ParticleSystemWindow>},
     {"BreakableGlass", NoEntityClass},       // teBreakableGlass
-    {"ParticleSystemSplash", NoEntityClass},
-    {"ParticleSystemDarknessEnemy", NoEntityClass},
+    {"ParticleSystemSplash", &CreateEntityOf<ParticleSystemSplash>},
+    {"ParticleSystemDarknessEnemy", &CreateEntityOf<ParticleSystemDarknessEnemy>},
     {"DarknessProjectile", NoEntityClass},   // teDarknessProjectile
 };
 
