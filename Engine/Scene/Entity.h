@@ -14,12 +14,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Platform/D3DX9/Math.h"
 
 class Component;
 struct teCollisionInfo;
+class teFileIO;
 class teMessage;
 
 /// The kinds of entity a subclass declares itself as (Entity::IsTypeID).
@@ -129,6 +132,34 @@ public:
     virtual void Render();
     /// teMessageCodeSleep calls OnSleep, teMessageCodeWake calls OnWake; other codes do nothing.
     virtual void HandleMessage(const teMessage& message);
+
+    // --- Files ----------------------------------------------------------------------------------
+
+    /// Writes the entity's state into a file its caller created: the group "Entity" (ID,
+    /// UserType, Shown, Scale, Rotation, Position, ComponentNumber and one "Component" summary
+    /// per component), then EndWrite + BeginWrite and, outside any group, RGUID, TypeID, Picked,
+    /// Changed, References and DistanceToCamera. Subclasses append their own values after
+    /// calling it; the caller ends the file. The file's exceptions pass to the caller.
+    virtual void Save(teFileIO& file);
+    /// Reads what Save wrote from a file open for reading. The id is restored through RestoreId
+    /// (the counter moves past it); no component is restored and the reference count stays the
+    /// live one (the saved count is read and dropped). Values go straight into the fields: the
+    /// transform is not marked dirty. Meant for an entity in no world yet. The file's exceptions
+    /// (a missing value) pass to the caller.
+    virtual void Load(teFileIO& file);
+    /// The level editor's own text record of the entity; the base writes nothing.
+    virtual void WriteText(FILE* stream);
+    /// Reads the record WriteText wrote; the base reads nothing.
+    virtual void ReadText(FILE* stream);
+    /// Fills an entity fresh from its constructor from an open entity description file: scale
+    /// and rotation (group "Entity"), a mesh child (group "Mesh", skipped when absent) and a body
+    /// in the active world's physics world bound through a physics component (group "Physics").
+    /// A failure in the Entity part, or a physics value the body cannot be built without, passes
+    /// the file's exception to the caller (the body is then deleted again).
+    virtual void LoadDescription(teFileIO& file);
+    /// Hands the child to the CT_MODEL component, creating one (through the component registry)
+    /// when there is none; the component counts a reference on the child and owns it.
+    void AddModel(Entity* child);
 
     // --- References -----------------------------------------------------------------------------
 
