@@ -11,10 +11,13 @@
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
+#include "Engine/Core/Video.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Core/WindowsConsole.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/Debug.h"
@@ -106,7 +109,6 @@ float GameCore::GetFrameTime() const
 
 void GameCore::CreateManagers()
 {
-    teGameCoreServices& s = Services();
     g_gameCore = this;
     g_runTimer = new teTimer;
     g_runTimer->Start();
@@ -122,8 +124,23 @@ void GameCore::CreateManagers()
     uint32_t seed2 = static_cast<uint32_t>(_time64(nullptr) + _time64(nullptr));
     g_firstRandom = new teRandom(seed1);
     g_secondRandom = new teRandom(seed2);
-    if (s.createRenderer)
-        s.createRenderer(teGetDevice());
+    if (teGetDevice())
+    {
+        m_renderer = new teRenderer(teGetDevice());
+        InstallRendererLinks();
+        // Around every Reset: the renderer's lost/reset registry and the open videos' textures.
+        WindowManager::SetDeviceResetListeners(
+            [] {
+                if (teRenderer* renderer = teGetRenderer())
+                    renderer->OnDeviceLost();
+                teVideo::ReleaseAllTextures();
+            },
+            [] {
+                if (teRenderer* renderer = teGetRenderer())
+                    renderer->OnDeviceReset();
+                teVideo::RecreateAllTextures();
+            });
+    }
     m_audioManager = new teAudioManager;
     teSetAudioManager(m_audioManager);
     m_network = new teNetwork;
@@ -157,8 +174,8 @@ void GameCore::StartPostprocessServer()
 {
     m_ppServer = new tePPServer;
     m_ppServer->SetPort(kPostprocessPort);
-    if (Services().getPostprocessing)
-        m_ppServer->SetPostprocessing(Services().getPostprocessing());
+    if (m_renderer)
+        m_ppServer->SetPostprocessing(m_renderer->GetPostprocessing());
     m_ppServer->Start();
 }
 
@@ -261,12 +278,14 @@ bool GameCore::HandleDebugKeys()
 
     if (pressed(TEK_F1))
     {
-        call(s.setWireframe, true);
+        if (m_renderer)
+            m_renderer->SetWireframe(true);
         WindowManager::ConsolePrint(L"Setting WIREFRAME mode ON");
     }
     if (pressed(TEK_F2))
     {
-        call(s.setWireframe, false);
+        if (m_renderer)
+            m_renderer->SetWireframe(false);
         WindowManager::ConsolePrint(L"Setting WIREFRAME mode OFF");
     }
     if (pressed(TEK_N) && m_windowManager)
@@ -307,16 +326,16 @@ bool GameCore::HandleDebugKeys()
             m_profiler->Show();
         profilerShown = !profilerShown;
     }
-    if (pressed(TEK_Y))
-        call(s.setDeferredShading, false);
-    if (pressed(TEK_U))
-        call(s.setDeferredShading, true);
-    if (pressed(TEK_V))
-        call(s.setLetterbox, 1);
-    if (pressed(TEK_B))
-        call(s.setLetterbox, 2);
-    if (pressed(TEK_R))
-        call(s.reloadEffects);
+    if (pressed(TEK_Y) && m_renderer)
+        m_renderer->SetDeferredShading(false);
+    if (pressed(TEK_U) && m_renderer)
+        m_renderer->SetDeferredShading(true);
+    if (pressed(TEK_V) && m_renderer)
+        m_renderer->SetLetterboxMode(1);
+    if (pressed(TEK_B) && m_renderer)
+        m_renderer->SetLetterboxMode(2);
+    if (pressed(TEK_R) && m_resourceManager)
+        m_resourceManager->ReloadEffects();
     teWorld* world = GetActiveWorld();
     tePhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
     if (pressed(TEK_MINUS) && physics)
@@ -340,26 +359,60 @@ void GameCore::UpdateWorldStep(bool loading)
         m_hud->Update(GetFrameTime());
 }
 
-void GameCore::DrawFrame()
+void GameCore::DrawLayers()
 {
-    teGameCoreServices& s = Services();
-    if (s.updateRenderer)
-        s.updateRenderer(GetFrameTime());
-    if (s.drawRenderer)
-    {
-        s.drawRenderer();
-        return;
-    }
-    // No renderer linked in: the back buffer shows the top state's and the GUI's own drawing.
-    if (!m_windowManager || !teGetDevice())
-        return;
-    m_windowManager->Clear();
-    m_windowManager->BeginScene();
-    if (teGuiContainer* gui = GetActiveGuiContainer())
+    if (teGuiContainer* gui = teGetActiveGuiContainer())
         gui->Render();
     if (GameStateManager* states = teGetGameStateManager())
         states->Draw();
     teEditor::Get().DrawPanel();
+}
+
+void GameCore::InstallRendererLinks()
+{
+    teRendererLinks links;
+    links.clear = [](IDirect3DDevice9*) {
+        if (WindowManager* manager = teGetWindowManager())
+            manager->Clear();
+    };
+    links.beginScene = [](IDirect3DDevice9*) {
+        if (WindowManager* manager = teGetWindowManager())
+            manager->BeginScene();
+    };
+    links.endScene = [](IDirect3DDevice9*) {
+        if (WindowManager* manager = teGetWindowManager())
+            manager->EndScene();
+    };
+    links.setRenderState = [](IDirect3DDevice9*, D3DRENDERSTATETYPE state, DWORD value) {
+        if (WindowManager* manager = teGetWindowManager())
+            manager->SetRenderState(state, value);
+    };
+    links.getScreenRect = [](IDirect3DDevice9*) {
+        WindowManager* manager = teGetWindowManager();
+        return manager ? manager->GetScreenRect() : RECT{0, 0, 0, 0};
+    };
+    links.isFullscreen = [] {
+        WindowManager* manager = teGetWindowManager();
+        return manager && manager->IsFullscreen();
+    };
+    links.drawLayers = [] { DrawLayers(); };
+    teSetRendererLinks(links);
+}
+
+void GameCore::DrawFrame()
+{
+    if (m_renderer)
+    {
+        m_renderer->Update(GetFrameTime());
+        m_renderer->Draw();
+        return;
+    }
+    // Without a renderer the back buffer shows the 2-D layers alone.
+    if (!m_windowManager || !teGetDevice())
+        return;
+    m_windowManager->Clear();
+    m_windowManager->BeginScene();
+    DrawLayers();
     m_windowManager->EndScene();
 }
 
@@ -444,7 +497,6 @@ void GameCore::PopGuiContainer()
 
 void GameCore::Shutdown()
 {
-    teGameCoreServices& s = Services();
     teEditor::Get().Shutdown(true);
     teLevelEditor::Get().Shutdown();
     teParticleEditor::Get().Shutdown();
@@ -495,8 +547,14 @@ void GameCore::Shutdown()
     m_profiler = nullptr;
     delete m_frameClock;
     m_frameClock = nullptr;
-    if (s.destroyRenderer)
-        s.destroyRenderer();
+    if (m_renderer)
+    {
+        WindowManager::SetDeviceResetListeners(nullptr, nullptr);
+        delete m_renderer;
+        m_renderer = nullptr;
+        teSetRenderer(nullptr);
+        teSetRendererLinks(teDefaultRendererLinks());
+    }
     delete m_resourceManager;
     m_resourceManager = nullptr;
     teSetResourceManager(nullptr);

@@ -5,8 +5,8 @@
 // active GUI container), holds the time scale that slows only the world, and tears everything down
 // in a fixed order. Main thread only.
 //
-// The renderer is not linked into this core yet: its calls go through GameCore::Services(), each
-// entry a call the frame makes; an empty entry is skipped.
+// The debug views of the screen viewport are not linked into this core yet:
+// they go through GameCore::Services(), each entry a call the frame makes; an empty one is skipped.
 #pragma once
 
 #include <cstdint>
@@ -26,28 +26,20 @@ class teMessageSystem;
 class teNetwork;
 class teProfiler;
 class teRandom;
+class teRenderer;
 class tePPServer;
 class tePostprocessing;
 class teTimer;
 class teWorld;
 class vxHUD;
 
-/// The calls GameCore makes into managers it does not hold yet, grouped by manager.
+/// The calls GameCore makes into parts it does not hold yet.
 struct teGameCoreServices
 {
-    // teRenderer: made on the device, updated and drawing every usable frame.
-    std::function<void(IDirect3DDevice9*)> createRenderer;
-    std::function<void(float)> updateRenderer;
-    std::function<void()> drawRenderer; ///< without one, GameCore clears and draws the state and GUI
-    std::function<void()> destroyRenderer;
-    std::function<tePostprocessing*()> getPostprocessing;
-    std::function<void(bool)> setWireframe;
-    std::function<void(bool)> setDeferredShading;
-    std::function<void(int)> setLetterbox;
+    // The screen viewport's debug views.
     std::function<void(bool)> showGBuffer;     ///< teScreenViewport::SetShowGBuffer
     std::function<void(bool)> showLightBuffer; ///< teScreenViewport::SetShowLightBuffer
     std::function<void()> saveGBuffer;         ///< teGBuffer::SaveTargets
-    std::function<void()> reloadEffects;       ///< ResourceManager::ReloadEffects
 };
 
 class GameCore
@@ -122,6 +114,7 @@ protected:
     MSG m_message = {};
     WindowManager* m_windowManager = nullptr;     ///< owned
     InputManager* m_inputManager = nullptr;       ///< owned
+    teRenderer* m_renderer = nullptr;             ///< owned
     ResourceManager* m_resourceManager = nullptr; ///< owned
     teAudioManager* m_audioManager = nullptr;     ///< owned
     teNetwork* m_network = nullptr;               ///< owned
@@ -137,7 +130,12 @@ protected:
 
 private:
     void UpdateWorldStep(bool loading);
+    /// The renderer's update and draw; without a renderer, the 2-D layers on a cleared buffer.
     void DrawFrame();
+    /// Over the final image: the active GUI container, the top state, the editor's panel.
+    static void DrawLayers();
+    /// The renderer reaches the window manager and the 2-D layers through its links.
+    static void InstallRendererLinks();
 };
 
 /// The application object (null before CreateManagers and after the destructor).

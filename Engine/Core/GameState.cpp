@@ -2,6 +2,8 @@
 
 #include "Engine/Core/GameCore.h"
 #include "Engine/Core/Timer.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/HUD.h"
 
@@ -9,21 +11,22 @@ GameState::GameState() = default;
 
 GameState::~GameState() = default;
 
-GameState::LoadingServices& GameState::GetLoadingServices()
-{
-    static LoadingServices services;
-    return services;
-}
-
 void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
 {
     if (!procedure || m_loading)
         return;
-    LoadingServices& services = GetLoadingServices();
     if (!m_world)
         m_world = new teWorld;
-    if (!m_camera && services.makeCamera)
-        m_camera = services.makeCamera(m_world);
+    if (!m_camera)
+    {
+        // Entities come from the pool; the loading world owns the camera from here on.
+        m_camera = new teBasicCamera(CT_BASIC);
+        m_camera->SetAspectRatio(CAR_16_TO_9, 0.f);
+        m_camera->SetFarPlane(800.f);
+        m_camera->SetNearPlane(0.5f);
+        m_camera->SetPosition(0.f, 0.f, 0.f);
+        m_world->AddCamera(m_camera);
+    }
     if (vxHUD* hud = vxGetHUD())
     {
         hud->Hide();
@@ -40,8 +43,13 @@ void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
     }
     if (GameCore* core = teGetGameCore(); core && core->GetFrameTimer())
         core->GetFrameTimer()->RequestReset();
-    if (services.showLoadingWorld)
-        services.showLoadingWorld(m_camera, m_world);
+    // The screen viewport's motion blur is switched on here once the viewport offers it.
+    if (teRenderer* renderer = teGetRenderer())
+    {
+        renderer->EnableDeferredShading();
+        renderer->SetCamera(m_camera);
+        renderer->SetWorld(m_world);
+    }
 }
 
 void GameState::UpdateLoading(float dt)

@@ -9,8 +9,6 @@
 // themselves; the main thread leaves the garbage of the world being filled alone while loading.
 #pragma once
 
-#include <functional>
-
 #include "Platform/Win32/Thread.h"
 
 class teBasicCamera;
@@ -58,17 +56,6 @@ public:
     bool IsLoading() const { return m_loading; }
     teBasicCamera* GetCamera() const { return m_camera; }
     teWorld* GetWorld() const { return m_world; }
-
-    /// What the renderer and the camera kit do for StartLoading, until they are linked in:
-    /// makeCamera builds the CT_BASIC 16:9 camera (far 800, near 0.5, at the origin) and adds it
-    /// to the world; showLoadingWorld enables deferred shading, sets the renderer's camera and
-    /// world and turns on the screen viewport's motion blur. Empty ones are skipped.
-    struct LoadingServices
-    {
-        std::function<teBasicCamera*(teWorld*)> makeCamera;
-        std::function<void(teBasicCamera*, teWorld*)> showLoadingWorld;
-    };
-    static LoadingServices& GetLoadingServices();
 
 protected:
     bool m_loading = false;

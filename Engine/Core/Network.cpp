@@ -159,7 +159,7 @@ void teServer::Poll()
             std::memcpy(m_buffer, incoming, static_cast<size_t>(received));
             m_buffer[received] = '\0';
         }
-        else if (received == 0 || WSAGetLastError() != WSAEWOULDBLOCK)
+        else if (received == 0 || (WSAGetLastError() != WSAEWOULDBLOCK && WSAGetLastError() != WSAEINTR))
         {
             // The peer closed the connection, or the connection broke: drop the client.
             CloseClient(i);

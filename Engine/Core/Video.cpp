@@ -200,7 +200,19 @@ bool teVideo::Open(const char* fileName, bool withAudio)
 bool teVideo::OpenStreams(bool reopening)
 {
     const std::string path = WinResolvePath(m_fileName);
-    if (m_fileName.empty() || avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
+    // Only plain local movie files: a playlist in place of a movie would make FFmpeg follow the
+    // paths it names to files anywhere on the machine.
+    m_format = m_fileName.empty() ? nullptr : avformat_alloc_context();
+    int opened = -1;
+    if (m_format)
+    {
+        m_format->format_whitelist = av_strdup("avi,matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,ogg,wav,mp3");
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        opened = avformat_open_input(&m_format, path.c_str(), nullptr, &options);
+        av_dict_free(&options);
+    }
+    if (opened < 0)
     {
         m_format = nullptr;
         Debug("Movie: Problem when opening movie file\n");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/Core/CommandInterpreter.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/ResolutionFinder.h"
 #include "Engine/Core/WindowsConsole.h"
@@ -314,7 +315,8 @@ bool WindowManager::SetFullscreen(bool full)
         return false;
     if (full)
     {
-        // The renderer's letterbox mode 1 is set by the renderer's listener of the reset.
+        if (teRenderer* renderer = teGetRenderer())
+            renderer->SetLetterboxMode(1);
         m_halfPixel[0] = 0.5f / FullscreenWidth;
         m_halfPixel[1] = 0.5f / FullscreenHeight;
         m_width = FullscreenWidth;

@@ -11,6 +11,12 @@ extern "C"
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+/// The FFmpeg demuxers sound files are read with.
+const char* const kAudioDemuxers = "wav,w64,ogg,mp3,flac,aiff";
+} // namespace
+
 AudioDecoder::~AudioDecoder()
 {
     Close();
@@ -38,7 +44,16 @@ FMOD_RESULT AudioDecoder::Open(const std::string& path)
     // FFmpeg's notes about probing and estimated durations are noise for the engine's log.
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     (void)quiet;
-    int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    // Only plain local audio files: FFmpeg would otherwise also take a playlist (HLS and the
+    // like) in place of a sound, and follow the paths it names to files anywhere on the machine.
+    format_ = avformat_alloc_context();
+    if (!format_)
+        return FMOD_ERR_MEMORY;
+    format_->format_whitelist = av_strdup(kAudioDemuxers);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int opened = avformat_open_input(&format_, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (opened < 0)
         return opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;
     if (avformat_find_stream_info(format_, nullptr) < 0)
@@ -82,18 +97,47 @@ FMOD_RESULT AudioDecoder::Open(const std::string& path)
 
 bool AudioDecoder::OpenResampler()
 {
+    return OpenResampler(&codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate);
+}
+
+bool AudioDecoder::OpenResampler(const AVChannelLayout* inLayout, int inFormat, int inRate)
+{
     swr_free(&resampler_);
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels_);
-    int result = swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_FLT, FMOD_MIX_RATE, &codec_->ch_layout,
-                                     codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_FLT, FMOD_MIX_RATE,
+                                     const_cast<AVChannelLayout*>(inLayout), static_cast<AVSampleFormat>(inFormat),
+                                     inRate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     return result >= 0 && swr_init(resampler_) >= 0;
+}
+
+bool AudioDecoder::FollowFrameShape(const AVFrame* frame)
+{
+    // A frame's channels, sample format and rate may differ from the stream's opening ones (MP3
+    // frames each carry their own): the resampler reads as many planes as it was set up for, so it
+    // is drained and set up again for the frame before it sees it. The output keeps its shape.
+    AVChannelLayout layout{};
+    int64_t format = AV_SAMPLE_FMT_NONE, rate = 0;
+    const bool known = av_opt_get_chlayout(resampler_, "in_chlayout", 0, &layout) >= 0 &&
+                       av_opt_get_int(resampler_, "in_sample_fmt", 0, &format) >= 0 &&
+                       av_opt_get_int(resampler_, "in_sample_rate", 0, &rate) >= 0;
+    const bool same = known && av_channel_layout_compare(&layout, &frame->ch_layout) == 0 && format == frame->format &&
+                      rate == frame->sample_rate;
+    av_channel_layout_uninit(&layout);
+    if (same)
+        return true;
+    if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0 || frame->format < 0)
+        return false;
+    AppendFrame(nullptr); // what the resampler still holds, in the old shape
+    return OpenResampler(&frame->ch_layout, frame->format, frame->sample_rate);
 }
 
 void AudioDecoder::AppendFrame(AVFrame* frame)
 {
     const uint8_t** input = frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
+    if (!resampler_)
+        return;
     int inputFrames = frame ? frame->nb_samples : 0;
     int dropFrames = 0;
     if (frame && discardBefore_ >= 0)
@@ -112,6 +156,8 @@ void AudioDecoder::AppendFrame(AVFrame* frame)
         }
         discardBefore_ = -1;
     }
+    if (frame && !FollowFrameShape(frame))
+        return;
     int capacity = swr_get_out_samples(resampler_, inputFrames);
     if (capacity <= 0)
         return;

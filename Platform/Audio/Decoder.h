@@ -13,6 +13,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
+struct AVChannelLayout;
 
 class AudioDecoder
 {
@@ -35,7 +36,12 @@ public:
 
 private:
     void Close();
+    /// Sets the resampler up for the stream's opening shape, or for the given one.
     bool OpenResampler();
+    bool OpenResampler(const AVChannelLayout* inLayout, int inFormat, int inRate);
+    /// Sets the resampler up again when the frame's shape is not the one it reads; false when the
+    /// frame cannot be read (it is then dropped).
+    bool FollowFrameShape(const AVFrame* frame);
     /// Decodes the next packet's frames into pending_; false at the end of the file.
     bool DecodeMore();
     void AppendFrame(AVFrame* frame);

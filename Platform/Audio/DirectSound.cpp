@@ -1,6 +1,7 @@
 #include "Platform/Audio/DirectSound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -66,8 +67,8 @@ void MixBuffer(DirectSoundBufferState& buffer, float* out, unsigned int frames)
         buffer.frame += step;
         if (buffer.frame >= static_cast<double>(count))
         {
-            if (buffer.looping)
-                buffer.frame -= static_cast<double>(count);
+            if (buffer.looping) // a step may be longer than the whole buffer
+                buffer.frame = std::fmod(buffer.frame, static_cast<double>(count));
             else
             {
                 buffer.frame = 0.0;

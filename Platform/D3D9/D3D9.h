@@ -24,7 +24,10 @@
 // D3DERR_DEVICELOST once and D3DERR_DEVICENOTRESET until Reset succeeds. Reset fails while
 // D3DPOOL_DEFAULT resources other than the back buffer are still alive, as on Direct3D.
 //
-// Everything runs on the thread that created the device (the one with the GL context).
+// Drawing, states, targets and Present belong to the thread that created the device. One other
+// thread at a time (the background loader) may create, lock, fill and release resources: it works
+// in a second GL context shared with the device's, and each of its uploads is finished before the
+// call returns, so the device's thread can draw with the object at once.
 #pragma once
 
 #include "Platform/D3D9/Types.h"

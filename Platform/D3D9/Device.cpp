@@ -276,6 +276,7 @@ teD3DDevice::teD3DDevice(teD3D9* parent, SDL_Window* window, HWND hwnd, const D3
     : m_parent(parent), m_window(window), m_hwnd(hwnd), m_params(params)
 {
     m_parent->AddRef();
+    m_deviceThread = std::this_thread::get_id();
     WinRetainSDLWindow(m_window);
 }
 
@@ -302,6 +303,10 @@ teD3DDevice::~teD3DDevice()
         glDeleteSamplers(TE_D3D_MAX_SAMPLERS, m_samplers);
         glDeleteTextures(1, &m_whiteTexture);
         SDL_GL_MakeCurrent(m_window, nullptr);
+        if (m_loaderContext)
+            SDL_GL_DeleteContext(m_loaderContext);
+        if (m_loaderWindow)
+            SDL_DestroyWindow(m_loaderWindow);
         SDL_GL_DeleteContext(m_context);
     }
     WinReleaseSDLWindow(m_window);
@@ -317,6 +322,17 @@ bool teD3DDevice::Init()
         return false;
     }
     MakeCurrent();
+    // The background loader's context: shared with this one, current on a hidden 1 x 1 window
+    // (a window surface can be current on one thread only). Without it, only this thread may
+    // touch the device.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    m_loaderWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (m_loaderWindow)
+    {
+        m_loaderContext = SDL_GL_CreateContext(m_loaderWindow);
+        SDL_GL_MakeCurrent(m_loaderContext ? m_loaderWindow : m_window, nullptr);
+        SDL_GL_MakeCurrent(m_window, m_context);
+    }
     if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
     {
         fprintf(stderr, "D3D9: the GL driver has no clip control (GL 4.5 or GL_ARB_clip_control)\n");
@@ -497,12 +513,21 @@ void teD3DDevice::SetDefaultStates()
 
 void teD3DDevice::MakeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != m_context)
-        SDL_GL_MakeCurrent(m_window, m_context);
+    bool deviceThread = std::this_thread::get_id() == m_deviceThread || !m_loaderContext;
+    SDL_GLContext wanted = deviceThread ? m_context : m_loaderContext;
+    if (SDL_GL_GetCurrentContext() != wanted)
+        SDL_GL_MakeCurrent(deviceThread ? m_window : m_loaderWindow, wanted);
+}
+
+void teD3DDevice::FinishIfOffThread()
+{
+    if (std::this_thread::get_id() != m_deviceThread)
+        glFinish();
 }
 
 void teD3DDevice::ForgetShader(GLuint name)
 {
+    std::lock_guard<std::mutex> lock(m_programLock);
     for (auto it = m_programs.begin(); it != m_programs.end();)
     {
         if (it->first.first == name || it->first.second == name)
@@ -1495,6 +1520,7 @@ void teD3DDevice::BindAttributes(const std::vector<D3DVERTEXELEMENT9>& elements,
 
 const teProgramInfo* teD3DDevice::CurrentProgram()
 {
+    std::lock_guard<std::mutex> lock(m_programLock);
     GLuint vs = m_vertexShader ? m_vertexShader->Name() : m_fixedVertex;
     GLuint fs = m_pixelShader ? m_pixelShader->Name() : m_fixedFragment;
     auto key = std::make_pair(vs, fs);

@@ -3,8 +3,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Platform/D3D9/Internal.h"
@@ -146,9 +149,13 @@ public:
     // Seams and helpers for the layer's own objects.
     void ForceLost() { m_lost = LostState::Lost; }
     void FailNextReset() { m_failNextReset = true; }
-    /// Makes the device's GL context current on the calling thread.
+    /// Makes a context of the device current on the calling thread: the device's own on the
+    /// thread that created it, the loader context (shared with it) on any other thread.
     void MakeCurrent();
-    /// A shader is going away: forget the programs linked with it.
+    /// After work on another thread than the device's: waits until GL has done it, so the
+    /// device's thread sees the finished objects.
+    void FinishIfOffThread();
+    /// A shader is going away (on any thread): forget the programs linked with it.
     void ForgetShader(GLuint name);
     uint64_t NextShaderSerial() { return ++m_shaderSerial; }
 
@@ -190,6 +197,9 @@ private:
     SDL_Window* m_window;
     HWND m_hwnd;
     SDL_GLContext m_context = nullptr;
+    SDL_Window* m_loaderWindow = nullptr;   ///< hidden 1 x 1 window the loader context draws on
+    SDL_GLContext m_loaderContext = nullptr; ///< shares objects with m_context; other threads use it
+    std::thread::id m_deviceThread;
     int m_observer = 0;
     D3DPRESENT_PARAMETERS m_params;
     LostState m_lost = LostState::Ok;
@@ -229,7 +239,8 @@ private:
     float m_vsConstants[256 * 4] = {};
     float m_psConstants[224 * 4] = {};
 
+    std::mutex m_programLock; ///< shaders may be released on the loader thread
     std::map<std::pair<GLuint, GLuint>, teProgramInfo> m_programs; ///< by (vertex, fragment) shader
     GLuint m_fixedVertex = 0, m_fixedFragment = 0;
-    uint64_t m_shaderSerial = 0;
+    std::atomic<uint64_t> m_shaderSerial{0};
 };

@@ -180,6 +180,15 @@ HRESULT teD3DResource<Interface>::GetDevice(IDirect3DDevice9** device)
     return D3D_OK;
 }
 
+template class teD3DResource<IDirect3DSurface9>;
+template class teD3DResource<IDirect3DTexture9>;
+template class teD3DResource<IDirect3DCubeTexture9>;
+template class teD3DResource<IDirect3DVolumeTexture9>;
+template class teD3DResource<IDirect3DVertexBuffer9>;
+template class teD3DResource<IDirect3DIndexBuffer9>;
+template class teD3DResource<IDirect3DVertexShader9>;
+template class teD3DResource<IDirect3DPixelShader9>;
+
 // ---------------------------------------------------------------------------------------------
 // Surfaces
 
@@ -287,9 +296,12 @@ HRESULT teD3DSurface::UnlockRect()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    if (m_owner)
-        return m_owner->UnlockLevel(m_target, m_level);
-    return D3D_OK;
+    if (!m_owner)
+        return D3D_OK;
+    m_device->MakeCurrent();
+    HRESULT hr = m_owner->UnlockLevel(m_target, m_level);
+    m_device->FinishIfOffThread();
+    return hr;
 }
 
 void teD3DSurface::Attach(GLenum framebuffer, GLenum attachment) const
@@ -512,6 +524,7 @@ teD3DTexture::teD3DTexture(teD3DDevice* device, UINT width, UINT height, UINT le
 {
     device->MakeCurrent();
     *ok = CreateStorage(GL_TEXTURE_2D, format, width, height, 1, levels, usage, pool);
+    device->FinishIfOffThread();
 }
 
 HRESULT teD3DTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -549,7 +562,9 @@ HRESULT teD3DTexture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const REC
 HRESULT teD3DTexture::UnlockRect(UINT level)
 {
     m_device->MakeCurrent();
-    return UnlockLevel(GL_TEXTURE_2D, level);
+    HRESULT hr = UnlockLevel(GL_TEXTURE_2D, level);
+    m_device->FinishIfOffThread();
+    return hr;
 }
 
 teD3DCubeTexture::teD3DCubeTexture(teD3DDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
@@ -604,7 +619,9 @@ HRESULT teD3DCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
     if (face < 0 || face > 5)
         return D3DERR_INVALIDCALL;
     m_device->MakeCurrent();
-    return UnlockLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level);
+    HRESULT hr = UnlockLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level);
+    m_device->FinishIfOffThread();
+    return hr;
 }
 
 teD3DVolumeTexture::teD3DVolumeTexture(teD3DDevice* device, UINT width, UINT height, UINT depth, UINT levels,
@@ -639,7 +656,9 @@ HRESULT teD3DVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* lockedVolume, con
 HRESULT teD3DVolumeTexture::UnlockBox(UINT level)
 {
     m_device->MakeCurrent();
-    return UnlockLevel(GL_TEXTURE_3D, level);
+    HRESULT hr = UnlockLevel(GL_TEXTURE_3D, level);
+    m_device->FinishIfOffThread();
+    return hr;
 }
 
 teD3DBaseTexture* teAsTexture(IDirect3DBaseTexture9* texture)
@@ -668,6 +687,7 @@ teD3DBuffer<Interface>::teD3DBuffer(teD3DDevice* device, GLenum target, UINT len
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
     glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    device->FinishIfOffThread();
 }
 
 template <class Interface>
@@ -710,6 +730,7 @@ HRESULT teD3DBuffer<Interface>::Unlock()
     else
         glBufferSubData(GL_COPY_WRITE_BUFFER, m_lockOffset, m_lockSize, m_data.data() + m_lockOffset);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    this->m_device->FinishIfOffThread();
     return D3D_OK;
 }
 
@@ -871,6 +892,7 @@ teD3DVertexShader::teD3DVertexShader(teD3DDevice* device, const char* source, bo
     device->MakeCurrent();
     m_serial = device->NextShaderSerial();
     *ok = Compile(GL_VERTEX_SHADER, source);
+    device->FinishIfOffThread();
 }
 
 teD3DVertexShader::~teD3DVertexShader()
@@ -884,6 +906,7 @@ teD3DPixelShader::teD3DPixelShader(teD3DDevice* device, const char* source, bool
     device->MakeCurrent();
     m_serial = device->NextShaderSerial();
     *ok = Compile(GL_FRAGMENT_SHADER, source);
+    device->FinishIfOffThread();
 }
 
 teD3DPixelShader::~teD3DPixelShader()

@@ -7,6 +7,9 @@
 namespace
 {
 
+/// Highest index a state assignment takes ("Sampler[15]"); far above any stage count.
+constexpr int kMaxStateIndex = 255;
+
 class Parser
 {
 public:
@@ -225,7 +228,11 @@ private:
             if (Accept('['))
             {
                 float index = 0.f;
-                if (!Number(&index) || !Expect(']'))
+                if (!Number(&index))
+                    return false;
+                if (!(index >= 0.f && index <= static_cast<float>(kMaxStateIndex)))
+                    return Error("a state index runs from 0 to " + std::to_string(kMaxStateIndex));
+                if (!Expect(']'))
                     return false;
                 a.key += "[" + std::to_string(static_cast<int>(index)) + "]";
             }

@@ -13,6 +13,10 @@ namespace
 constexpr UINT kMaxDimension = 16384;
 constexpr UINT kMaxVolumeDepth = 2048;
 constexpr uint64_t kMaxPixels = 1ull << 28; // per image, all levels and faces together
+/// Pixels one byte of a PNG, JPG, TGA, BMP or GIF file can stand for at most: deflate packs at
+/// most 1032 bytes into one, GIF's codes a few thousand pixels. stb_image reads the bytes a
+/// truncated file lacks as zeros, so a size beyond this is a lie that would cost gigabytes.
+constexpr uint64_t kMaxPixelsPerFileByte = 4096;
 
 uint32_t ReadU32(const uint8_t* p)
 {
@@ -354,6 +358,8 @@ bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string
         return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");
     if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxDimension || static_cast<UINT>(h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixelsPerFileByte * size)
+        return Fail(error, "image file is too short for its size");
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels)
         return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "image could not be decoded");

@@ -113,19 +113,44 @@ bool Convert(const aiScene* scene, D3DXMeshData* out, std::string* error)
     return true;
 }
 
-// A text .x file states each list's length before the list. assimp trusts these counts and
-// allocates for them before reading, so a count that the file cannot possibly hold (more items than
-// it has bytes) is refused here first.
+bool Implausible(std::string* error)
+{
+    if (error)
+        *error = "the file declares more items than it holds";
+    return false;
+}
+
+// A .x file states each list's length before the list. assimp trusts these counts and allocates
+// for them before reading, so a count that the file cannot possibly hold (more items than it has
+// bytes) is refused here first. In text every whole number outside quotes and comments is such a candidate,
+// whatever separator, blank or comment follows it (assimp accepts them all). The binary and
+// compressed forms are refused: there assimp reads counts from wherever its reading has got to,
+// so no walk over the tokens can tell which bytes it will take for a length.
 bool PlausibleCounts(const char* text, size_t size, std::string* error)
 {
     if (size < 16 || (std::string(text, 8) != "xof 0302" && std::string(text, 8) != "xof 0303"))
         return true;
     if (std::string(text + 8, 3) != "txt")
-        return true;
+    {
+        if (error)
+            *error = "only text .x files are read";
+        return false;
+    }
+    const auto partOfWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    };
+    bool quoted = false;
     for (size_t i = 16; i < size; ++i)
     {
-        if (text[i] < '0' || text[i] > '9' || (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
-                                                        text[i - 1] == '.' || text[i - 1] == '-')))
+        if (text[i] == '"')
+            quoted = !quoted;
+        if (!quoted && (text[i] == '#' || (text[i] == '/' && i + 1 < size && text[i + 1] == '/')))
+        {
+            while (i + 1 < size && text[i + 1] != '\n')
+                ++i; // a comment's numbers count nothing
+            continue;
+        }
+        if (quoted || text[i] < '0' || text[i] > '9' || partOfWord(text[i - 1]))
             continue;
         uint64_t value = 0;
         size_t j = i;
@@ -133,13 +158,9 @@ bool PlausibleCounts(const char* text, size_t size, std::string* error)
             value = value * 10 + static_cast<uint64_t>(text[j++] - '0');
         while (j < size && text[j] >= '0' && text[j] <= '9')
             ++j;
-        if (j < size && text[j] == ';' && value > size)
-        {
-            if (error)
-                *error = "the file declares more items than it holds";
-            return false;
-        }
-        i = j;
+        if (value > size && (j == size || !partOfWord(text[j])))
+            return Implausible(error);
+        i = j - 1;
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // the result is turned back into Direct3D's conventions (left-handed, clockwise front faces, v
 // down), the frames' transforms are applied, identical vertices are joined, faces are grouped in
 // subsets by material (the attribute of each face is its material's index), and missing normals
-// are generated.
+// are generated. Only text .x files are read (see PlausibleCounts in the source for why).
 #pragma once
 
 #include <string>

@@ -46,6 +46,8 @@ int WSAGetLastError()
 #endif
     case EINPROGRESS:
         return WSAEWOULDBLOCK;
+    case EINTR:
+        return WSAEINTR;
     case ECONNRESET:
     case EPIPE:
         return WSAECONNRESET;

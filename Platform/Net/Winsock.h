@@ -14,6 +14,7 @@ typedef int SOCKET;
 #define SOCKET_ERROR (-1)
 typedef unsigned long u_long;
 
+#define WSAEINTR 10004
 #define WSAEWOULDBLOCK 10035
 #define WSAECONNRESET 10054
 #define WSAENOTSOCK 10038

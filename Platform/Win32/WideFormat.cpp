@@ -1,5 +1,6 @@
 #include "Platform/Win32/WideFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -185,12 +186,11 @@ void FormatInto(WideOut& out, const wchar_t* format, va_list args)
         }
         if (*p == L'*')
         {
-            s.width = va_arg(args, int);
-            if (s.width < 0)
-            {
+            // A width from the arguments is bounded like a written one (and never negated past INT_MAX).
+            const long long width = va_arg(args, int);
+            if (width < 0)
                 s.left = true;
-                s.width = -s.width;
-            }
+            s.width = static_cast<int>(std::min(width < 0 ? -width : width, 100000LL));
             ++p;
         }
         else if (std::iswdigit(*p))
@@ -208,8 +208,7 @@ void FormatInto(WideOut& out, const wchar_t* format, va_list args)
             if (*p == L'*')
             {
                 s.precision = va_arg(args, int);
-                if (s.precision < 0)
-                    s.precision = -1;
+                s.precision = s.precision < 0 ? -1 : std::min(s.precision, 100000);
                 ++p;
             }
             else

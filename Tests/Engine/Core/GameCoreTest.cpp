@@ -48,7 +48,7 @@ public:
             onUpdate();
         UpdateLoading(dt);
     }
-    void Draw() override {}
+    void Draw() override { Log("Draw"); }
     void Pause() override { Log("Pause"); }
     void Free() override { Log("Free"); }
     void Unload() override { Log("Unload"); }
@@ -154,7 +154,6 @@ protected:
         g_log.clear();
         teGameCoreServices& s = GameCore::Services();
         s = teGameCoreServices();
-        s.drawRenderer = [] { g_log.push_back("draw"); };
     }
     void TearDown() override
     {
@@ -190,7 +189,7 @@ TEST_F(GameCoreTest, StateChangeRequestedDuringAFrameAppliesAfterPresent)
     a.onUpdate = [&] { teGetGameStateManager()->ChangeState(&b); };
     Take();
     m_core.RunFrame();
-    EXPECT_EQ(Take(), (Log{"a.HandleInput", "a.Update", "draw", "PostUpdate", "a.Pause", "a.Free", "a.Unload",
+    EXPECT_EQ(Take(), (Log{"a.HandleInput", "a.Update", "a.Draw", "PostUpdate", "a.Pause", "a.Free", "a.Unload",
                            "b.Load", "b.Init", "b.Resume"}));
     EXPECT_EQ(teGetGameStateManager()->GetCurrentState(), &b);
 }
@@ -216,7 +215,7 @@ TEST_F(GameCoreTest, LostDeviceFramesSkipToTheClockAndKeepTheChangesQueued)
     EXPECT_EQ(teGetGameStateManager()->GetPendingCount(), 1u);
     EXPECT_EQ(teGetGameStateManager()->GetCurrentState(), &a);
     m_core.RunFrame(); // usable again: the queued change happens after this frame's Present
-    EXPECT_EQ(Take(), (Log{"a.HandleInput", "a.Update", "draw", "PostUpdate", "a.Pause", "a.Free", "a.Unload",
+    EXPECT_EQ(Take(), (Log{"a.HandleInput", "a.Update", "a.Draw", "PostUpdate", "a.Pause", "a.Free", "a.Unload",
                            "b.Load", "b.Init", "b.Resume"}));
     EXPECT_EQ(m_core.systemUpdates, 3) << "input, audio, network and messages are serviced in every frame";
     EXPECT_EQ(m_core.GetFrameCount(), 3u);
@@ -301,7 +300,7 @@ TEST_F(GameCoreTest, LoadingTopStateSkipsGuiAndWorldButStillUpdates)
     m_core.RunFrame();
     EXPECT_EQ(entityDt, -1.f);
     EXPECT_EQ(elementDt, -1.f);
-    EXPECT_EQ(Take(), (Log{"level.HandleInput", "level.Update", "draw", "PostUpdate"}));
+    EXPECT_EQ(Take(), (Log{"level.HandleInput", "level.Update", "PostUpdate"}));
     g_releaseLoader = true;
     for (int i = 0; i < 1000 && level.IsLoading(); ++i)
         m_core.RunFrame();

@@ -87,10 +87,14 @@ TEST_F(TweakBarTest, ASecondVariableOfTheSameNameReplacesTheWrapper)
 {
     teTweakBar* bar = manager.GetBar("B");
     float a = 0, b = 0;
-    teTweakable* first = bar->AddVar("V", TW_TYPE_FLOAT, &a, false);
+    bar->AddVar("V", TW_TYPE_FLOAT, &a, false);
+    // The first wrapper is deleted here (the leak check sees it otherwise); its address may well
+    // come back for the second, so only the second is looked at.
     teTweakable* second = bar->AddVar("V", TW_TYPE_FLOAT, &b, false);
-    EXPECT_NE(first, second);
     EXPECT_EQ(bar->GetVariableCount(), 1u);
+    TwTestTakeDefines();
+    second->SetLabel("Speed");
+    EXPECT_EQ(TwTestTakeDefines(), std::vector<std::string>{"'B'/'V' label='Speed'"});
 }
 
 TEST_F(TweakBarTest, WrongTypesAreReportedAndSentAnyway)

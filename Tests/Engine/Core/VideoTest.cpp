@@ -350,3 +350,20 @@ TEST_F(VideoTest, AMovieThatVanishesClosesWhenItRewinds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(VideoTest, APlaylistInPlaceOfAMovieIsRefused)
+{
+    // An HLS playlist named like a movie, naming a real movie by its absolute path.
+    TempDir dir;
+    const std::string movie = std::filesystem::absolute(MoviePath("Videos/test.avi")).string();
+    dir.Write("playlist.avi", "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\n" + movie + "\n#EXT-X-ENDLIST\n");
+    teVideo video;
+    EXPECT_FALSE(video.Open(dir.File("playlist.avi").c_str(), false));
+    EXPECT_FALSE(video.IsOpened());
+    EXPECT_NE(WinTakeCapturedDebugOutput().find("Movie: Problem when opening movie file\n"), std::string::npos);
+}
+
+} // namespace

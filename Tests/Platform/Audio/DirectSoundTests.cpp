@@ -111,6 +111,21 @@ TEST_F(DirectSoundBuffer, LoopingWrapsAndOneShotStopsAtTheEnd)
     EXPECT_FLOAT_EQ(out[2 * 1000], 0.0f);
 }
 
+// A buffer shorter than one mixer frame's step of its source (a few frames at a high rate) wraps
+// by more than its length at once and still reads only its own frames.
+TEST_F(DirectSoundBuffer, TinyLoopingBufferAtAHighRateStaysInsideItself)
+{
+    ASSERT_EQ(Create(200000, 1, DSBSIZE_MIN), DS_OK); // two frames, four source frames per mixer frame
+    Fill(8192);
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    std::vector<float> out = Mix(100);
+    for (float sample : out)
+        EXPECT_FLOAT_EQ(sample, 0.25f);
+    DWORD play = 0;
+    buffer->GetCurrentPosition(&play, nullptr);
+    EXPECT_LT(play, DSBSIZE_MIN);
+}
+
 TEST_F(DirectSoundBuffer, ConvertsItsRateToTheMixer)
 {
     ASSERT_EQ(Create(FMOD_MIX_RATE / 2, 1, 2 * 24000), DS_OK);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/Win32/Thread.h"
 #include "Platform/Win32/Window.h"
 
 namespace
@@ -594,4 +595,59 @@ TEST_F(DeviceTest, TextureKindsLockAndKeepTheirContents)
     EXPECT_EQ(locked.Pitch, 32) << "four blocks of 8 bytes per row of blocks";
     dxt->UnlockRect(0);
     dxt->Release();
+}
+
+namespace
+{
+struct LoaderJob
+{
+    IDirect3DDevice9* device;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* quad = nullptr;
+};
+
+// What a background loader does with the device: a texture and a vertex buffer, filled.
+DWORD LoadOnAnotherThread(LPVOID parameter)
+{
+    auto* job = static_cast<LoaderJob*>(parameter);
+    if (FAILED(job->device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &job->texture, nullptr)))
+        return 1;
+    D3DLOCKED_RECT locked;
+    job->texture->LockRect(0, &locked, nullptr, 0);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFF00FF00;
+    job->texture->UnlockRect(0);
+    if (FAILED(job->device->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFVF, D3DPOOL_MANAGED, &job->quad,
+                                               nullptr)))
+        return 2;
+    ScreenVertex* v = nullptr;
+    job->quad->Lock(0, 0, reinterpret_cast<void**>(&v), 0);
+    v[0] = {0, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+    v[1] = {64, 0, 0, 1, 0xFFFFFFFF, 1, 0};
+    v[2] = {0, 48, 0, 1, 0xFFFFFFFF, 0, 1};
+    v[3] = {64, 48, 0, 1, 0xFFFFFFFF, 1, 1};
+    job->quad->Unlock();
+    return 0;
+}
+} // namespace
+
+TEST_F(DeviceTest, ResourcesMadeOnALoaderThreadDrawOnTheDeviceThread)
+{
+    LoaderJob job{m_device};
+    HANDLE thread = CreateThread(nullptr, 0, LoadOnAnotherThread, &job, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    ASSERT_EQ(code, 0u);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.f, 0);
+    m_device->SetTexture(0, job.texture);
+    m_device->SetStreamSource(0, job.quad, 0, sizeof(ScreenVertex));
+    m_device->SetFVF(kScreenFVF);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(At(ReadBackBuffer(), 32, 24), kGreen);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    job.texture->Release();
+    job.quad->Release();
 }

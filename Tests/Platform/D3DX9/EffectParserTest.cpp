@@ -85,6 +85,9 @@ TEST(EffectParser, SyntaxErrorsNameTheirLine)
         {"pixelshader p {}\npixelshader p {}", "line 2: shader 'p' is defined twice"},
         {"{", "line 1: expected a declaration"},
         {"technique t {", "line 1: technique is never closed"},
+        {"technique t { pass p { Sampler[1e30] = s; } }", "line 1: a state index runs from 0 to 255"},
+        {"technique t { pass p { Sampler[-1] = s; } }", "line 1: a state index runs from 0 to 255"},
+        {"technique t { pass p { Sampler[nan] = s; } }", "line 1: a state index runs from 0 to 255"},
     };
     for (const Case& c : cases)
     {

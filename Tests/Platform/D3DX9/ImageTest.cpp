@@ -224,6 +224,34 @@ TEST(StbDecode, PngRoundTripAndTruncation)
     EXPECT_FALSE(D3DXDecodeImage(nullptr, 0, &image, &error));
 }
 
+// A TGA header whose pixels are missing: stb_image reads missing bytes as zeros, so only the
+// file's length can show that the size is a lie.
+std::vector<uint8_t> TgaHeader(uint16_t width, uint16_t height, size_t pixelBytes)
+{
+    std::vector<uint8_t> file(18, 0);
+    file[2] = 2; // uncompressed true colour
+    file[12] = static_cast<uint8_t>(width & 0xFF);
+    file[13] = static_cast<uint8_t>(width >> 8);
+    file[14] = static_cast<uint8_t>(height & 0xFF);
+    file[15] = static_cast<uint8_t>(height >> 8);
+    file[16] = 32;
+    file.resize(file.size() + pixelBytes, 0x7F);
+    return file;
+}
+
+TEST(StbDecode, SizesTheFileCannotHoldAreRefused)
+{
+    D3DXImage image;
+    std::string error;
+    const std::vector<uint8_t> lying = TgaHeader(16000, 16000, 4);
+    EXPECT_FALSE(D3DXDecodeImage(lying.data(), lying.size(), &image, &error));
+    EXPECT_EQ(error, "image file is too short for its size");
+    const std::vector<uint8_t> whole = TgaHeader(64, 32, 64 * 32 * 4);
+    ASSERT_TRUE(D3DXDecodeImage(whole.data(), whole.size(), &image, &error)) << error;
+    EXPECT_EQ(image.Width(), 64u);
+    EXPECT_EQ(image.Height(), 32u);
+}
+
 TEST(ImageOps, MipsColorKeyAndResize)
 {
     DdsSpec s;

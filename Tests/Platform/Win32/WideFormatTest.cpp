@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Platform/Win32/WideFormat.h"
 
 namespace
@@ -70,6 +72,8 @@ TEST(WideFormat, MalformedFormatsNeverReadWildArguments)
 {
     EXPECT_EQ(WinFormatW(L"50%"), L"50%");
     EXPECT_EQ(WinFormatW(L"%q and %d", 3), L"%q and 3");
+    EXPECT_EQ(WinFormatW(L"[%-*d]", INT_MIN, 1).size(), 100002u); // bounded, never negated past INT_MAX
+    EXPECT_EQ(WinFormatW(L"[%.*s]", INT_MAX, L"ab"), L"[ab]");
     int ignored = 0;
     EXPECT_EQ(WinFormatW(L"a%nb", &ignored), L"ab");
     EXPECT_EQ(ignored, 0);
