@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,11 +56,11 @@ FT_Library Library()
 }
 
 /// The font file for a face (see Font.h); false when none is found.
-bool FindFontFile(const std::string& face, bool bold, bool italic, std::string* path, int* index)
+bool FindFontFile(const std::string& face, bool bold, bool italic, bool privateFonts, std::string* path, int* index)
 {
     const std::string lowered = Lower(face);
     for (const PrivateFont& font : PrivateFonts())
-        if (!font.stem.empty() && lowered.compare(0, font.stem.size(), font.stem) == 0)
+        if (privateFonts && !font.stem.empty() && lowered.compare(0, font.stem.size(), font.stem) == 0)
         {
             *path = font.path;
             *index = 0;
@@ -350,8 +351,13 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT w
     {
         std::lock_guard<std::mutex> lock(g_fontLock);
         FT_Library library = Library();
-        if (!library || !FindFontFile(face, weight >= 600, italic != FALSE, &path, &index) ||
-            FT_New_Face(library, path.c_str(), index, &handle) != 0)
+        const bool bold = weight >= 600, slanted = italic != FALSE;
+        // A private font file that has gone away gives way to fontconfig's match.
+        const auto open = [&](bool privateFonts) {
+            return FindFontFile(face, bold, slanted, privateFonts, &path, &index) &&
+                   FT_New_Face(library, path.c_str(), index, &handle) == 0;
+        };
+        if (!library || !(open(true) || open(false)))
         {
             std::fprintf(stderr, "D3DX: no font file for the face \"%s\"\n", face.c_str());
             return D3DXERR_INVALIDDATA;
@@ -380,10 +386,12 @@ int AddFontResourceExW(LPCWSTR fileName, DWORD flags, void* reserved)
     (void)reserved;
     if (!fileName)
         return 0;
-    const std::string path = WinResolvePath(std::wstring(fileName));
+    const std::string resolved = WinResolvePath(std::wstring(fileName));
     struct stat info;
-    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (resolved.empty() || stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(resolved, error).lexically_normal().string();
     std::string stem = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     stem = Lower(stem.substr(0, stem.find_last_of('.')));
     std::lock_guard<std::mutex> lock(g_fontLock);
