@@ -1,63 +1,40 @@
 #include "Engine/Gui/GuiText.h"
 
-#include "Engine/Gui/GuiServices.h"
+#include "Engine/Render/Text.h"
 
 namespace
 {
-/// Keeps what it is given and draws nothing.
-class tePlainGuiText : public teGuiText
+/// The label's text as a teText.
+class teRenderedGuiText : public teGuiText
 {
 public:
-    tePlainGuiText() { ResetToDefaults(); }
-    void ResetToDefaults() override
+    void ResetToDefaults() override { m_text.ResetToDefaults(); }
+    void SetFont(const wchar_t* face) override { m_text.SetFont(face); }
+    void SetFontSize(int height) override { m_text.SetFontSize(height); }
+    void SetColor(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) override
     {
-        m_rect = RECT{0, 0, static_cast<LONG>(teGuiGetClientWidth()), static_cast<LONG>(teGuiGetClientHeight())};
+        m_text.SetColor(alpha, red, green, blue);
     }
-    void SetFont(const wchar_t*) override {}
-    void SetFontSize(int) override {}
-    void SetColor(uint8_t, uint8_t, uint8_t, uint8_t) override {}
-    void SetRect(int x, int y, int width, int height) override { m_rect = RECT{x, y, x + width, y + height}; }
-    void MoveX(int value, bool set) override
-    {
-        LONG width = m_rect.right - m_rect.left;
-        m_rect.left = set ? value : m_rect.left + value;
-        m_rect.right = set ? value + width : m_rect.right + value;
-    }
-    void MoveY(int value, bool set) override
-    {
-        LONG height = m_rect.bottom - m_rect.top;
-        m_rect.top = set ? value : m_rect.top + value;
-        m_rect.bottom = set ? value + height : m_rect.bottom + value;
-    }
-    void SetText(const std::wstring&) override {}
-    void Update(float) override {}
-    void Render() override {}
-    RECT GetRect() const override { return m_rect; }
+    void SetRect(int x, int y, int width, int height) override { m_text.SetRect(x, y, width, height); }
+    void MoveX(int value, bool set) override { m_text.MoveX(value, set); }
+    void MoveY(int value, bool set) override { m_text.MoveY(value, set); }
+    // Printf with "%s" shows the text as it is, percent signs included.
+    void SetText(const std::wstring& text) override { m_text.Printf(L"%s", text.c_str()); }
+    void Update(float dt) override { m_text.Update(dt); }
+    void Render() override { m_text.Render(); }
+    RECT GetRect() const override { return m_text.GetRect(); }
 
 private:
-    RECT m_rect{0, 0, 0, 0};
+    teText m_text;
 };
-
-teGuiTextFactory g_factory = nullptr;
-void (*g_endBatch)() = nullptr;
 } // namespace
-
-void teGuiSetTextSystem(teGuiTextFactory factory, void (*endBatch)())
-{
-    g_factory = factory;
-    g_endBatch = endBatch;
-}
 
 teGuiText* teGuiCreateText()
 {
-    if (g_factory)
-        if (teGuiText* text = g_factory())
-            return text;
-    return new tePlainGuiText;
+    return new teRenderedGuiText;
 }
 
 void teGuiEndTextBatch()
 {
-    if (g_endBatch)
-        g_endBatch();
+    teText::EndSpriteBatch();
 }

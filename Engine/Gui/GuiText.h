@@ -1,7 +1,6 @@
-// The text a label shows, behind a small interface so the GUI does not depend on how text is
-// drawn: the text system installs a factory that makes its own text objects (a Direct3D font
-// drawn through one shared sprite) and the call that closes the shared sprite batch. Without one
-// installed, labels keep their text, rectangle, colour and face and draw nothing.
+// The text a label shows, behind a small interface: the GUI needs only these operations of the
+// renderer's on-screen text (teText: a Direct3D font drawn through one sprite shared by all
+// texts), and tests can look at the rectangle without a font.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +31,7 @@ public:
     virtual RECT GetRect() const = 0;
 };
 
-/// Makes a text object (owned by the caller).
-using teGuiTextFactory = teGuiText* (*)();
-/// Installs the text system's factory and the call that closes its shared sprite batch (either
-/// may be null: the record-only text, nothing to close). Texts made before keep their kind.
-void teGuiSetTextSystem(teGuiTextFactory factory, void (*endBatch)());
-/// A new text of the installed kind.
+/// A new text over a teText at its defaults (owned by the caller).
 teGuiText* teGuiCreateText();
-/// Closes the shared text sprite batch when the text system left one open.
+/// Closes the shared text sprite batch when one was left open (teText::EndSpriteBatch).
 void teGuiEndTextBatch();

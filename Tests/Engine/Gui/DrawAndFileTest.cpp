@@ -85,6 +85,33 @@ TEST_F(GuiDeviceTest, WidgetsDrawWhereTheirRectanglesAre)
     EXPECT_EQ(Pixel(12, 12), kBlack) << "a hidden box draws nothing";
 }
 
+TEST_F(GuiDeviceTest, LabelsDrawTheirTextOverTheWidgetsAddedAfterThem)
+{
+    teGuiContainer container;
+    auto* label = new teGuiLabel;
+    label->SetRect(0, 0, 64, 64);
+    label->SetFontSize(48);
+    label->SetColor(255, 0, 0, 0);
+    label->SetText(L"%s", L"MW");
+    container.Add(label);
+    auto* button = new teGuiButton;
+    button->Create(0, 0, 64, 64);
+    container.Add(button);
+    auto countBlack = [this] {
+        int black = 0;
+        for (unsigned y = 2; y < 62; y += 2) // inside the edges
+            for (unsigned x = 2; x < 62; x += 2)
+                black += Pixel(x, y) == kBlack;
+        return black;
+    };
+    label->Hide();
+    Draw(container);
+    EXPECT_EQ(countBlack(), 0) << "a hidden label draws nothing";
+    label->Show();
+    Draw(container);
+    EXPECT_GT(countBlack(), 0) << "black text over the white button drawn after it";
+}
+
 TEST_F(GuiDeviceTest, ATextureSetTwiceIsOneResourceWithOneReference)
 {
     teGuiButton button;
