@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Engine/Gui/GuiLabel.h"
+#include "Engine/Gui/GuiText.h"
 #include "Engine/Render/Renderer.h"
 
 teGuiContainer::~teGuiContainer()
