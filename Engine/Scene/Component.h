@@ -2,12 +2,16 @@
 //
 // An entity owns its components in an ordered list and forwards its per-frame Update and Render
 // to them in list order. This header holds the base class as far as the entity needs it: the
-// owner, the tag, the type id and the two per-frame operations. The text records of the level
-// editor (WriteText/ReadText) and the engine's concrete component kinds are built on top of it.
+// owner, the tag, the type id, the two per-frame operations and the text record through which the
+// level editor's save files store a component ("<CT%d>" with the type id, then whatever state a
+// subclass adds). The concrete kinds live beside it (PhysicsComponent.h, ModelComponent.h,
+// LifeComponent.h); the component registry (Registries.h) builds them by type id.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iosfwd>
 
 class Entity;
 
@@ -50,6 +54,14 @@ public:
     virtual void Update(float dt) = 0;
     /// Binds or draws what the component contributes; called by the owner's Render.
     virtual void Render() = 0;
+    /// Writes the text tag "<CT%d>" (the type id, no line end); nothing without a stream.
+    virtual void WriteText(FILE* stream);
+    /// Reads the text tag into the type id, then attaches this component to the active world's
+    /// entity of that id (Entity::AddComponent), which becomes its owner. Nothing is attached
+    /// when the tag's type is CT_MODEL or CT_PARTICLESYSTEM (their owners create them), when
+    /// noAttach is set, when no entity has the id or when the tag cannot be read. Returns whether
+    /// the component was attached (and so now belongs to the entity).
+    virtual bool ReadText(FILE* stream, int entityId, bool noAttach);
 
     bool IsType(int type) const { return m_typeId == type; }
     int GetTypeId() const { return m_typeId; }
@@ -65,3 +77,6 @@ protected:
     int32_t m_tag = 0;         ///< printed by the summary record; never changed
     int32_t m_typeId = -1;     ///< a ComponentType, or -1 until a subclass sets it
 };
+
+/// The summary record "base[tag, type id]", the value of the "Component" lines of saved entities.
+std::ostream& operator<<(std::ostream& out, const Component& component);

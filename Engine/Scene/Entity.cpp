@@ -22,6 +22,7 @@ Entity::Entity() : m_id(NextId.fetch_add(1))
 Entity::~Entity()
 {
     Entity::DeleteComponents();
+    DeleteBounds();
 }
 
 void* Entity::operator new(std::size_t size)
@@ -38,11 +39,6 @@ void Entity::operator delete(void* memory, std::size_t size)
 }
 
 // --- Transform ----------------------------------------------------------------------------------
-
-void Entity::SyncBounds()
-{
-    // Entities get bounds records only through CreateBounds, which the spatial trees provide.
-}
 
 void Entity::UpdateWorldMatrix()
 {
@@ -230,8 +226,6 @@ bool Entity::HitTest(const D3DXVECTOR3&, const D3DXVECTOR3&)
     // never hit.
     return false;
 }
-
-void Entity::CreateBounds() {}
 
 void Entity::Damage(int32_t, Entity*, float) {}
 

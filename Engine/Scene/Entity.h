@@ -14,12 +14,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Platform/D3DX9/Math.h"
 
 class Component;
 struct teCollisionInfo;
+class teFileIO;
 class teMessage;
 
 /// The kinds of entity a subclass declares itself as (Entity::IsTypeID).
@@ -49,6 +52,8 @@ constexpr unsigned teMaxEntityId = 0x7FFFFFFF;
 /// The most components one entity holds (the count is 8 bits wide).
 constexpr int teMaxComponents = 255;
 
+class teOctreeItem;
+
 class Entity
 {
 public:
@@ -61,7 +66,8 @@ public:
 
     // --- Virtual operations ---------------------------------------------------------------------
 
-    /// Moves the bounds record to the current position when the entity has one.
+    /// Moves the bounds record to the current position when the entity has one (which re-files
+    /// it in its tree).
     virtual void SyncBounds();
     /// Only while dirty: composes World = S * T(pivot) * Rx * Ry * Rz * T(position), clears dirty,
     /// sets changed and calls SyncBounds. Returns at once on a clean entity.
@@ -105,7 +111,8 @@ public:
     /// Ray against the entity's model (origin and direction in world space). Without a model
     /// component nothing is hit.
     virtual bool HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
-    /// Creates the bounds record for the spatial trees; without them there is nothing to create.
+    /// Creates the bounds record for the spatial trees (centre: the position, extents: the
+    /// scale) unless the entity has one; it is in no tree until a tree inserts it.
     virtual void CreateBounds();
     /// Damage dealt by source; the base takes none.
     virtual void Damage(int32_t value, Entity* source, float amount);
@@ -129,6 +136,34 @@ public:
     virtual void Render();
     /// teMessageCodeSleep calls OnSleep, teMessageCodeWake calls OnWake; other codes do nothing.
     virtual void HandleMessage(const teMessage& message);
+
+    // --- Files ----------------------------------------------------------------------------------
+
+    /// Writes the entity's state into a file its caller created: the group "Entity" (ID,
+    /// UserType, Shown, Scale, Rotation, Position, ComponentNumber and one "Component" summary
+    /// per component), then EndWrite + BeginWrite and, outside any group, RGUID, TypeID, Picked,
+    /// Changed, References and DistanceToCamera. Subclasses append their own values after
+    /// calling it; the caller ends the file. The file's exceptions pass to the caller.
+    virtual void Save(teFileIO& file);
+    /// Reads what Save wrote from a file open for reading. The id is restored through RestoreId
+    /// (the counter moves past it); no component is restored and the reference count stays the
+    /// live one (the saved count is read and dropped). Values go straight into the fields: the
+    /// transform is not marked dirty. Meant for an entity in no world yet. The file's exceptions
+    /// (a missing value) pass to the caller.
+    virtual void Load(teFileIO& file);
+    /// The level editor's own text record of the entity; the base writes nothing.
+    virtual void WriteText(FILE* stream);
+    /// Reads the record WriteText wrote; the base reads nothing.
+    virtual void ReadText(FILE* stream);
+    /// Fills an entity fresh from its constructor from an open entity description file: scale
+    /// and rotation (group "Entity"), a mesh child (group "Mesh", skipped when absent) and a body
+    /// in the active world's physics world bound through a physics component (group "Physics").
+    /// A failure in the Entity part, or a physics value the body cannot be built without, passes
+    /// the file's exception to the caller (the body is then deleted again).
+    virtual void LoadDescription(teFileIO& file);
+    /// Hands the child to the CT_MODEL component, creating one (through the component registry)
+    /// when there is none; the component counts a reference on the child and owns it.
+    void AddModel(Entity* child);
 
     // --- References -----------------------------------------------------------------------------
 
@@ -207,12 +242,20 @@ public:
     /// The component at a list index, or null past the end.
     Component* GetComponentAt(unsigned index) const;
 
+    // --- Spatial trees --------------------------------------------------------------------------
+
+    /// The bounds record (owned; deleted with the entity, which takes it out of its tree), or
+    /// null before CreateBounds.
+    teOctreeItem* GetBounds() const { return m_bounds; }
+
     /// Entities come from the pooled memory and go back to it with their own class's size.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size);
 
 protected:
     void MarkDirty() { m_dirty = true; }
+    /// Deletes the bounds record, which leaves its tree.
+    void DeleteBounds();
 
     uint32_t m_userType = 0; ///< for the game's own classification; saved and loaded
     uint32_t m_rguid = 0;    ///< saved and loaded
@@ -234,6 +277,7 @@ protected:
     D3DXVECTOR3 m_position;
     D3DXVECTOR3 m_rotation; ///< radians about x, y and z
     D3DXVECTOR3 m_pivot;    ///< the physics component writes the negated centroid here
+    teOctreeItem* m_bounds = nullptr; ///< owned; see CreateBounds
 
 private:
     /// The class-wide id counter: 0 at start, never reset, never saved; shared by the threads.

@@ -52,6 +52,7 @@ teWorld::~teWorld()
 {
     if (!m_cleared)
         ClearAll();
+    DeleteSpatialTrees();
     delete m_physicsWorld;
     m_physicsWorld = nullptr;
 }
@@ -141,6 +142,7 @@ int teWorld::AddEntity(Entity* entity, int category)
                                     entity->GetId());
     entity->AddRef();
     FileEntity(entity, category, HoldingOf(entity));
+    FileInOctree(entity);
     if (!m_clearing)
         m_cleared = false;
     return 0;
@@ -263,6 +265,7 @@ void teWorld::CarryOutRemoval(int id)
         holding.grave = std::prev(m_graveyard.end());
         holding.buried = true;
     }
+    LeaveOctreeIfUnfiled(entity);
 }
 
 void teWorld::CollectGarbage()
@@ -351,6 +354,7 @@ void teWorld::ClearAll()
     if (m_cleared || m_clearing)
         return;
     m_clearing = true;
+    ResetSpatialTrees(); // detach every record at once rather than one by one as entities go
 
     for (int round = 0;; ++round)
     {
@@ -400,6 +404,7 @@ void teWorld::ClearAll()
     m_holdings.clear();
     m_pendingRemovals.clear();
     m_pendingSet.clear();
+    ResetSpatialTrees();
     m_clearing = false;
     m_cleared = true;
 }
@@ -440,6 +445,7 @@ void teWorld::RenderScene()
         RenderList(m_lists[ET_DYNAMIC_PROP]);
         RenderList(m_lists[ET_STATIC_PROP]);
     }
+    DrawSpatialTrees();
 }
 
 void teWorld::RenderLights()

@@ -29,10 +29,13 @@
 #include <vector>
 
 #include "Engine/Scene/EntityDirectory.h"
+#include "Platform/D3DX9/Math.h"
 
 class Entity;
 class teMessage;
 class tePhysicsWorld;
+class teOctree;
+class teQuadTree;
 
 /// Entity categories of a world (the script host exposes the same names). 16 (overlay) and 17
 /// (held) have no name.
@@ -149,6 +152,24 @@ public:
     /// The physics world or null; never creates it.
     tePhysicsWorld* GetPhysicsWorld() const { return m_physicsWorld; }
 
+    // --- Spatial trees ---------------------------------------------------------------------------
+
+    /// Builds the world's octree over the box (replacing an earlier one; maxObjects: the item
+    /// count at which a node splits, maxDepth: the depth below which nodes split) and files the
+    /// bounds record of every entity the world holds, creating records where missing. From then
+    /// on added entities are filed as they come and removed ones leave the tree; ClearAll leaves
+    /// an empty tree of the same shape. Returns the root (owned by the world).
+    teOctree* BuildOctree(const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax, int maxObjects,
+                          uint8_t maxDepth);
+    /// The octree's root, or null.
+    teOctree* GetOctree() const { return m_octree; }
+    /// Takes ownership of the quadtree (deleting an earlier one); null only deletes it.
+    void SetQuadTree(teQuadTree* tree);
+    teQuadTree* GetQuadTree() const { return m_quadTree; }
+    /// While the quad-tree debug flag is on, the leaf boxes of the quadtree and the octree.
+    /// RenderScene calls it after the scene.
+    void DrawSpatialTrees();
+
     // --- Debugging and counts -------------------------------------------------------------------
 
     void SetQuadTreeDebug(bool enabled) { m_quadTreeDebug = enabled; }
@@ -195,6 +216,11 @@ private:
     static void RenderList(EntityList& list);
     static void RenderVector(std::vector<Entity*>& vector);
     std::vector<Entity*> TeardownOrder() const;
+    /// The spatial trees' side of adding, removing and tearing down (WorldSpatial.cpp).
+    void FileInOctree(Entity* entity);
+    void LeaveOctreeIfUnfiled(Entity* entity);
+    void ResetSpatialTrees();
+    void DeleteSpatialTrees();
 
     mutable std::recursive_mutex m_lock;
 
@@ -225,4 +251,10 @@ private:
     bool m_clearing = false;
     tePhysicsWorld* m_physicsWorld = nullptr; ///< owned
     std::unique_ptr<PhysicsLink> m_physicsLink; ///< how the physics world finds our entities
+
+    teOctree* m_octree = nullptr;     ///< owned; null until BuildOctree
+    teQuadTree* m_quadTree = nullptr; ///< owned; null unless given
+    D3DXVECTOR3 m_octreeMin, m_octreeMax;
+    int m_octreeMaxObjects = 0;
+    uint8_t m_octreeMaxDepth = 0;
 };

@@ -1470,6 +1470,11 @@ void teD3DDevice::ApplyRenderStates()
     else
         glDisable(GL_POLYGON_OFFSET_FILL);
     glPointSize(std::max(1.f, AsFloat(rs[D3DRS_POINTSIZE])));
+    // Point sprites take their size from the vertex stage (gl_PointSize), as a shader's PSIZE.
+    if (rs[D3DRS_POINTSPRITEENABLE])
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    else
+        glDisable(GL_PROGRAM_POINT_SIZE);
     m_renderStatesDirty = false;
 }
 

@@ -83,6 +83,7 @@ std::vector<uint8_t> EncodeMovie(const VideoSpec& spec);
 
 // Each generator returns the number of files it could not write.
 int GenerateTextures(const std::string& root);
+int GenerateParticleTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);

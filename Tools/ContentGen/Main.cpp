@@ -11,7 +11,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root = argv[1];
-    int failures = content::GenerateTextures(root) + content::GenerateMeshes(root) + content::GenerateSounds(root) +
+    int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
+                   content::GenerateMeshes(root) + content::GenerateSounds(root) +
                    content::GenerateVideos(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);

@@ -1,0 +1,271 @@
+#include "Engine/Scene/Registries.h"
+
+#include <new>
+
+#include "Engine/Physics/Shapes.h"
+#include "Engine/Render/ParticleEmitterShapes.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Entity.h"
+#include "Engine/Scene/LifeComponent.h"
+#include "Engine/Scene/ModelComponent.h"
+#include "Engine/Scene/PhysicsComponent.h"
+
+namespace
+{
+
+// The pooled operator new throws when the pool is exhausted; creators answer null instead.
+template <typename T> Entity* CreateEntityOf()
+{
+    try
+    {
+        return new T();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+template <typename T> teShape* CreateShapeOf()
+{
+    try
+    {
+        return new T();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+template <typename T> Component* CreateComponentOf(Entity* owner)
+{
+    try
+    {
+        return new T(owner);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+/// Not part of this program yet: the name or id is held, creating it gives null.
+constexpr teEntityCreator NoEntityClass = nullptr;
+constexpr teComponentCreator NoComponentClass = nullptr;
+
+struct EntityEntry
+{
+    const char* name;
+    teEntityCreator creator;
+};
+
+// In registration order. "ParticleSystemPlayer" and "PlaneEmitter" stand twice with their own
+// creator; the second registration keeps the first.
+const EntityEntry EntityTable[] = {
+    {"Entity", &CreateEntityOf<Entity>},
+    {"Mesh", NoEntityClass},                 // teMesh
+    {"Actor", NoEntityClass},                // teActor
+    {"Item", NoEntityClass},                 // teItem
+    {"Player", NoEntityClass},               // tePlayer
+    {"SphereEmitter", &CreateEntityOf<SphereEmitter>},
+    {"VolumetricEmitter", &CreateEntityOf<ParticleEmitterVolumetric>},
+    {"ParametricEmitter", &CreateEntityOf<teParametricEmitter>},
+    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
+    {"CircleEmitter", &CreateEntityOf<CircleEmitter>},
+    {"ParticleSystem", &CreateEntityOf<ParticleSystem>},
+    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
+    {"ParticleSystemPlayerProjectile", &CreateEntityOf<ParticleSystemPlayerProjectile>},
+    {"Projectile", NoEntityClass},           // teProjectile
+    {"Spawner", NoEntityClass},              // Spawner
+    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
+    {"ParticleSystemFireEnemy", &CreateEntityOf<ParticleSystemFireEnemy>},
+    {"ParticleSystemIceEnemy", &CreateEntityOf<ParticleSystemIceEnemy>},
+    {"ParticleSystemExplosion", &CreateEntityOf<ParticleSystemExplosion>},
+    {"ParticleSystemSpiralExplosion", &CreateEntityOf<ParticleSystemSpiralExplosion>},
+    {"ParticleSystemIceExplosion", &CreateEntityOf<ParticleSystemIceExplosion>},
+    {"ParticleSystemFireBall", &CreateEntityOf<ParticleSystemFireBall>},
+    {"ParticleSystemIceBall", &CreateEntityOf<ParticleSystemIceBall>},
+    {"ParticleSystemWall", &CreateEntityOf<ParticleSystemWall>},
+    {"Enemy", NoEntityClass},                // teEnemy
+    {"Trigger", NoEntityClass},              // teTrigger
+    {"BoxyProjectile", NoEntityClass},       // teBoxyProjectile
+    {"FlameProjectile", NoEntityClass},      // teFlameProjectile
+    {"PlayerProjectile", NoEntityClass},     // tePlayerProjectile
+    {"BounceBackTrigger", NoEntityClass},    // teBounceBackTrigger
+    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
+    {"ParticleSystemMetalSparks", &CreateEntityOf<ParticleSystemMetalSparks>},
+    {"ParticleSystemBeam", &CreateEntityOf<ParticleSystemBeam>}, // no emitters of its own
+    {"BeamProjectile", NoEntityClass},       // teBeamProjectile
+    {"ParticleSystemWindow", &CreateEntityOf<ParticleSystemWindow>},
+    {"BreakableGlass", NoEntityClass},       // teBreakableGlass
+    {"ParticleSystemSplash", &CreateEntityOf<ParticleSystemSplash>},
+    {"ParticleSystemDarknessEnemy", &CreateEntityOf<ParticleSystemDarknessEnemy>},
+    {"DarknessProjectile", NoEntityClass},   // teDarknessProjectile
+};
+
+struct ComponentEntry
+{
+    int id;
+    teComponentCreator creator;
+};
+
+// In registration order. CT_AUDIO, CT_SCRIPT, CT_ROTATINGLIGHT, CT_MESHTRIGGERTYPES and CT_BLINKY
+// have no entry (the state-machine component is built by its users).
+const ComponentEntry ComponentTable[] = {
+    {CT_RENDER, NoComponentClass},                         // RenderComponent
+    {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
+    {CT_PARTICLESYSTEM, NoComponentClass},                 // tePSystemComponent
+    {CT_LIFE, &CreateComponentOf<teLifeComponent>},
+    {CT_MODEL, &CreateComponentOf<teModelComponent>},
+    {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
+    {CT_ACTION, NoComponentClass},                         // teActionComponent
+    {CT_AI, NoComponentClass},                             // teAIComponent
+    {CT_LIGHT, NoComponentClass},                          // teLightComponent
+    {CT_CAMERA, NoComponentClass},                         // teCameraComponent
+    {CT_KOLMCAMERA, NoComponentClass},                     // teKolmCameraComponent
+    {CT_SNOW, NoComponentClass},                           // teSnowComponent
+    {CT_BEZIER, NoComponentClass},                         // teBezierComponent
+};
+
+} // namespace
+
+// --- Entity registry ----------------------------------------------------------------------------
+
+teEntityRegistry& teEntityRegistry::Get()
+{
+    static teEntityRegistry* registry = [] {
+        static teEntityRegistry built;
+        for (const EntityEntry& entry : EntityTable)
+            built.Register(entry.name, entry.creator);
+        return &built;
+    }();
+    return *registry;
+}
+
+bool teEntityRegistry::Register(const std::string& name, teEntityCreator creator)
+{
+    return m_creators.emplace(name, creator).second;
+}
+
+Entity* teEntityRegistry::Create(const std::string& name) const
+{
+    const teEntityCreator creator = GetCreator(name);
+    return creator ? creator() : nullptr;
+}
+
+teEntityCreator teEntityRegistry::GetCreator(const std::string& name) const
+{
+    const auto found = m_creators.find(name);
+    return found == m_creators.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> teEntityRegistry::GetNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& pair : m_creators)
+        names.push_back(pair.first);
+    return names;
+}
+
+// --- Shape registry -----------------------------------------------------------------------------
+
+teShapeRegistry& teShapeRegistry::Get()
+{
+    static teShapeRegistry* registry = [] {
+        static teShapeRegistry built;
+        built.Register(TE_SHAPE_CIRCLE, &CreateShapeOf<teShapeSphere>);
+        built.Register(TE_SHAPE_POLYGON, &CreateShapeOf<teShapePolygon>);
+        return &built;
+    }();
+    return *registry;
+}
+
+bool teShapeRegistry::Register(int id, teShapeCreator creator)
+{
+    return m_creators.emplace(id, creator).second;
+}
+
+teShape* teShapeRegistry::Create(int id) const
+{
+    const auto found = m_creators.find(id);
+    return found == m_creators.end() || !found->second ? nullptr : found->second();
+}
+
+std::vector<int> teShapeRegistry::GetIds() const
+{
+    std::vector<int> ids;
+    for (const auto& pair : m_creators)
+        ids.push_back(pair.first);
+    return ids;
+}
+
+// --- Component registry -------------------------------------------------------------------------
+
+teComponentRegistry& teComponentRegistry::Get()
+{
+    static teComponentRegistry* registry = [] {
+        static teComponentRegistry built;
+        for (const ComponentEntry& entry : ComponentTable)
+            built.Register(entry.id, entry.creator);
+        return &built;
+    }();
+    return *registry;
+}
+
+bool teComponentRegistry::Register(int id, teComponentCreator creator)
+{
+    return m_creators.emplace(id, creator).second;
+}
+
+Component* teComponentRegistry::Create(int id, Entity* owner) const
+{
+    const auto found = m_creators.find(id);
+    return found == m_creators.end() || !found->second ? nullptr : found->second(owner);
+}
+
+std::vector<int> teComponentRegistry::GetIds() const
+{
+    std::vector<int> ids;
+    for (const auto& pair : m_creators)
+        ids.push_back(pair.first);
+    return ids;
+}
+
+// --- Front ends ---------------------------------------------------------------------------------
+
+Entity* teCreateEntity(const std::string& type)
+{
+    return teEntityRegistry::Get().Create(type);
+}
+
+Entity* CreateEntity(const char* type)
+{
+    return type ? teCreateEntity(std::string(type)) : nullptr;
+}
+
+teShape* teCreateShape(int id)
+{
+    return teShapeRegistry::Get().Create(id);
+}
+
+Component* teCreateComponent(int id, Entity* owner)
+{
+    return teComponentRegistry::Get().Create(id, owner);
+}
+
+namespace
+{
+// Builds the three registries in their order before the entry function runs, so no thread ever
+// fills them.
+struct BuildRegistries
+{
+    BuildRegistries()
+    {
+        teEntityRegistry::Get();
+        teShapeRegistry::Get();
+        teComponentRegistry::Get();
+    }
+} buildRegistries;
+} // namespace
