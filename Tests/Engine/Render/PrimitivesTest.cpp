@@ -19,7 +19,9 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/Effect.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/Render/Texture.h"
 #include "Platform/D3DX9/D3DX9.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
@@ -192,6 +194,52 @@ TEST_F(PrimitivesTest, AScreenQuadCoversExactlyItsPixels)
     EXPECT_EQ(device->ReadPixel(7, 8), 0xFF000000u);
     EXPECT_EQ(device->ReadPixel(24, 23), 0xFF000000u);
     EXPECT_EQ(device->ReadPixel(23, 24), 0xFF000000u);
+}
+
+// An effect that draws the quad with its texture through gWVP.
+const char kQuadEffect[] = R"(
+float4x4 gWVP;
+float time;
+texture oTexture;
+sampler oSampler = sampler_state { Texture = <oTexture>; MinFilter = Point; MagFilter = Point; };
+vertexshader vsQuad { in vec3 te_Position; in vec2 te_TexCoord0; out vec2 vUv;
+    void main() { vUv = te_TexCoord0; gl_Position = gWVP * vec4(te_Position, 1.0); } }
+pixelshader psQuad { in vec2 vUv; out vec4 te_FragColor; void main() { te_FragColor = texture(oSampler, vUv); } }
+technique forwardRenderer { pass P0 { VertexShader = vsQuad; PixelShader = psQuad; CullMode = None; ZEnable = false; } }
+)";
+
+TEST_F(PrimitivesTest, AQuadWithAnEffectDrawsItsTextureWhereTheCameraSeesIt)
+{
+    dir.Write("quad.fx", kQuadEffect);
+    teEffect* effect = manager->GetEffect(L"quad.fx", 2);
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* red = nullptr;
+    ASSERT_EQ(Device()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &red, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    red->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFF0000u;
+    red->UnlockRect(0);
+    auto* texture = new teTexture();
+    texture->Adopt(L"red", red, 16, true, true);
+    ASSERT_TRUE(manager->AddTexture(texture));
+
+    Quad quad;
+    quad.SetEffect(effect);
+    EXPECT_EQ(effect->GetReferenceCount(), 1u);
+    quad.SetTexture(texture);
+    EXPECT_EQ(quad.GetQuadRenderComponent()->GetTexture(), red);
+    renderer->GetCurrentCamera()->Update(0.f); // at (0, 0, -1.1), looking at the quad
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
+    Device()->BeginScene();
+    quad.Update(0.f);
+    quad.Render();
+    Device()->EndScene();
+    EXPECT_EQ(device->ReadPixel(kSize / 2, kSize / 2), 0xFFFF0000u);
+    EXPECT_EQ(device->ReadPixel(0, 0), 0xFF000000u) << "a unit quad does not fill the view";
+    quad.SetEffect(nullptr);
+    EXPECT_EQ(effect->GetReferenceCount(), 0u) << "the replaced effect is released";
 }
 
 // --- Polygons and billboards --------------------------------------------------------------------
