@@ -86,6 +86,8 @@ public:
     static void Destroy();
     /// The profiler; asserts ("Profiler not Initialized") and returns null when there is none.
     static teProfiler* GetInstance();
+    /// The profiler, or null when there is none (no assertion: for code that runs either way).
+    static teProfiler* Find() { return s_instance; }
 
     /// Adds a section under the next free id. A name that exists adds nothing: that section's
     /// timing ends (as EndSection).
