@@ -366,6 +366,8 @@ void GameCore::DrawLayers()
     if (GameStateManager* states = teGetGameStateManager())
         states->Draw();
     teEditor::Get().DrawPanel();
+    if (teProfiler* profiler = teProfiler::Find())
+        profiler->Draw();
 }
 
 void GameCore::InstallRendererLinks()

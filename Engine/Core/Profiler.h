@@ -3,6 +3,12 @@
 // and time. GameCore makes the five sections of the frame loop; worlds and the Lua state machine
 // add their own. The overlay starts hidden; a debug key shows and hides it.
 //
+// The overlay is drawn with "Resources\Shaders\Effects\profiler.fx": the technique
+// "OverlayBackground" darkens the whole screen under a unit Quad, and "ProfilerBar" places the
+// shared Quad as a bar in pixels (parameters "screenSize", "position", "size", "color"); each row
+// carries two teText labels, the name above the bar's centre line and the time below it. Rows
+// are spread evenly over the screen height with a gap of one row between bars.
+//
 // Main thread only. Sections are found by name with a walk over the few that exist.
 #pragma once
 
@@ -10,6 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "Platform/D3DX9/Math.h"
+
+class Quad;
+class teEffect;
+class teText;
 class teTimer;
 
 class teProfilerSection
@@ -33,12 +44,37 @@ public:
     /// Sections alive in the process.
     static int GetLiveCount() { return s_liveCount; }
 
+    /// The name label's text.
+    void SetLabel(const std::wstring& text);
+    /// Puts the row's centre at y pixels with the bar height spacing; the labels follow it.
+    void Layout(float y, float spacing);
+    /// The bar (time / frameTime of the screen width) through the shared effect, then the two
+    /// labels; the time is 0 afterwards. A frame time of 0 or less draws no bar.
+    void Draw(float frameTime);
+
+    const float* GetColor() const { return m_color; }
+    const D3DXVECTOR2& GetRowPosition() const { return m_position; }
+    const D3DXVECTOR2& GetBarSize() const { return m_barSize; }
+    const D3DXVECTOR2& GetScreenSize() const { return m_screenSize; }
+    const teText* GetNameLabel() const { return m_nameLabel; }
+    const teText* GetTimeLabel() const { return m_timeLabel; }
+
 private:
     std::unique_ptr<teTimer> m_timer;
+    float m_color[4] = {0.f, 0.f, 0.f, 0.75f};
     std::wstring m_name;
+    teText* m_nameLabel = nullptr; ///< owned
+    teText* m_timeLabel = nullptr; ///< owned
     float m_time = 0.f;
+    float m_frameTime = 0.f;
+    D3DXVECTOR2 m_position;
+    D3DXVECTOR2 m_screenSize;
+    D3DXVECTOR2 m_barSize;
 
     static int s_liveCount;
+    static int s_labelCounter;
+    static Quad* s_sharedQuad;       ///< owned while a section lives
+    static teEffect* s_sharedEffect; ///< referenced while a section lives
 };
 
 class teProfiler
@@ -50,6 +86,8 @@ public:
     static void Destroy();
     /// The profiler; asserts ("Profiler not Initialized") and returns null when there is none.
     static teProfiler* GetInstance();
+    /// The profiler, or null when there is none (no assertion: for code that runs either way).
+    static teProfiler* Find() { return s_instance; }
 
     /// Adds a section under the next free id. A name that exists adds nothing: that section's
     /// timing ends (as EndSection).
@@ -58,6 +96,12 @@ public:
     void BeginSection(const std::wstring& name);
     /// Stops it and keeps the span as the section's time; an unknown name does nothing.
     void EndSection(const std::wstring& name);
+
+    /// The overlay when visible, with GameCore's frame time; the renderer calls it inside the
+    /// back-buffer scene.
+    void Draw();
+    /// The same with the frame time given (seconds).
+    void Draw(float frameTime);
 
     void Show() { m_visible = true; }
     void Hide() { m_visible = false; }
@@ -69,12 +113,20 @@ public:
     /// Sections in id order (the order they are drawn in).
     const std::map<int, std::unique_ptr<teProfilerSection>>& GetSections() const { return m_sections; }
 
-private:
-    teProfiler() = default;
-    ~teProfiler() = default;
-    teProfilerSection* Find(const std::wstring& name);
+    /// The screen rectangle's size, as the renderer sees it (0 x 0 without a renderer).
+    static D3DXVECTOR2 ScreenSize();
 
+private:
+    teProfiler();
+    ~teProfiler();
+    teProfilerSection* Find(const std::wstring& name);
+    /// Spreads the rows over the screen height in id order.
+    void LayoutRows();
+
+    teEffect* m_effect = nullptr; ///< referenced
     int m_sectionCount = 0;
+    Quad* m_backgroundQuad = nullptr; ///< owned
+    float m_backgroundColor[4] = {0.f, 0.f, 0.f, 0.5f};
     bool m_visible = false;
     std::map<int, std::unique_ptr<teProfilerSection>> m_sections;
 

@@ -1,37 +1,67 @@
 #include "Engine/Gui/GuiContainer.h"
 
+#include <algorithm>
+
+#include "Engine/Gui/GuiText.h"
+#include "Engine/Render/Renderer.h"
+
 teGuiContainer::~teGuiContainer()
 {
-    for (teGuiElement* widget : m_widgets)
+    for (teIGuiElement* widget : m_widgets)
         delete widget;
-    for (teGuiElement* label : m_labels)
+    for (teIGuiElement* label : m_labels)
         delete label;
+}
+
+void teGuiContainer::Add(teIGuiElement* element)
+{
+    if (!element || Contains(element))
+        return;
+    element->SetID(++m_nextId);
+    if (element->IsKind(TEGK_LABEL, nullptr))
+        m_labels.push_back(element);
+    else
+        m_widgets.push_back(element);
+}
+
+void teGuiContainer::Remove(teIGuiElement* element)
+{
+    // Looked up by address first, so an element of another container is never touched.
+    for (std::list<teIGuiElement*>* list : {&m_widgets, &m_labels})
+    {
+        if (std::find(list->begin(), list->end(), element) == list->end())
+            continue;
+        list->remove(element);
+        delete element;
+        return;
+    }
+}
+
+bool teGuiContainer::Contains(const teIGuiElement* element) const
+{
+    return std::find(m_widgets.begin(), m_widgets.end(), element) != m_widgets.end() ||
+           std::find(m_labels.begin(), m_labels.end(), element) != m_labels.end();
 }
 
 void teGuiContainer::Update(float dt)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i)
-        m_widgets[i]->Update(dt);
-    for (size_t i = 0; i < m_labels.size(); ++i)
-        m_labels[i]->Update(dt);
+    for (teIGuiElement* widget : m_widgets)
+        widget->Update(dt);
+    for (teIGuiElement* label : m_labels)
+        label->Update(dt);
 }
 
 void teGuiContainer::Render()
 {
-    for (teGuiElement* widget : m_widgets)
+    if (teRenderer* renderer = teGetRenderer())
+    {
+        renderer->SetPixelShader(nullptr, 0);
+        renderer->SetVertexShader(nullptr, 0);
+        renderer->InvalidateStateCache();
+    }
+    for (teIGuiElement* widget : m_widgets)
         widget->Render();
-    for (teGuiElement* label : m_labels)
+    for (teIGuiElement* label : m_labels)
         label->Render();
-}
-
-void teGuiContainer::AddWidget(teGuiElement* widget)
-{
-    if (widget)
-        m_widgets.push_back(widget);
-}
-
-void teGuiContainer::AddLabel(teGuiElement* label)
-{
-    if (label)
-        m_labels.push_back(label);
+    teGuiEndTextBatch();
 }

@@ -2,8 +2,8 @@
 //
 // Targets live in the device's default pool, so they take part in the renderer's lost/reset
 // broadcast: the texture and its surface are released before a reset and made again after it.
-// This holds the surface, its binding and its life across resets; the debug tiles and the file
-// dump come with the deferred pipeline's debug views.
+// Each target can show itself as a debug tile (its own rectangle, or the whole screen) and dump
+// its surface to a TGA file.
 #pragma once
 
 #include <string>
@@ -34,6 +34,16 @@ public:
     /// Device render target (target index) := the surface. Does nothing without a surface.
     void SetAsTarget();
 
+    /// Its debug tile := the rectangle (x0, y0) to (x1, y1) in pixels of the client area.
+    void SetDebugRect(int x0, int y0, int x1, int y1);
+    bool HasDebugRect() const { return m_hasDebugRect; }
+    /// The renderer's texture cache forgotten; the texture drawn over its debug tile, or over the
+    /// whole target size without one. Nothing without a texture.
+    void DrawDebug();
+    /// Writes the surface to "<name>_<seconds>.tga" in the working directory (seconds of the run
+    /// timer, three decimals). Returns the file name written, or empty on failure.
+    std::wstring SaveToFile();
+
     /// Borrowed; null while released or when creation failed.
     IDirect3DTexture9* GetTexture() const { return m_texture; }
     IDirect3DSurface9* GetSurface() const { return m_surface; }
@@ -57,4 +67,13 @@ private:
     D3DFORMAT m_format;
     IDirect3DTexture9* m_texture = nullptr; ///< owned reference
     IDirect3DSurface9* m_surface = nullptr; ///< owned reference to level 0
+    bool m_hasDebugRect = false;
+    int m_debugRect[4] = {0, 0, 0, 0}; ///< x0, y0, x1, y1
 };
+
+/// Draws a texture over a pixel rectangle of the bound target through the fixed-function path
+/// (pre-transformed corners on Direct3D's pixel grid, so every texel lands on its pixel) with
+/// culling, depth, blending and alpha test off for the draw, and forgets the renderer's cached
+/// binds afterwards.
+void teDrawTexturedRect(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, float x0, float y0, float x1,
+                        float y1);

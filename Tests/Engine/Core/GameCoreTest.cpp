@@ -263,7 +263,7 @@ TEST_F(GameCoreTest, TimeScaleSlowsOnlyTheWorld)
     auto* world = new teWorld;
     world->AddEntity(new ProbeEntity(&entityDt), ET_GENERAL);
     m_core.PushWorld(world);
-    m_core.PushGuiContainer()->AddWidget(new ProbeElement(&elementDt));
+    m_core.PushGuiContainer()->Add(new ProbeElement(&elementDt));
     m_core.SetTimeScale(0.25f);
     m_core.frameSeconds = 0.2;
     m_core.RunFrame();
@@ -292,7 +292,7 @@ TEST_F(GameCoreTest, LoadingTopStateSkipsGuiAndWorldButStillUpdates)
     auto* world = new teWorld;
     world->AddEntity(new ProbeEntity(&entityDt), ET_GENERAL);
     m_core.PushWorld(world);
-    m_core.PushGuiContainer()->AddWidget(new ProbeElement(&elementDt));
+    m_core.PushGuiContainer()->Add(new ProbeElement(&elementDt));
     g_releaseLoader = false;
     teGetGameStateManager()->ChangeState(&level);
     level.StartLoading(WaitForRelease);

@@ -1,0 +1,211 @@
+// teMesh: the declaration scan and the bounds on their own, then a mesh loaded on the real
+// device: its boxes follow scale and position but not rotation, it loads once, and it draws in
+// a forward and a deferred frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "Engine/Core/ConsoleLog.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshResource.h"
+#include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TestDevice.h"
+
+namespace
+{
+TEST(MeshDeclarationScan, StrideAndPositionOffset)
+{
+    const D3DVERTEXELEMENT9 end = D3DDECL_END();
+    const D3DVERTEXELEMENT9 pos0 = {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0};
+    const D3DVERTEXELEMENT9 normal = {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0};
+    const D3DVERTEXELEMENT9 uv24 = {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0};
+    const D3DVERTEXELEMENT9 colour24 = {0, 24, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0};
+    const D3DVERTEXELEMENT9 pos12 = {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1};
+    const D3DVERTEXELEMENT9 otherStream = {1, 20, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0};
+    struct Case
+    {
+        const char* name;
+        std::vector<D3DVERTEXELEMENT9> elements;
+        unsigned count; ///< elements the scan may look at
+        uint32_t stride;
+        uint32_t positionOffset;
+    };
+    const Case cases[] = {
+        {"position, normal, uv", {pos0, normal, uv24, end}, 65, 32, 0},
+        {"last element a colour", {pos0, normal, colour24, end}, 65, 28, 0},
+        {"the last position wins", {pos0, pos12, end}, 65, 24, 12},
+        {"positions of other streams do not count", {pos0, otherStream, end}, 65, 32, 0},
+        {"only the end marker", {end}, 65, 0, 0},
+        {"no end marker within the count", {pos0, normal, uv24}, 3, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint32_t stride = 99;
+        uint32_t offset = 99;
+        teScanDeclaration(c.elements.data(), c.count, &stride, &offset);
+        EXPECT_EQ(stride, c.stride);
+        EXPECT_EQ(offset, c.positionOffset);
+    }
+}
+
+TEST(MeshBounds, BoxAndSphereOfStridedPositions)
+{
+    // Positions 3 floats apart from a 5-float vertex (stride 20).
+    const float vertices[] = {-1.f, 0.f, 2.f, 9.f, 9.f, 3.f, 4.f, 2.f, 9.f, 9.f, 1.f, -2.f, 2.f, 9.f, 9.f};
+    teBoxRecord box;
+    teComputeBoundingBox(vertices, 3, 20, &box);
+    const float expected[6] = {-1.f, -2.f, 2.f, 3.f, 4.f, 2.f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box.v[i], expected[i]) << i;
+    teSphereRecord sphere;
+    teComputeBoundingSphere(vertices, 3, 20, &sphere);
+    EXPECT_FLOAT_EQ(sphere.centre.x, 1.f);
+    EXPECT_FLOAT_EQ(sphere.centre.y, 2.f / 3.f);
+    EXPECT_FLOAT_EQ(sphere.centre.z, 2.f);
+    EXPECT_NEAR(sphere.radius, std::sqrt(4.f + (10.f / 3.f) * (10.f / 3.f)), 1e-5f) << "the farthest point";
+
+    teComputeBoundingBox(nullptr, 0, 12, &box);
+    EXPECT_EQ(box.v[3], 0.f) << "no vertices: an empty box";
+}
+
+class MeshOnDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!device.Get())
+            GTEST_SKIP() << "no GL device";
+        const std::filesystem::path source = std::filesystem::path(TE_SOURCE_DIR) / "Resources";
+        const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources";
+        for (const char* file :
+             {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
+              "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
+              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Debug/no_mesh.x",
+              "Textures/null_diffuse.tga", "Textures/null_normal.tga", "Textures/null_specular.tga",
+              "Textures/unknown.png", "Shaders/PixelShaders/postprocessing.teps", "Textures/Volume/Random3D.dds"})
+        {
+            std::filesystem::create_directories((to / file).parent_path());
+            std::filesystem::copy_file(source / file, to / file);
+        }
+        dir.Enter();
+        teSetResourceDevice(device.Get());
+        manager = new ResourceManager();
+        teSetResourceManager(manager);
+        renderer.reset(new teRenderer(device.Get()));
+        // The window manager's device culls clockwise faces from its creation on; the content
+        // winds its front faces counter-clockwise.
+        device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        if (renderer)
+            renderer->SetCamera(nullptr);
+        camera.reset();
+        renderer.reset();
+        delete manager;
+        teSetResourceManager(nullptr);
+        teSetResourceDevice(nullptr);
+    }
+
+    TempDir dir;
+    TestDevice device{64, 64};
+    ResourceManager* manager = nullptr;
+    std::unique_ptr<teRenderer> renderer;
+    std::unique_ptr<teWorld> world;
+    std::unique_ptr<teBasicCamera> camera;
+};
+
+TEST_F(MeshOnDevice, BoundsFollowScaleAndPositionButNotRotation)
+{
+    teMesh mesh;
+    EXPECT_EQ(mesh.GetBoxRecord(), nullptr) << "no records before a load";
+    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    ASSERT_TRUE(mesh.IsLoaded());
+    EXPECT_EQ(mesh.GetStride(), 32u);
+    EXPECT_EQ(mesh.GetPositionOffset(), 0u);
+    const teBoxRecord& local = mesh.GetLocalBox();
+    EXPECT_NEAR(local.v[0], -1.f, 1e-3f);
+    EXPECT_NEAR(local.v[4], 1.f, 1e-3f);
+    EXPECT_NEAR(mesh.GetSphereRecord()->radius, 1.f, 0.05f);
+
+    mesh.SetPosition(10.f, 0.f, 0.f);
+    mesh.SetScale(1.f, 2.f, 3.f);
+    mesh.SetRotationZ(1.5707964f, true);
+    mesh.Update(0.f);
+    const teBoxRecord* world = mesh.GetBoxRecord();
+    EXPECT_NEAR(world->v[0], 9.f, 1e-3f);
+    EXPECT_NEAR(world->v[3], 11.f, 1e-3f);
+    EXPECT_NEAR(world->v[1], -2.f, 1e-3f) << "scaled, not turned";
+    EXPECT_NEAR(world->v[5], 3.f, 1e-3f);
+    EXPECT_FLOAT_EQ(mesh.GetSphereScale(), 3.f);
+
+    teMeshResource* first = mesh.GetMeshResource();
+    mesh.LoadMesh(L"Resources\\Meshes\\Debug\\", L"no_mesh.x");
+    EXPECT_EQ(mesh.GetMeshResource(), first) << "a mesh loads once";
+
+    teMesh missing;
+    missing.LoadMesh(L"Resources\\Meshes\\Nowhere\\", L"gone.x");
+    EXPECT_TRUE(missing.IsLoaded()) << "the manager's fallback mesh stands in";
+}
+
+TEST_F(MeshOnDevice, DrawsInForwardAndDeferredFrames)
+{
+    world.reset(new teWorld());
+    auto* mesh = new teMesh();
+    mesh->LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    world->AddEntity(mesh, ET_GENERAL);
+    auto* light = new teDirectionalLight();
+    light->SetPosition(0.f, 0.f, -5.f); // shines along +z, onto the side the camera sees
+    world->AddEntity(light, ET_LIGHT);
+    camera.reset(new teBasicCamera(CT_AIM));
+    camera->SetPosition(0.f, 0.f, -5.f);
+    camera->SetAim(0.f, 0.f, 0.f);
+    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    renderer->SetCamera(camera.get());
+    renderer->SetWorld(world.get());
+    for (bool deferred : {false, true})
+    {
+        SCOPED_TRACE(deferred ? "deferred" : "forward");
+        renderer->SetDeferredShading(deferred);
+        camera->Update(0.016f);
+        world->Update(0.016f);
+        renderer->Update(0.016f);
+        renderer->Draw();
+        EXPECT_GT(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0u) << "the sphere covers the centre";
+        EXPECT_EQ(device.ReadPixel(1, 1) & 0x00FFFFFFu, 0u) << "the background stays black";
+    }
+
+    // Moved out of the view, the mesh is culled by its box.
+    mesh->SetPosition(100.f, 0.f, 0.f);
+    world->Update(0.016f);
+    camera->Update(0.016f);
+    renderer->Update(0.016f);
+    renderer->Draw();
+    EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0u);
+}
+} // namespace
+
+namespace
+{
+TEST(SpawnStaticMesh, RefusesPathsOutsideTheGameAndNeedsAWorld)
+{
+    teConsoleCapture(true);
+    teSpawnStaticMesh(nullptr);
+    teSpawnStaticMesh("..\\..\\etc\\passwd");
+    teSpawnStaticMesh("Resources\\Meshes\\Sphere\\sphere.desc"); // no game, no active world: nothing
+    const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"..\\..\\etc\\passwd leaves the game folder"), std::wstring::npos);
+}
+} // namespace
