@@ -12,7 +12,6 @@
 // the state closes, since no world takes it.
 //
 // Bound elsewhere once the engine has them (calls from a script fail as calls of nil until then):
-// - teSpawnStaticMesh(path): needs teMesh::LoadFromDescription;
 // - the classes BoundingSphere, BoundingBox and AABB: need teBoundingSphere, teBoundingBox, teAABB.
 #include "Engine/Script/LuaScript.h"
 
@@ -26,6 +25,7 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
@@ -250,6 +250,7 @@ void teLuaScript::RegisterLevelFunctions()
     // The level functions act on the active world (the top of GameCore's world stack).
     luabind::module(m_state)
     [
+        luabind::def("teSpawnStaticMesh", &teSpawnStaticMesh),
         luabind::def("teCreatePhysicsLineSegmentsFromFile", &LuaCreatePhysicsLineSegmentsFromFile)
     ];
 }

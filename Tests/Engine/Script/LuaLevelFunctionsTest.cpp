@@ -148,3 +148,16 @@ TEST_F(LuaLevelFunctionsTest, LineSegmentsGoToTheActiveWorldsPhysicsWorldOnly)
     }
     teWorld::SetActive(nullptr);
 }
+
+TEST_F(LuaLevelFunctionsTest, SpawnStaticMeshReachesTheMeshSpawner)
+{
+    // Without a game there is no world to spawn into; a path outside the game folder is refused
+    // with the spawner's own line either way.
+    teLuaScript host;
+    Run(host, "teSpawnStaticMesh('Resources/Meshes/Sphere/sphere.xml')\n"
+              "teSpawnStaticMesh('..\\\\..\\\\outside.xml')\ndone = true\n");
+    EXPECT_TRUE(GlobalIsTrue(host, "done"));
+    ASSERT_EQ(m_lines.size(), 2u);
+    EXPECT_NE(m_lines[0].find(L"outside.xml leaves the game folder"), std::wstring::npos);
+    EXPECT_EQ(m_lines[1], Ran);
+}
