@@ -32,6 +32,25 @@ const teMapEntry MapEntries[] = {
     {"PhysicsData", L"{f=14;}Warning:{end} Physics data for map <{f=10;}%s{end}> not found or is corrupt"},
 };
 
+/// Searches the "World" group from the start of the file, with the reader's error state cleared.
+/// Whether the group was found does not matter: a missing group leaves the reads to search the
+/// whole file, as the tagged file reader does after a failed group search. False when the search
+/// fails with an error (the file does not begin with the root tag).
+bool FindWorldGroup(teFileIO& file)
+{
+    try
+    {
+        file.Close();
+        file.Rewind();
+        file.FindGroup("World");
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 /// Reads the entry's script name and runs the script; false when the entry fails (missing,
 /// empty or unreadable value, or a script that cannot be read). A Lua error inside the script is
 /// reported by the host and does not fail the entry.
@@ -73,23 +92,18 @@ void teWorld::LoadMap(const std::wstring& path)
         return;
     }
 
-    try
-    {
-        file.Rewind();
-        // Whether the group was found does not matter: a missing group leaves the reads to
-        // search the whole file, as the tagged file reader does after a failed group search.
-        file.FindGroup("World");
-    }
-    catch (...)
-    {
+    if (!FindWorldGroup(file))
         WindowManager::ConsolePrint(L"{f=12;}Error:{end} Map <{f=10;}%s{end}> is corrupted or invalid",
                                     widePath);
-    }
 
     for (const teMapEntry& entry : MapEntries)
     {
-        if (!RunMapEntry(file, mapPath, entry.id))
-            WindowManager::ConsolePrint(entry.warning, widePath);
+        if (RunMapEntry(file, mapPath, entry.id))
+            continue;
+        WindowManager::ConsolePrint(entry.warning, widePath);
+        // A value the reader refused (one longer than a string value) would fail every later
+        // read too; start the group search over so each entry stands alone.
+        FindWorldGroup(file);
     }
 
     file.Close();

@@ -94,6 +94,9 @@ const Entries AllSix = {{"PhysicsData", "physics.lua"},   {"LevelScripts", "leve
 
 TEST_F(MapFileTest, AllSixScriptsRunInTableOrderAndBuildIntoTheActiveWorld)
 {
+    // Scripts create entities by name; an unknown name is nil and the script goes on.
+    m_dir.Write("Levels/test/static.lua", "a = CreateEntity('Entity')\nb = CreateEntity('NoSuchType')\n"
+                                          "if a ~= nil and b == nil then PrintOut(2) end\n");
     m_dir.Write("Levels/test/main.xml", MapText(AllSix));
     Load();
     EXPECT_EQ(m_lines, Lines(6, Ran));
@@ -144,6 +147,9 @@ TEST_F(MapFileTest, EachFailurePrintsItsLineAndTheOtherScriptsStillRun)
     missingStatic[2].second = "nope.lua";
     Entries escapingStatic = AllSix;
     escapingStatic[2].second = "..\\..\\..\\..\\static.lua";
+    Entries longStatic = AllSix;
+    longStatic[2].second = std::string(70, 's') + ".lua"; // read back cut to 63 characters
+    m_dir.Write("Levels/test/" + longStatic[2].second, "PrintOut(9)\n");
     Entries failingStatic = AllSix;
     failingStatic[2].second = "broken.lua";
     const Lines warnings = {Warning(L"Light"),   Warning(L"Static"),  Warning(L"Dynamic"),
@@ -171,6 +177,12 @@ TEST_F(MapFileTest, EachFailurePrintsItsLineAndTheOtherScriptsStillRun)
          {Ran, L"Error: Lua script <Levels\\test\\nope.lua> cannot be read", warnings[1], Ran, Ran, Ran, Ran},
          "1\n3\n4\n5\n6\n",
          3},
+        {"value longer than a string value",
+         true,
+         MapText(longStatic),
+         {Ran, warnings[1], Ran, Ran, Ran, Ran},
+         "1\n3\n4\n5\n6\n",
+         3},
         {"lua error in one script",
          true,
          MapText(failingStatic),
@@ -194,7 +206,9 @@ TEST_F(MapFileTest, EachFailurePrintsItsLineAndTheOtherScriptsStillRun)
         EXPECT_EQ(m_output, c.output);
         EXPECT_EQ(Bodies(), c.bodies);
         if (!c.lines.empty())
+        {
             EXPECT_EQ(m_lines, c.lines);
+        }
     }
 }
 
