@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Component.h"
@@ -65,7 +66,7 @@ struct EntityEntry
 // creator; the second registration keeps the first.
 const EntityEntry EntityTable[] = {
     {"Entity", &CreateEntityOf<Entity>},
-    {"Mesh", NoEntityClass},                 // teMesh
+    {"Mesh", &CreateEntityOf<teMesh>},
     {"Actor", NoEntityClass},                // teActor
     {"Item", NoEntityClass},                 // teItem
     {"Player", NoEntityClass},               // tePlayer

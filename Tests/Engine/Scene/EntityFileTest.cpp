@@ -345,7 +345,9 @@ TEST_F(EntityFileTest, AMeshGroupWhateverItHoldsNeverCostsTheBody)
         ASSERT_NE(entity, nullptr);
         EXPECT_NE(BodyOf(entity.get()), nullptr);
         EXPECT_EQ(physics->GetBodyCount(), 1u);
-        EXPECT_TRUE(teConsoleTakeCaptured().empty()) << "a mesh problem is no file problem";
+        // The mesh itself may report what it could not load; the file is never called corrupt.
+        for (const std::wstring& line : teConsoleTakeCaptured())
+            EXPECT_EQ(line.find(L"is corrupted or invalid"), std::wstring::npos) << "a mesh problem is no file problem";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
 
@@ -142,6 +143,18 @@ TEST(RegistriesTest, CoreComponentsAreBuiltForTheOwnerAndWaitToBeAdded)
     EXPECT_EQ(life->GetLifeOwner(), &owner);
     delete life;
     EXPECT_EQ(owner.GetRefCount(), 0) << "the physics component gave its owner reference back";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(RegistriesTest, MeshNameMakesAMesh)
+{
+    std::unique_ptr<Entity> mesh(teCreateEntity("Mesh"));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(dynamic_cast<teMesh*>(mesh.get()), nullptr);
 }
 
 } // namespace
