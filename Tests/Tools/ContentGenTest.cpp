@@ -32,6 +32,7 @@ TEST(GeneratedContent, FallbackAndTestTexturesDecode)
         {"Resources/Textures/Volume/Random3D.dds", D3DXImageKind::Volume, 32, 32},
         {"Resources/Textures/Volume/NoiseVolume.dds", D3DXImageKind::Volume, 32, 32},
         {"Resources/Textures/Test/sky_cube.dds", D3DXImageKind::Cube, 16, 1},
+        {"Resources/Textures/Titles/TheCity.png", D3DXImageKind::Texture2D, 256, 1},
     };
     for (const Case& c : cases)
     {
@@ -55,7 +56,8 @@ TEST(GeneratedContent, FallbackAndTestTexturesDecode)
 TEST(GeneratedContent, MeshesLoad)
 {
     for (const char* path : {"Resources/Meshes/Debug/no_mesh.x", "Resources/Meshes/Sphere/sphere.x",
-                             "Resources/Meshes/Test/crate.x"})
+                             "Resources/Meshes/Test/crate.x", "Resources/Meshes/Water/water.x",
+                             "Resources/Meshes/waterfall/waterfall_01.x"})
     {
         D3DXMeshData mesh;
         std::string error;

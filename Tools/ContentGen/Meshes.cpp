@@ -121,6 +121,35 @@ XMesh MakeSphere(float radius, int slices, int stacks)
     return mesh;
 }
 
+// A flat grid in the plane through the origin spanned by the unit axes a and b, facing n, with
+// texture coordinates running once over it.
+XMesh MakeGrid(const float a[3], const float b[3], const float n[3], float halfA, float halfB, int cells)
+{
+    XMesh mesh;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+        {
+            const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
+            for (int k = 0; k < 3; ++k)
+            {
+                mesh.positions.push_back((u * 2 - 1) * halfA * a[k] + (1 - v * 2) * halfB * b[k]);
+                mesh.normals.push_back(n[k]);
+            }
+            mesh.uvs.push_back(u);
+            mesh.uvs.push_back(v);
+        }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+        {
+            const uint32_t p = static_cast<uint32_t>(j * (cells + 1) + i);
+            const uint32_t q = p + static_cast<uint32_t>(cells + 1);
+            mesh.faces.insert(mesh.faces.end(), {p, p + 1, q + 1, p, q + 1, q});
+            mesh.faceMaterials.insert(mesh.faceMaterials.end(), {0, 0});
+        }
+    mesh.materials.push_back({1.f, 1.f, 1.f, 1.f, ""});
+    return mesh;
+}
+
 int GenerateMeshes(const std::string& root)
 {
     int failures = 0;
@@ -131,6 +160,11 @@ int GenerateMeshes(const std::string& root)
     XMesh crate = MakeBox(0.5f);
     crate.materials[0].texture = "crate.png";
     failures += WriteText(root, "Resources/Meshes/Test/crate.x", EncodeXFile(crate)) ? 0 : 1;
+    // Water lies flat (x-z, facing up); the waterfall stands upright (x-y, facing the camera at -z).
+    const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, towardsCamera[3] = {0, 0, -1};
+    failures += WriteText(root, "Resources/Meshes/Water/water.x", EncodeXFile(MakeGrid(x, z, y, 10.f, 10.f, 8))) ? 0 : 1;
+    failures += WriteText(root, "Resources/Meshes/waterfall/waterfall_01.x",
+                          EncodeXFile(MakeGrid(x, y, towardsCamera, 2.f, 6.f, 4))) ? 0 : 1;
     return failures;
 }
 
