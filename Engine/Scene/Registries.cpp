@@ -6,6 +6,8 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/AIComponent.h"
+#include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/BezierComponent.h"
 #include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/Component.h"
@@ -125,8 +127,8 @@ const ComponentEntry ComponentTable[] = {
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
-    {CT_ACTION, NoComponentClass},                         // teActionComponent
-    {CT_AI, NoComponentClass},                             // teAIComponent
+    {CT_ACTION, &CreateComponentOf<teActionComponent>},
+    {CT_AI, &CreateComponentOf<teAIComponent>},
     {CT_LIGHT, &CreateComponentOf<teLightComponent>},
     {CT_CAMERA, &CreateComponentOf<teCameraComponent>},
     {CT_KOLMCAMERA, &CreateComponentOf<teKolmCameraComponent>},
