@@ -1,4 +1,5 @@
 #include "Engine/Physics/PhysicsDebugDraw.h"
+#include "Platform/D3D9/UntransformedDrawScope.h"
 
 #include "Engine/Core/CommandInterpreter.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -64,61 +65,19 @@ const tePhysicsDebugBatch& tePhysicsDebugDraw::Build()
     return m_batch;
 }
 
-// The renderer's state cache does not see these changes; every state touched is read first and
-// set back after the two draws.
 void tePhysicsDebugDraw::DrawAll(IDirect3DDevice9* device)
 {
     Build();
     if (!device || (m_batch.lines.empty() && m_batch.triangles.empty()))
         return;
 
-    DWORD oldFVF = 0, oldCull = 0, oldLighting = 0;
-    D3DMATRIX oldWorld;
-    IDirect3DBaseTexture9* oldTexture = nullptr;
-    IDirect3DVertexShader9* oldVertexShader = nullptr;
-    IDirect3DPixelShader9* oldPixelShader = nullptr;
-    IDirect3DVertexDeclaration9* oldDeclaration = nullptr;
-    device->GetFVF(&oldFVF);
-    device->GetVertexDeclaration(&oldDeclaration);
-    device->GetTransform(D3DTS_WORLD, &oldWorld);
-    device->GetRenderState(D3DRS_CULLMODE, &oldCull);
-    device->GetRenderState(D3DRS_LIGHTING, &oldLighting);
-    device->GetTexture(0, &oldTexture);
-    device->GetVertexShader(&oldVertexShader);
-    device->GetPixelShader(&oldPixelShader);
-
-    D3DMATRIX identity = {};
-    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetFVF(FVF);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetTexture(0, nullptr);
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-
+    teUntransformedDrawScope scope(device, FVF, true);
     if (!m_batch.lines.empty())
         device->DrawPrimitiveUP(D3DPT_LINELIST, UINT(m_batch.lines.size() / 2), m_batch.lines.data(),
                                 sizeof(tePhysicsDebugVertex));
     if (!m_batch.triangles.empty())
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(m_batch.triangles.size() / 3), m_batch.triangles.data(),
                                 sizeof(tePhysicsDebugVertex));
-
-    device->SetPixelShader(oldPixelShader);
-    device->SetVertexShader(oldVertexShader);
-    device->SetTexture(0, oldTexture);
-    device->SetRenderState(D3DRS_LIGHTING, oldLighting);
-    device->SetRenderState(D3DRS_CULLMODE, oldCull);
-    device->SetTransform(D3DTS_WORLD, &oldWorld);
-    // One of the two is in force: setting either replaces the other.
-    if (oldDeclaration)
-        device->SetVertexDeclaration(oldDeclaration);
-    else
-        device->SetFVF(oldFVF);
-    SAFE_RELEASE(oldDeclaration);
-    SAFE_RELEASE(oldTexture);
-    SAFE_RELEASE(oldVertexShader);
-    SAFE_RELEASE(oldPixelShader);
 }
 
 void tePhysicsDebugDraw::SetEnabled(bool enabled)

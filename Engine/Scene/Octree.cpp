@@ -1,4 +1,5 @@
 #include "Engine/Scene/Octree.h"
+#include "Platform/D3D9/UntransformedDrawScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,52 +62,13 @@ void teAppendBoxLines(std::vector<teTreeLineVertex>& lines, const D3DXVECTOR3& l
             }
 }
 
-// The renderer's state cache does not see these changes; every state touched is read first and
-// set back after the draw.
 void teDrawTreeLines(IDirect3DDevice9* device, const std::vector<teTreeLineVertex>& lines)
 {
     if (!device || lines.size() < 2)
         return;
 
-    DWORD oldFVF = 0, oldLighting = 0;
-    D3DMATRIX oldWorld;
-    IDirect3DBaseTexture9* oldTexture = nullptr;
-    IDirect3DVertexShader9* oldVertexShader = nullptr;
-    IDirect3DPixelShader9* oldPixelShader = nullptr;
-    IDirect3DVertexDeclaration9* oldDeclaration = nullptr;
-    device->GetFVF(&oldFVF);
-    device->GetVertexDeclaration(&oldDeclaration);
-    device->GetTransform(D3DTS_WORLD, &oldWorld);
-    device->GetRenderState(D3DRS_LIGHTING, &oldLighting);
-    device->GetTexture(0, &oldTexture);
-    device->GetVertexShader(&oldVertexShader);
-    device->GetPixelShader(&oldPixelShader);
-
-    D3DMATRIX identity = {};
-    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetTexture(0, nullptr);
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-
+    teUntransformedDrawScope scope(device, D3DFVF_XYZ | D3DFVF_DIFFUSE, false);
     device->DrawPrimitiveUP(D3DPT_LINELIST, UINT(lines.size() / 2), lines.data(), sizeof(teTreeLineVertex));
-
-    device->SetPixelShader(oldPixelShader);
-    device->SetVertexShader(oldVertexShader);
-    device->SetTexture(0, oldTexture);
-    device->SetRenderState(D3DRS_LIGHTING, oldLighting);
-    device->SetTransform(D3DTS_WORLD, &oldWorld);
-    // One of the two is in force: setting either replaces the other.
-    if (oldDeclaration)
-        device->SetVertexDeclaration(oldDeclaration);
-    else
-        device->SetFVF(oldFVF);
-    SAFE_RELEASE(oldDeclaration);
-    SAFE_RELEASE(oldTexture);
-    SAFE_RELEASE(oldVertexShader);
-    SAFE_RELEASE(oldPixelShader);
 }
 
 // --- Items --------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -142,6 +143,17 @@ public:
     void RenderOverlay();
     /// The physics world's debug drawing, when there is one.
     void DrawPhysicsDebug();
+
+    // --- Maps -----------------------------------------------------------------------------------
+
+    /// Runs the Lua data scripts a map file names in its "World" group (LightsData,
+    /// StaticObjects, DynamicObjects, TriggerData, LevelScripts, PhysicsData, in that order), each
+    /// in a fresh script host; the scripts build the level through the script interface. Paths in
+    /// the map are relative to its folder. The world itself is not touched and nothing is cleared.
+    /// Every failure is a console line; a failing script does not stop the next one.
+    void LoadMap(const std::wstring& path);
+    /// The same for a narrow path.
+    void LoadMap(const std::string& path);
 
     // --- Physics --------------------------------------------------------------------------------
 

@@ -7,11 +7,11 @@
 // return values owned by the script's state (freed with it), and the maths types are registered
 // as opaque classes (no constructor, no members) only so that such values can be handed back.
 //
+// CreateEntity hands the new entity to the script's state: the script holds an opaque value
+// (a userdata with no members) and the state deletes the entity when the value is collected or
+// the state closes, since no world takes it.
+//
 // Bound elsewhere once the engine has them (calls from a script fail as calls of nil until then):
-// - CreateEntity(name): needs the entity type registry (teCreateEntity);
-// - teSpawnStaticMesh(path): needs teMesh::LoadFromDescription and GameCore's active world;
-// - teCreatePhysicsLineSegmentsFromFile(path): needs GameCore's active world and
-//   tePhysicsWorld::CreateLineSegmentsFromFile;
 // - the classes BoundingSphere, BoundingBox and AABB: need teBoundingSphere, teBoundingBox, teAABB.
 #include "Engine/Script/LuaScript.h"
 
@@ -24,6 +24,11 @@
 #include <luabind/luabind.hpp>
 
 #include "Engine/Core/Random.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Scene/Entity.h"
+#include "Engine/Scene/Registries.h"
+#include "Engine/Scene/World.h"
 #include "Platform/D3DX9/Math.h"
 #include "Platform/Win32/Console.h"
 #include "Platform/Win32/Debug.h"
@@ -83,6 +88,76 @@ void TUPAVec3Scale(D3DXVECTOR3& out, const D3DXVECTOR3& v, float s)
     out.z = v.z * s;
 }
 
+/// Metatable of the values CreateEntity returns.
+const char* const EntityHandleType = "teEntityHandle";
+
+/// __gc of an entity value: the state owns the entity (nothing else holds it).
+int CollectEntityHandle(lua_State* state)
+{
+    Entity** slot = static_cast<Entity**>(luaL_checkudata(state, 1, EntityHandleType));
+    Entity* entity = *slot;
+    *slot = nullptr;
+    delete entity;
+    return 0;
+}
+
+/// Makes the metatable of entity values in the state (once per state).
+void RegisterEntityHandleType(lua_State* state)
+{
+    if (luaL_newmetatable(state, EntityHandleType))
+    {
+        lua_pushcfunction(state, &CollectEntityHandle);
+        lua_setfield(state, -2, "__gc");
+        // Scripts cannot reach or replace the metatable (and so cannot run __gc twice).
+        lua_pushboolean(state, 0);
+        lua_setfield(state, -2, "__metatable");
+    }
+    lua_pop(state, 1);
+}
+
+/// CreateEntity(name): a new entity of the registered type, or nil for a name no type has.
+/// Anything but one string argument is a Lua error.
+int LuaCreateEntity(lua_State* state)
+{
+    if (lua_gettop(state) != 1 || lua_type(state, 1) != LUA_TSTRING)
+        return luaL_error(state, "CreateEntity expects one type name (a string)");
+    size_t length = 0;
+    const char* name = lua_tolstring(state, 1, &length);
+    // The slot exists before the entity, so a failing allocation of the userdata cannot lose it.
+    Entity** slot = static_cast<Entity**>(lua_newuserdata(state, sizeof(Entity*)));
+    *slot = nullptr;
+    Entity* entity = nullptr;
+    try
+    {
+        entity = teCreateEntity(std::string(name, length));
+    }
+    catch (...)
+    {
+        entity = nullptr;
+    }
+    if (!entity)
+    {
+        lua_pushnil(state);
+        return 1;
+    }
+    *slot = entity;
+    luaL_setmetatable(state, EntityHandleType);
+    return 1;
+}
+
+/// Loads a line-segment file into the active world's physics world, when both exist; creates
+/// neither.
+void LuaCreatePhysicsLineSegmentsFromFile(const char* path)
+{
+    teWorld* world = teWorld::GetActive();
+    if (!path || !world)
+        return;
+    tePhysicsWorld* physics = world->GetPhysicsWorld();
+    if (!physics)
+        return;
+    physics->CreateLineSegmentsFromFile(path, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+}
+
 /// A number written to a COORD field keeps the low 16 bits of its integer part, read back as a
 /// signed 16-bit value. NaN and infinities store 0.
 SHORT ToCoordField(double number)
@@ -125,6 +200,8 @@ void SetCoordY(teLuaCoord& c, double number)
 void teLuaScript::RegisterFunctions()
 {
     using luabind::def;
+    RegisterEntityHandleType(m_state);
+    lua_register(m_state, "CreateEntity", &LuaCreateEntity);
     luabind::module(m_state)
     [
         def("PrintOut", &PrintOut)
@@ -170,5 +247,10 @@ void teLuaScript::RegisterClasses()
 
 void teLuaScript::RegisterLevelFunctions()
 {
-    // Both level functions act on GameCore's active world; they are bound with it (see the top).
+    // The level functions act on the active world (the top of GameCore's world stack).
+    luabind::module(m_state)
+    [
+        luabind::def("teSpawnStaticMesh", &teSpawnStaticMesh),
+        luabind::def("teCreatePhysicsLineSegmentsFromFile", &LuaCreatePhysicsLineSegmentsFromFile)
+    ];
 }

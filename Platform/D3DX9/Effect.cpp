@@ -14,32 +14,10 @@
 #include "Platform/D3D9/Internal.h"
 #include "Platform/D3DX9/EffectRuntime.h"
 #include "Platform/Win32/Path.h"
+#include "Platform/Win32/RefCounted.h"
 
 namespace
 {
-
-template <class Interface>
-class RefCounted : public Interface
-{
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object)
-            *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_refs{1};
-};
 
 bool ReadText(LPCWSTR path, std::string* text)
 {
@@ -95,7 +73,7 @@ struct Technique
     bool valid = false;
 };
 
-class Effect : public RefCounted<ID3DXEffect>
+class Effect : public teRefCounted<ID3DXEffect>
 {
 public:
     explicit Effect(IDirect3DDevice9* device) : m_device(device) { m_device->AddRef(); }
@@ -472,7 +450,7 @@ private:
 };
 
 /// A compiled stage's constants: the same register layout as in effects, one stage's file.
-class ConstantTable : public RefCounted<ID3DXConstantTable>
+class ConstantTable : public teRefCounted<ID3DXConstantTable>
 {
 public:
     ConstantTable(std::unique_ptr<teEffectParams> params, bool vertex) : m_params(std::move(params)), m_vertex(vertex)

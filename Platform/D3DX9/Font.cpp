@@ -1,4 +1,5 @@
 // ID3DXFont on FreeType (glyph rendering) and fontconfig (face lookup); see Font.h.
+#include "Platform/Win32/RefCounted.h"
 #include "Platform/D3DX9/Font.h"
 
 #include <ft2build.h>
@@ -111,7 +112,7 @@ struct Page
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
 };
 
-class Font : public ID3DXFont
+class Font : public teRefCounted<ID3DXFont>
 {
 public:
     Font(IDirect3DDevice9* device, FT_Face face) : m_device(device), m_face(face)
@@ -121,21 +122,6 @@ public:
         m_lineHeight = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
         if (m_lineHeight <= 0)
             m_lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-    }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object)
-            *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetDevice(IDirect3DDevice9** device) override
@@ -321,7 +307,6 @@ private:
         batch->Draw(m_pages[glyph.page].texture, &source, nullptr, &position, color);
     }
 
-    std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device; ///< a reference
     FT_Face m_face;             ///< owned
     int m_ascender = 0, m_lineHeight = 0;

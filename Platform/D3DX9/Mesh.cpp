@@ -10,34 +10,12 @@
 #include "Platform/D3DX9/D3DX9.h"
 #include "Platform/D3DX9/XFile.h"
 #include "Platform/Win32/Path.h"
+#include "Platform/Win32/RefCounted.h"
 
 namespace
 {
 
-template <class Interface>
-class RefCounted : public Interface
-{
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object)
-            *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_refs{1};
-};
-
-class Buffer : public RefCounted<ID3DXBuffer>
+class Buffer : public teRefCounted<ID3DXBuffer>
 {
 public:
     explicit Buffer(DWORD size) : m_data(size) {}
@@ -56,7 +34,7 @@ struct Subset
     DWORD vertexCount = 0;
 };
 
-class Mesh : public RefCounted<ID3DXMesh>
+class Mesh : public teRefCounted<ID3DXMesh>
 {
 public:
     Mesh(IDirect3DDevice9* device, DWORD options, DWORD fvf) : m_device(device), m_options(options), m_fvf(fvf)

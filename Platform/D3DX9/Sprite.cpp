@@ -1,4 +1,5 @@
 // ID3DXSprite over the device's fixed-function path (see Sprite.h).
+#include "Platform/Win32/RefCounted.h"
 #include "Platform/D3DX9/Sprite.h"
 
 #include <atomic>
@@ -24,25 +25,10 @@ struct StateValue
     DWORD value;
 };
 
-class Sprite : public ID3DXSprite
+class Sprite : public teRefCounted<ID3DXSprite>
 {
 public:
     explicit Sprite(IDirect3DDevice9* device) : m_device(device) { m_device->AddRef(); }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        if (object)
-            *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
@@ -280,7 +266,6 @@ private:
         m_queue.clear();
     }
 
-    std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device; ///< a reference
     bool m_begun = false;
     std::vector<Queued> m_queue;
