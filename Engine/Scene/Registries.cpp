@@ -6,11 +6,17 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/AIComponent.h"
+#include "Engine/Scene/ActionComponent.h"
+#include "Engine/Scene/BezierComponent.h"
+#include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
+#include "Engine/Scene/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
+#include "Engine/Scene/SnowComponent.h"
 
 namespace
 {
@@ -121,13 +127,13 @@ const ComponentEntry ComponentTable[] = {
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
-    {CT_ACTION, NoComponentClass},                         // teActionComponent
-    {CT_AI, NoComponentClass},                             // teAIComponent
-    {CT_LIGHT, NoComponentClass},                          // teLightComponent
-    {CT_CAMERA, NoComponentClass},                         // teCameraComponent
-    {CT_KOLMCAMERA, NoComponentClass},                     // teKolmCameraComponent
-    {CT_SNOW, NoComponentClass},                           // teSnowComponent
-    {CT_BEZIER, NoComponentClass},                         // teBezierComponent
+    {CT_ACTION, &CreateComponentOf<teActionComponent>},
+    {CT_AI, &CreateComponentOf<teAIComponent>},
+    {CT_LIGHT, &CreateComponentOf<teLightComponent>},
+    {CT_CAMERA, &CreateComponentOf<teCameraComponent>},
+    {CT_KOLMCAMERA, &CreateComponentOf<teKolmCameraComponent>},
+    {CT_SNOW, &CreateComponentOf<teSnowComponent>},
+    {CT_BEZIER, &CreateComponentOf<teBezierComponent>},
 };
 
 } // namespace
