@@ -543,6 +543,21 @@ void teD3DDevice::ForgetShader(GLuint name)
 // ---------------------------------------------------------------------------------------------
 // Device state, scenes and presentation
 
+namespace
+{
+/// Gives the caller a reference to a bound object (or null), as every Get* of a binding does.
+template <class Held, class Out>
+HRESULT HandOut(Held* held, Out** out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    *out = held;
+    if (held)
+        held->AddRef();
+    return D3D_OK;
+}
+} // namespace
+
 HRESULT teD3DDevice::TestCooperativeLevel()
 {
     switch (m_lost)
@@ -1275,12 +1290,7 @@ HRESULT teD3DDevice::SetIndices(IDirect3DIndexBuffer9* indexData)
 
 HRESULT teD3DDevice::GetIndices(IDirect3DIndexBuffer9** indexData)
 {
-    if (!indexData)
-        return D3DERR_INVALIDCALL;
-    *indexData = m_indices;
-    if (m_indices)
-        m_indices->AddRef();
-    return D3D_OK;
+    return HandOut(m_indices, indexData);
 }
 
 HRESULT teD3DDevice::SetFVF(DWORD fvf)
@@ -1309,12 +1319,7 @@ HRESULT teD3DDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
 
 HRESULT teD3DDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** decl)
 {
-    if (!decl)
-        return D3DERR_INVALIDCALL;
-    *decl = m_declaration;
-    if (m_declaration)
-        m_declaration->AddRef();
-    return D3D_OK;
+    return HandOut(m_declaration, decl);
 }
 
 HRESULT teD3DDevice::SetVertexShader(IDirect3DVertexShader9* shader)
@@ -1325,12 +1330,7 @@ HRESULT teD3DDevice::SetVertexShader(IDirect3DVertexShader9* shader)
 
 HRESULT teD3DDevice::GetVertexShader(IDirect3DVertexShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = m_vertexShader;
-    if (m_vertexShader)
-        m_vertexShader->AddRef();
-    return D3D_OK;
+    return HandOut(m_vertexShader, shader);
 }
 
 HRESULT teD3DDevice::SetPixelShader(IDirect3DPixelShader9* shader)
@@ -1341,12 +1341,7 @@ HRESULT teD3DDevice::SetPixelShader(IDirect3DPixelShader9* shader)
 
 HRESULT teD3DDevice::GetPixelShader(IDirect3DPixelShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = m_pixelShader;
-    if (m_pixelShader)
-        m_pixelShader->AddRef();
-    return D3D_OK;
+    return HandOut(m_pixelShader, shader);
 }
 
 HRESULT teD3DDevice::SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount)
