@@ -71,6 +71,20 @@ void teDrawTreeLines(IDirect3DDevice9* device, const std::vector<teTreeLineVerte
     device->DrawPrimitiveUP(D3DPT_LINELIST, UINT(lines.size() / 2), lines.data(), sizeof(teTreeLineVertex));
 }
 
+void teDrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines)
+{
+    teRenderer* renderer = teGetRenderer();
+    if (!renderer)
+        return;
+    renderer->BeginRenderStates();
+    renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    renderer->CommitRenderStates();
+    teDrawTreeLines(renderer->GetDevice(), lines);
+    renderer->PopRenderStates();
+    renderer->InvalidateStateCache();
+}
+
 // --- Items --------------------------------------------------------------------------------------
 
 teOctreeItem::teOctreeItem(Entity* owner, float centreX, float centreY, float centreZ, float extentX,
@@ -373,16 +387,7 @@ void teOctree::BuildDebugLines(std::vector<teTreeLineVertex>& lines) const
 
 void teOctree::DebugDraw() const
 {
-    teRenderer* renderer = teGetRenderer();
-    if (!renderer)
-        return;
     std::vector<teTreeLineVertex> lines;
     BuildDebugLines(lines);
-    renderer->BeginRenderStates();
-    renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    renderer->CommitRenderStates();
-    teDrawTreeLines(renderer->GetDevice(), lines);
-    renderer->PopRenderStates();
-    renderer->InvalidateStateCache();
+    teDrawTreeLinesWireframe(lines);
 }

@@ -43,6 +43,9 @@ void teAppendBoxLines(std::vector<teTreeLineVertex>& lines, const D3DXVECTOR3& b
 /// Draws line-list pairs in world space with the device (the current view and projection stay in
 /// force; every state it changes is put back). Does nothing without a device or lines.
 void teDrawTreeLines(IDirect3DDevice9* device, const std::vector<teTreeLineVertex>& lines);
+/// The same through the renderer's device inside a wireframe, no-cull state group (nothing
+/// without a renderer); the renderer's state cache is forgotten afterwards.
+void teDrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines);
 /// The strict overlap test of the trees: on every axis each box's maximum lies above the other's
 /// minimum.
 bool teBoxesOverlap(const D3DXVECTOR3& aMin, const D3DXVECTOR3& aMax, const D3DXVECTOR3& bMin,

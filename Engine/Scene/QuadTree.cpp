@@ -34,16 +34,7 @@ void teQuadTree::BuildDebugLines(std::vector<teTreeLineVertex>& lines) const
 
 void teQuadTree::DebugDraw() const
 {
-    teRenderer* renderer = teGetRenderer();
-    if (!renderer)
-        return;
     std::vector<teTreeLineVertex> lines;
     BuildDebugLines(lines);
-    renderer->BeginRenderStates();
-    renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    renderer->CommitRenderStates();
-    teDrawTreeLines(renderer->GetDevice(), lines);
-    renderer->PopRenderStates();
-    renderer->InvalidateStateCache();
+    teDrawTreeLinesWireframe(lines);
 }

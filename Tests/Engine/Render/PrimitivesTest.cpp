@@ -24,45 +24,17 @@
 #include "Engine/Render/Texture.h"
 #include "Platform/D3DX9/D3DX9.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/RenderFixture.h"
 #include "Tests/Support/TestDevice.h"
 
 namespace
 {
 constexpr unsigned kSize = 64;
 
-const char* const kContent[] = {"Textures/unknown.png", "Shaders/VertexShaders/boundingSphere.tevs"};
-
-class PrimitivesTest : public ::testing::Test
+class PrimitivesTest : public RenderFixture
 {
 protected:
-    void SetUp() override
-    {
-        device.reset(new TestDevice(kSize, kSize));
-        if (!device->Get())
-            GTEST_SKIP() << "no GL device";
-        for (const char* file : kContent)
-        {
-            const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources" / file;
-            std::filesystem::create_directories(to.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / file, to);
-        }
-        dir.Enter();
-        teSetResourceDevice(device->Get());
-        manager.reset(new ResourceManager());
-        teSetResourceManager(manager.get());
-        renderer.reset(new teRenderer(device->Get()));
-    }
-    void TearDown() override
-    {
-        renderer.reset();
-        teSetRendererLinks(teDefaultRendererLinks());
-        manager.reset();
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
-        device.reset();
-    }
-
-    IDirect3DDevice9* Device() const { return device->Get(); }
+    PrimitivesTest() : RenderFixture(kSize, kSize, {"Textures/unknown.png", "Shaders/VertexShaders/boundingSphere.tevs"}) {}
 
     /// A copy of a shared vertex buffer's contents as Vertex records.
     template <class Vertex>
@@ -91,10 +63,6 @@ protected:
         return out;
     }
 
-    TempDir dir;
-    std::unique_ptr<TestDevice> device;
-    std::unique_ptr<ResourceManager> manager;
-    std::unique_ptr<teRenderer> renderer;
 };
 
 // --- Render component ---------------------------------------------------------------------------

@@ -20,51 +20,20 @@
 #include "Engine/Render/Text.h"
 #include "Engine/Render/Texture.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/RenderFixture.h"
 #include "Tests/Support/TestDevice.h"
 
 namespace
 {
 constexpr unsigned kSize = 64;
 
-const char* const kContent[] = {"Textures/unknown.png", "Textures/Test/sky_cube.dds", "Shaders/Effects/skybox.fx"};
-
-class SkyboxTextTest : public ::testing::Test
+class SkyboxTextTest : public RenderFixture
 {
 protected:
-    void SetUp() override
-    {
-        device.reset(new TestDevice(kSize, kSize));
-        if (!device->Get())
-            GTEST_SKIP() << "no GL device";
-        for (const char* file : kContent)
-        {
-            const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources" / file;
-            std::filesystem::create_directories(to.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / file, to);
-        }
-        dir.Enter();
-        teSetResourceDevice(device->Get());
-        manager.reset(new ResourceManager());
-        teSetResourceManager(manager.get());
-        renderer.reset(new teRenderer(device->Get()));
-    }
-    void TearDown() override
-    {
-        renderer.reset();
-        teSetRendererLinks(teDefaultRendererLinks());
-        manager.reset();
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
-        device.reset();
-    }
+    SkyboxTextTest() : RenderFixture(kSize, kSize, {"Textures/unknown.png", "Textures/Test/sky_cube.dds", "Shaders/Effects/skybox.fx"}) {}
 
-    IDirect3DDevice9* Device() const { return device->Get(); }
     void Clear() { Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0); }
 
-    TempDir dir;
-    std::unique_ptr<TestDevice> device;
-    std::unique_ptr<ResourceManager> manager;
-    std::unique_ptr<teRenderer> renderer;
 };
 
 unsigned Red(D3DCOLOR c) { return (c >> 16) & 0xFF; }
