@@ -153,6 +153,16 @@ teEntityRegistry& teEntityRegistry::Get()
 
 bool teEntityRegistry::Register(const std::string& name, teEntityCreator creator)
 {
+    // A name reserved without a creator takes the first real one (the game fills its names in
+    // at start-up); a name with a creator keeps it.
+    const auto found = m_creators.find(name);
+    if (found != m_creators.end())
+    {
+        if (found->second || !creator)
+            return false;
+        found->second = creator;
+        return true;
+    }
     return m_creators.emplace(name, creator).second;
 }
 
@@ -223,6 +233,15 @@ teComponentRegistry& teComponentRegistry::Get()
 
 bool teComponentRegistry::Register(int id, teComponentCreator creator)
 {
+    // As for entities: a reserved id takes the first real creator.
+    const auto found = m_creators.find(id);
+    if (found != m_creators.end())
+    {
+        if (found->second || !creator)
+            return false;
+        found->second = creator;
+        return true;
+    }
     return m_creators.emplace(id, creator).second;
 }
 

@@ -15,6 +15,8 @@
 // stands in its table with no creator: creating it gives null, like an unknown key.
 #pragma once
 
+#include <new>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,20 @@
 class Component;
 class Entity;
 class teShape;
+
+/// The creator of an entity class for a registry: a new T, or null when the pool is exhausted
+/// (the pooled operator new throws).
+template <typename T> Entity* teCreateEntityOf()
+{
+    try
+    {
+        return new T();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
 
 using teEntityCreator = Entity* (*)();
 using teShapeCreator = teShape* (*)();
@@ -32,8 +48,8 @@ class teEntityRegistry
 public:
     /// The process-wide registry, filled on first use.
     static teEntityRegistry& Get();
-    /// Adds the pair when the name is not held yet; returns whether it was added. A null creator
-    /// reserves the name.
+    /// Adds the pair when the name is not held yet, or gives a reserved name (held with no creator)
+    /// its creator; returns whether it was added. A null creator reserves the name.
     bool Register(const std::string& name, teEntityCreator creator);
     /// A new entity (in no world), or null for an unknown name, a name without a creator or an
     /// empty pool. Names compare exactly (case and blanks count).

@@ -88,6 +88,19 @@ TEST(RegistriesTest, AKeyKeepsItsFirstCreator)
     ASSERT_NE(circle, nullptr);
 }
 
+TEST(RegistriesTest, AReservedNameTakesItsFirstRealCreatorOnly)
+{
+    auto& registry = teEntityRegistry::Get();
+    ASSERT_TRUE(registry.Register("TestReservedName", nullptr));
+    EXPECT_FALSE(registry.Register("TestReservedName", nullptr));
+    EXPECT_TRUE(registry.Register("TestReservedName", &teCreateEntityOf<Entity>));
+    const auto first = registry.GetCreator("TestReservedName");
+    EXPECT_FALSE(registry.Register("TestReservedName", [] { return static_cast<Entity*>(nullptr); }));
+    EXPECT_EQ(registry.GetCreator("TestReservedName"), first);
+    std::unique_ptr<Entity> made(registry.Create("TestReservedName"));
+    EXPECT_NE(made, nullptr);
+}
+
 TEST(RegistriesTest, ShapeIdsGiveAFreshCircleOrAnEmptyPolygon)
 {
     EXPECT_EQ(teShapeRegistry::Get().GetIds(), (std::vector<int>{0, 1}));

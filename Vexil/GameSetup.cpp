@@ -1,0 +1,10 @@
+#include "Vexil/GameSetup.h"
+
+#include "Engine/Scene/Registries.h"
+#include "Vexil/Entities/Actor.h"
+
+void vxRegisterGame()
+{
+    // Each family of game entities adds its creators here, one call per family.
+    teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
+}
