@@ -87,5 +87,6 @@ int GenerateParticleTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
+int GenerateHud(const std::string& root);
 
 } // namespace content
