@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
+#include "Vexil/Entities/Player.h"
 #include "Vexil/HUD.h"
 
 void vxRegisterGame()
@@ -9,4 +10,5 @@ void vxRegisterGame()
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterHUD();
+    vxRegisterPlayerEntities();
 }
