@@ -16,21 +16,24 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiFocusNavigator.h"
 #include "Engine/Gui/GuiSlider.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Primitives.h"
 #include "Platform/Audio/Mixer.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/Window.h"
 #include "Vexil/GameSetup.h"
+#include "Vexil/HUD.h"
+#include "Vexil/States/GSInit.h"
 #include "Vexil/States/GameStates.h"
 #include "Vexil/States/LevelDarkness.h"
 #include "Vexil/States/MainMenu.h"
@@ -70,6 +73,31 @@ public:
     }
 };
 
+/// What the entry point hands the frame shell, less the editors: the first state and the HUD.
+void HandOverToFrame()
+{
+    teFrameHooks& hooks = teGetFrameHooks();
+    hooks.firstState = []() -> GameState* { return &vxGSInit::Get(); };
+    hooks.createHUD = [] {
+        auto* hud = new vxHUD;
+        hud->LoadResources();
+        hud->Initialize();
+        vxSetHUD(hud);
+    };
+    hooks.updateHUD = [](float dt) {
+        if (vxHUD* hud = vxGetHUD())
+            hud->Update(dt);
+    };
+    hooks.destroyHUD = [] {
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->Release();
+            delete hud;
+            vxSetHUD(nullptr);
+        }
+    };
+}
+
 class FrontEndTest : public ::testing::Test
 {
 protected:
@@ -89,6 +117,7 @@ protected:
         {
         }
         vxRegisterGame();
+        HandOverToFrame();
         GameStateManager::SetTraceHook(&RecordChange);
         m_core = new FrontEndCore;
         m_core->Initialize();
@@ -101,6 +130,7 @@ protected:
             delete m_core;
         }
         GameStateManager::SetTraceHook(nullptr);
+        teGetFrameHooks() = teFrameHooks();
         AudioSetManualMixing(false);
         InputUseTestDevices(false);
         WinUseFakeClock(false);

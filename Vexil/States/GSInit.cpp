@@ -1,8 +1,8 @@
 #include "Vexil/States/GSInit.h"
 
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
 #include "Engine/Core/InputManager.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Platform/D3DX9/Font.h"
 #include "Vexil/States/PellamLogo.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
 #include "Engine/Core/Timer.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Vexil/States/CityF.h"
 #include "Vexil/States/Credits.h"
 #include "Vexil/States/GSInit.h"

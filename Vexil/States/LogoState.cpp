@@ -1,11 +1,11 @@
 #include "Vexil/States/LogoState.h"
 
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/XboxController.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Vexil/States/MainMenu.h"
 
 vxGSLogoBase::~vxGSLogoBase()

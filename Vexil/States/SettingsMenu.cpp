@@ -1,13 +1,13 @@
 #include "Vexil/States/SettingsMenu.h"
 
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Gui/GuiFocusNavigator.h"
 #include "Engine/Gui/GuiLabel.h"
 #include "Engine/Gui/GuiSlider.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Primitives.h"
 #include "Vexil/States/GSInit.h"
 

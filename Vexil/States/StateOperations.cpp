@@ -1,10 +1,10 @@
 #include "Vexil/States/StateOperations.h"
 
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameStateManager.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/Primitives.h"

@@ -6,7 +6,7 @@
 // Main thread only; the bodies keep no state.
 #pragma once
 
-#include "Engine/Core/GameState.h"
+#include "Engine/Frame/GameState.h"
 
 class teBasicCamera;
 class teEffect;

@@ -1,6 +1,6 @@
 #include "Vexil/States/VarivozeLogo.h"
 
-#include "Engine/Core/AudioManager.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Vexil/States/VivovuruzoLogo.h"
 
