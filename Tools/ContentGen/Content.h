@@ -92,5 +92,6 @@ int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
 int GeneratePlayerContent(const std::string& root);
+int GenerateHud(const std::string& root);
 
 } // namespace content
