@@ -27,25 +27,28 @@ class teShapeSphere;
 class Bomb : public Entity
 {
 public:
-    /// live: 1 armed, 0 spent. The mesh child, the light and a box body (half extents, density
+    /// live: stored (the spawner passes 0; an explosion sets it 0). The mesh child, the light and a box body (half extents, density
     /// 6, group 25, meets the player and geometry) at (x, y, z) in the active world.
     Bomb(int live, const std::wstring& meshDescription, float halfWidth, float halfHeight, float x,
          float y, float z);
 
-    /// Group 0: -10 life to the toucher, then Explode. Group 31: Explode.
+    /// Before the explosion only: group 0: -10 life to the toucher, then Explode; group 31:
+    /// Explode.
     void OnCollision(const teCollisionInfo& info) override;
     /// Drops the physics component of an exploded bomb; world matrix; components.
     void Update(float dt) override;
-    /// Once while live: the effect, the sound, a 0.35 s life; the body is turned off.
+    /// Once: the effect, the sound, a 0.35 s life, live := 0; the body is turned off.
     virtual void Explode();
 
-    bool IsLive() const { return m_live != 0; }
+    int GetLive() const { return m_live; }
+    bool HasExploded() const { return m_exploded != 0; }
     /// How often the bomb exploded (0 or 1).
     int GetExplosionCount() const { return m_explosions; }
 
 private:
     int32_t m_live;
     int32_t m_explosions = 0;
+    uint8_t m_exploded = 0; ///< set by the explosion; never cleared
     uint8_t m_dropBody = 0; ///< the physics component goes at the next update
 };
 
@@ -109,6 +112,7 @@ private:
     float m_timer = 0.5f;
     float m_radius = 1.f;
     teShapeSphere* m_circle = nullptr; ///< owned by the body
+    uint8_t m_removed = 0;
 };
 
 /// The shock-wave maker the player calls where a ground pound lands.

@@ -3,8 +3,8 @@
 // to the record's maximum; a full record refuses more; an item without a type is never stored.
 //
 // Saved form (tagged file): a group "Inventory" with "Size", then one "InventoryItem" group per
-// record. Loading reads into the records already held, in order, and never more of them than
-// there are (a larger saved inventory is cut with a console warning).
+// record. Loading reads over the records already held, in order, and appends the rest; a saved
+// size above MaxRecords is cut to it with a console warning.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ class teFileIO;
 class teInventory
 {
 public:
+    /// The most records a load reads.
+    static constexpr size_t MaxRecords = 1024;
+
     teInventory() = default;
     virtual ~teInventory() = default;
 

@@ -37,9 +37,10 @@ struct teItemRecord
 
     /// The group "InventoryItem" with "Type", "Amount" and "Max Amount".
     void Save(teFileIO& file) const;
-    /// Finds the next "InventoryItem" group and reads its three values; the file's exceptions
-    /// pass to the caller. Returns false (record unchanged) when no further group is found.
-    bool Load(teFileIO& file);
+    /// Reads the index-th "InventoryItem" group of the file (counted from its start; the reader
+    /// is moved back to the start first). The file's exceptions pass to the caller. Returns false
+    /// (record unchanged) when the file has no such group.
+    bool Load(teFileIO& file, unsigned index = 0);
 };
 
 class teItem : public Entity
@@ -52,7 +53,7 @@ public:
     void Update(float dt) override;
     /// The entity's save, an empty group "Item", then the record.
     void Save(teFileIO& file) override;
-    /// The entity's load, then the record after the group "Item".
+    /// The entity's load, then the record (the first "InventoryItem" group of the file).
     void Load(teFileIO& file) override;
 
     teItemRecord& GetRecord() { return m_record; }

@@ -2,9 +2,9 @@
 //
 // - teTube: a sensor (group 20) through which the player rolls; its front mesh is hidden from the
 //   first frame the player touches it until the first frame without a contact.
-// - tePlatform: a very heavy solid outline (group 20, from "Resources\Levels\platforms\
-//   platform_01.csd") that moves along its Bezier path while the light sphere touches it and stops
-//   when another form does.
+// - tePlatform: a very heavy solid outline (group 20, read from the platform outline file) that
+//   moves along its Bezier path while the light sphere touches it and stops when another form
+//   does.
 // - teInstructionBoard: a screen-space picture; once started with a show time it disappears when
 //   the time is up (removing itself), otherwise it stays on screen.
 //

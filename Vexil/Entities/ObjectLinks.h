@@ -1,7 +1,8 @@
 // How the level objects reach the player and the HUD without knowing their classes.
 //
 // Enemies credit the player with score, marbles and platforms ask for and change its form, the
-// slow-motion pick-up hands bullet time to the HUD. These few calls go through one table of
+// slow-motion pick-up hands bullet time to the HUD and the wall gun fires the player's family's
+// wall beam. These few calls go through one table of
 // functions so that the objects' family depends on the player's and the HUD's headers only here.
 // The default table speaks to the real tePlayer, tePlayerStats and vxHUD; tests may install their
 // own table and restore the default with vxResetObjectLinks.
@@ -22,6 +23,8 @@ struct vxObjectLinks
     void (*addScore)(int32_t points, int32_t multiplier) = nullptr;
     /// Hands seconds of bullet-time energy to the HUD; false when there is no HUD.
     bool (*addBulletTime)(float seconds) = nullptr;
+    /// Fires the wall gun's beam from the gun into the active world.
+    void (*fireWallBeam)(Entity* gun) = nullptr;
 };
 
 /// The table in use (never has a null entry).
