@@ -4,6 +4,7 @@
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/HUD.h"
+#include "Vexil/Entities/ObjectEntities.h"
 
 void vxRegisterGame()
 {
@@ -11,4 +12,5 @@ void vxRegisterGame()
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
     vxRegisterHUD();
+    vxRegisterObjectEntities();
 }
