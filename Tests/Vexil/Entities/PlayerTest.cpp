@@ -317,7 +317,7 @@ TEST_F(PlayerTest, AGroundPoundEndsWithAShockWaveAndAPauseOnlyTheTankBallKeeps)
     player->MorphToTankBall();
     player->Update(0.75f);
     EXPECT_FLOAT_EQ(player->GetLandingPause(), 0.f) << "never below 0";
-    tePlayer::SetShockWaveMaker(nullptr);
+    vxRegisterPlayerEntities(); // the real shock wave again
 }
 
 TEST_F(PlayerTest, WaterIsNotedForOneFrameAndSplashesWhenFast)
@@ -365,6 +365,7 @@ TEST_F(PlayerTest, TheContactFilterLetsOnlyAFastTankBallThroughBreakables)
     }
     vxSetBreakableTest(nullptr);
     EXPECT_TRUE(m_physics->ShouldRespond(&contact)) << "without the breakable test nothing breaks";
+    vxRegisterPlayerEntities(); // the breakables' own test again
 }
 
 TEST_F(PlayerTest, DamageAndDeathLeaveTheRunsScoreAlone)
