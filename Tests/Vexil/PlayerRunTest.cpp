@@ -4,17 +4,25 @@
 // button fires, E and Q change the form; the level's trace and the player's body show each.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/EntityFile.h"
@@ -63,10 +71,17 @@ public:
         player->MorphToLightSphere();
         m_world->AddEntity(player, ET_PLAYER);
 
+        // The ground and the step as boxes to see, a light from the camera's side, and a camera
+        // that follows the player.
+        AddBlock(-50.f, -2.f, 400.f, 2.f);
+        AddBlock(8.f, 2.f, 400.f, 3.5f);
+        auto* light = new teDirectionalLight();
+        light->SetPosition(-10.f, 20.f, -30.f);
+        m_world->AddEntity(light, ET_LIGHT);
         m_camera = new teBasicCamera(CT_AIM);
-        m_camera->SetPosition(6.f, 6.f, -30.f);
-        m_camera->SetAim(6.f, 3.f, 0.f);
+        m_camera->SetAspectRatio(CAR_16_TO_9, 0.f);
         m_world->AddCamera(m_camera);
+        FollowPlayer();
     }
     void Init() override { trace.push_back("Init"); }
     void Resume() override
@@ -118,7 +133,7 @@ public:
             trace.push_back("form " + std::to_string(player->GetMorph()));
         }
     }
-    void Update(float) override {}
+    void Update(float) override { FollowPlayer(); }
     void Draw() override {}
     void Pause() override { trace.push_back("Pause"); }
     void Free() override { trace.push_back("Free"); }
@@ -144,9 +159,78 @@ public:
     tePlayer* player = nullptr;
 
 private:
+    void FollowPlayer()
+    {
+        if (!player || !m_camera)
+            return;
+        const D3DXVECTOR3& at = *player->GetPosition();
+        m_camera->SetPosition(at.x, at.y + 3.f, at.z - 18.f);
+        m_camera->SetAim(at.x, at.y, at.z);
+    }
+    /// A box mesh over the rectangle, in front of nothing (the level's look only).
+    void AddBlock(float x0, float y0, float x1, float y1)
+    {
+        auto* block = new teMesh();
+        block->LoadMesh(L"Resources\\Meshes\\Test\\", L"crate.x");
+        block->SetPosition((x0 + x1) / 2.f, (y0 + y1) / 2.f, 0.f);
+        block->SetScale(x1 - x0, y1 - y0, 4.f);
+        m_world->AddEntity(block, ET_STATIC_PROP);
+    }
+
     teWorld* m_world = nullptr;
     teBasicCamera* m_camera = nullptr;
 };
+
+/// The back buffer as 0xAARRGGBB pixels, rows top-down (empty when it cannot be read).
+std::vector<uint32_t> ReadFrame(unsigned& width, unsigned& height)
+{
+    std::vector<uint32_t> pixels;
+    IDirect3DDevice9* device = teGetDevice();
+    IDirect3DSurface9* target = nullptr;
+    if (!device || FAILED(device->GetRenderTarget(0, &target)))
+        return pixels;
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    width = desc.Width;
+    height = desc.Height;
+    IDirect3DSurface9* copy = nullptr;
+    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(target, copy)))
+    {
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        {
+            pixels.resize(size_t(width) * height);
+            for (unsigned y = 0; y < height; ++y)
+                std::memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
+                            width * 4);
+            copy->UnlockRect();
+        }
+    }
+    if (copy)
+        copy->Release();
+    target->Release();
+    return pixels;
+}
+
+/// With TE_PLAYER_SNAPSHOT set to a folder, the frame is written there as name.png.
+void Snapshot(const std::vector<uint32_t>& pixels, unsigned width, unsigned height, const char* name)
+{
+    const char* folder = std::getenv("TE_PLAYER_SNAPSHOT");
+    if (!folder || pixels.empty())
+        return;
+    std::vector<uint8_t> rgba(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        rgba[i * 4] = uint8_t(pixels[i] >> 16);
+        rgba[i * 4 + 1] = uint8_t(pixels[i] >> 8);
+        rgba[i * 4 + 2] = uint8_t(pixels[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    stbi_write_png(path.c_str(), int(width), int(height), 4, rgba.data(), int(width * 4));
+}
 
 class PlayerRunTest : public GameFixture
 {
@@ -226,10 +310,25 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsAndChangesFo
     Press(TEK_E);
     EXPECT_EQ(level.player->GetMorph(), 2);
     EXPECT_TRUE(level.player->AreGunsShown());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    if (std::getenv("TE_PLAYER_SNAPSHOT"))
+    {
+        unsigned w = 0, h = 0;
+        const std::vector<uint32_t> orb = ReadFrame(w, h);
+        Snapshot(orb, w, h, "blast_orb");
+    }
     Press(TEK_Q);
     EXPECT_EQ(level.player->GetMorph(), 1);
     for (int i = 0; i < 10; ++i)
         Frame();
+
+    // The frame shows the level: not one flat colour.
+    unsigned width = 0, height = 0;
+    const std::vector<uint32_t> frame = ReadFrame(width, height);
+    Snapshot(frame, width, height, "tank_ball_on_step");
+    std::set<uint32_t> colours(frame.begin(), frame.end());
+    EXPECT_GT(colours.size(), 8u) << "the picture is flat";
 
     const std::vector<std::string> expected = {"Load",  "Init",         "Resume", "jump",   "jump",
                                                "jump refused", "shot", "form 1", "form 2", "form 1"};
