@@ -116,27 +116,21 @@ TEST_F(RunningProgram, LoadTextureAddsItToTheResourceManager)
     for (int frame = 0; frame < 3; ++frame)
         m_core.RunFrame();
     ASSERT_EQ(manager->Find(RPT_TEXTURES, kUnknownTexture), nullptr) << "nothing has asked for it yet";
-    // The running game's states load their own pictures meanwhile: count this name only.
-    auto registered = [manager](const wchar_t* name) {
-        int count = 0;
-        for (Resource* resource : manager->GetResources(RPT_TEXTURES))
-            count += resource->GetName() && std::wstring(resource->GetName()) == name;
-        return count;
-    };
+    const int before = manager->GetResourceCount();
 
     EXPECT_EQ(Type("Load texture Resources\\Textures\\unknown.png"), L"Added texture to resource manager.");
     auto* texture = dynamic_cast<teTexture*>(manager->Find(RPT_TEXTURES, kUnknownTexture));
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->IsLoaded());
     EXPECT_NE(texture->GetTexture(), nullptr);
-    EXPECT_EQ(registered(kUnknownTexture), 1);
+    EXPECT_EQ(manager->GetResourceCount(), before + 1);
 
     // A second load of the same name and a file that is not there add nothing, and say so.
     EXPECT_EQ(Type("Load texture Resources\\Textures\\unknown.png"), L"Could not add texture to resource manager.");
     EXPECT_EQ(Type("Load texture Resources\\Textures\\no_such_texture.png"),
               L"Could not add texture to resource manager.");
     EXPECT_EQ(manager->Find(RPT_TEXTURES, L"Resources\\Textures\\no_such_texture.png"), nullptr);
-    EXPECT_EQ(registered(kUnknownTexture), 1);
+    EXPECT_EQ(manager->GetResourceCount(), before + 1);
 }
 
 TEST_F(RunningProgram, EditorCommandsAnswerThatTheyAreNotThereYet)
