@@ -150,6 +150,17 @@ protected:
         return count;
     }
 
+    /// The life bar's and the bullet-time bar's middles: red and blue.
+    static void ExpectBars(const std::vector<uint32_t>& frame)
+    {
+        const Rgb life = At(frame, 590, kHeight - 60);
+        EXPECT_GT(life.r, 140);
+        EXPECT_LT(life.g, 80);
+        const Rgb energy = At(frame, 680, kHeight - 60);
+        EXPECT_GT(energy.b, 150);
+        EXPECT_LT(energy.r, 100);
+    }
+
     // The level outlives TearDown, whose state manager pops it.
     TestLevel level{core};
 };
@@ -174,12 +185,8 @@ TEST_F(HUDFrameTest, TheHUDDrawsItsPanelBarsAndLabelsOverThePlayedLevel)
     EXPECT_LT(panel.r, 90);
     EXPECT_GE(panel.r, panel.b) << "bronze, not the scene's blue";
     // The life bar (full: 150 of 150) red, the bullet-time bar (full) blue, through the windows.
+    ExpectBars(frame);
     const Rgb life = At(frame, 590, kHeight - 60);
-    EXPECT_GT(life.r, 140);
-    EXPECT_LT(life.g, 80);
-    const Rgb energy = At(frame, 680, kHeight - 60);
-    EXPECT_GT(energy.b, 150);
-    EXPECT_LT(energy.r, 100);
     // The clock and the score in gold on their plates.
     EXPECT_GT(GoldPixels(frame, 200, 688, 548, kHeight), 150) << "Time:   01'35\".xx";
     EXPECT_GT(GoldPixels(frame, 898, 688, 1270, kHeight), 150) << "Score: ...";
@@ -203,4 +210,18 @@ TEST_F(HUDFrameTest, TheHUDDrawsItsPanelBarsAndLabelsOverThePlayedLevel)
     const std::vector<uint32_t> hidden = ReadBack();
     EXPECT_LT(GoldPixels(hidden, 100, kHeight - 101, 101, kHeight - 98), 1);
     EXPECT_EQ(GoldPixels(hidden, 898, 688, 1270, kHeight), 0);
+}
+
+TEST_F(HUDFrameTest, AfterADeviceResetTheHUDDrawsAgain)
+{
+    teGetGameStateManager()->ChangeState(&level);
+    Frame();
+    TeD3DForceDeviceLost(teGetDevice());
+    for (int i = 0; i < 4; ++i)
+        Frame(); // lost, reset, then drawn again
+    ASSERT_EQ(teGetDevice()->TestCooperativeLevel(), D3D_OK);
+    const std::vector<uint32_t> frame = ReadBack();
+    ASSERT_FALSE(frame.empty());
+    ExpectBars(frame);
+    EXPECT_GT(GoldPixels(frame, 898, 688, 1270, kHeight), 150) << "the labels' text after the reset";
 }
