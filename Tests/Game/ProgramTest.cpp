@@ -1,6 +1,7 @@
-// The whole program, started headless from the repository root: it runs its frames until
-// SIGTERM, then shuts down in order, prints its run time and exits with status 0 (under the
-// sanitizer build also without memory errors or leaks).
+// The whole program, started headless from the repository root with its state trace on: it
+// enters the boot state and the first logo, runs its frames until SIGTERM, then shuts down in
+// order, prints its run time and exits with status 0 (under the sanitizer build also without
+// memory errors or leaks).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -41,6 +42,7 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("TE_HEADLESS", "1", 1);
+        setenv("TE_TRACE_STATES", "1", 1);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
@@ -69,6 +71,10 @@ TEST(ProgramTest, RunsUntilTerminatedThenShutsDownCleanly)
     double seconds = std::stod(run.output.substr(line + 16));
     EXPECT_GT(seconds, 1.0) << "the run time covers the frames before the signal";
     EXPECT_NE(run.output.find(" seconds\n", line), std::string::npos);
+    // The entry point hands the frame the boot state, which changes to the first logo at once.
+    const size_t boot = run.output.find("[state] change vxGSInit ");
+    EXPECT_NE(boot, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[state] change vxGSPellamLogo ", boot), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
 }
