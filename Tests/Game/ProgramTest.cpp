@@ -23,8 +23,17 @@ struct ProgramRun
     std::string output; ///< standard output and standard error together
 };
 
-/// Starts the program in the repository root, lets it run for the time, sends SIGTERM and waits.
-ProgramRun RunProgram(std::chrono::milliseconds runTime)
+std::string ReadLog(const char* name)
+{
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Starts the program in the repository root, lets it run for the time and then on until its
+/// output holds the marker (at most a minute more, for a loaded machine), sends SIGTERM and waits.
+ProgramRun RunProgram(std::chrono::milliseconds runTime, const std::string& marker)
 {
     const std::string binary = std::string(TE_BINARY_DIR) + "/bin/vivovuruzo";
     char logName[] = "/tmp/vivovuruzo-run-XXXXXX";
@@ -47,15 +56,14 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime)
         _exit(121);
     }
     std::this_thread::sleep_for(runTime);
+    for (int wait = 0; wait < 600 && ReadLog(logName).find(marker) == std::string::npos; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = status;
     close(log);
-    std::ifstream in(logName);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
+    run.output = ReadLog(logName);
     unlink(logName);
     return run;
 }
@@ -63,7 +71,7 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime)
 
 TEST(ProgramTest, RunsUntilTerminatedThenShutsDownCleanly)
 {
-    ProgramRun run = RunProgram(std::chrono::milliseconds(3000));
+    ProgramRun run = RunProgram(std::chrono::milliseconds(3000), "[state] change vxGSPellamLogo ");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
     size_t line = run.output.find("Tupa worked for ");

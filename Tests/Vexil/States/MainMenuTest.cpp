@@ -8,7 +8,6 @@
 #include "Engine/Render/AudioManager.h"
 #include "Vexil/States/Credits.h"
 #include "Vexil/States/LevelIntro.h"
-#include "Vexil/States/Loading.h"
 #include "Vexil/States/MainMenu.h"
 #include "Vexil/States/SettingsMenu.h"
 
@@ -79,7 +78,7 @@ TEST_F(MainMenuTest, EveryArrivalByAChangeResetsTheMusicAndEffectVolumes)
 {
     teAudioManager* audio = teGetAudioManager();
     ASSERT_NE(audio, nullptr);
-    Enter(&vxGSLoading::Get());
+    Enter(&g_testScreen);
     audio->SetMusicVolume(0.9f, true);
     audio->SetSoundEffectsVolume(0.1f, true);
     audio->SetMasterVolume(0.5f, true);

@@ -9,7 +9,6 @@
 #include "Engine/Gui/GuiSlider.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Primitives.h"
-#include "Vexil/States/LevelT05.h"
 #include "Vexil/States/MainMenu.h"
 #include "Vexil/States/PauseMenu.h"
 #include "Vexil/States/SettingsMenu.h"
@@ -22,7 +21,7 @@ class PauseMenuTest : public StatesFixture
 protected:
     void Pause()
     {
-        Enter(&vxGSLevelT05::Get());
+        Enter(&g_testLevel);
         States().PushState(&vxGSPauseMenu::Get());
         States().ApplyPendingChanges();
         ASSERT_EQ(Top(), &vxGSPauseMenu::Get());
@@ -70,7 +69,7 @@ TEST_F(PauseMenuTest, TheButtonsDriveTheModes)
     Press(TEK_ESCAPE);
     EXPECT_EQ(pause.GetMode(), vxGSPauseMenu::ModeClosing);
     Frames(12);
-    EXPECT_EQ(Top(), &vxGSLevelT05::Get());
+    EXPECT_EQ(Top(), &g_testLevel);
 }
 
 TEST_F(PauseMenuTest, YesChangesToTheMainMenuAtOnce)
@@ -107,7 +106,7 @@ TEST_F(PauseMenuTest, TheMasterVolumeOfTheSliderComesBackAroundTheSettingsMenuAn
     EXPECT_FLOAT_EQ(audio->GetMasterVolume(), 0.f) << "muted again";
     Press(TEK_RETURN);
     Frames(12);
-    EXPECT_EQ(Top(), &vxGSLevelT05::Get());
+    EXPECT_EQ(Top(), &g_testLevel);
     EXPECT_FLOAT_EQ(audio->GetMasterVolume(), 0.5f);
 }
 
@@ -118,7 +117,7 @@ TEST_F(PauseMenuTest, EachPauseCountsItsLoadSoItsBarsGetVertexDataOfTheirOwn)
     Frames(10);
     Press(TEK_ESCAPE);
     Frames(12);
-    ASSERT_EQ(Top(), &vxGSLevelT05::Get());
+    ASSERT_EQ(Top(), &g_testLevel);
     States().PushState(&vxGSPauseMenu::Get());
     States().ApplyPendingChanges();
     EXPECT_EQ(vxGSPauseMenu::Get().GetLoadCount(), first + 1);

@@ -5,8 +5,6 @@
 
 #include "Engine/Core/InputCodes.h"
 #include "Vexil/States/GSInit.h"
-#include "Vexil/States/LevelT05.h"
-#include "Vexil/States/Loading.h"
 #include "Vexil/States/PauseMenu.h"
 #include "Vexil/States/SettingsMenu.h"
 
@@ -19,7 +17,7 @@ TEST_F(SharedOperationsTest, LoadingTwiceGivesAFreshWorldAndUnloadingLeavesTheSt
 {
     const size_t worlds = core->GetWorldCount();
     const size_t guis = core->GetGuiContainerCount();
-    GameState& state = vxGSLevelT05::Get();
+    GameState& state = g_testLevel;
     state.Load();
     EXPECT_EQ(core->GetWorldCount(), worlds + 1);
     EXPECT_EQ(core->GetGuiContainerCount(), guis + 1);
@@ -35,20 +33,20 @@ TEST_F(SharedOperationsTest, LoadingTwiceGivesAFreshWorldAndUnloadingLeavesTheSt
 
 TEST_F(SharedOperationsTest, EscapeHeldPopsTheSettingsMenuOnce)
 {
-    Enter(&vxGSLoading::Get());
+    Enter(&g_testScreen);
     States().PushState(&vxGSSettingsMenu::Get());
     States().ApplyPendingChanges();
     ASSERT_EQ(Top(), &vxGSSettingsMenu::Get());
     InputTestSetKey(TEK_ESCAPE, true);
     Frames(4);
     InputTestSetKey(TEK_ESCAPE, false);
-    EXPECT_EQ(Top(), &vxGSLoading::Get()) << "one pop, carried out after its frame";
+    EXPECT_EQ(Top(), &g_testScreen) << "one pop, carried out after its frame";
     EXPECT_EQ(States().GetStateCount(), 1u);
 }
 
 TEST_F(SharedOperationsTest, EscapeInAPlayingLevelPushesThePauseMenuOncePerPress)
 {
-    Enter(&vxGSLevelT05::Get());
+    Enter(&g_testLevel);
     InputTestSetKey(TEK_ESCAPE, true);
     Frames(4);
     EXPECT_EQ(Top(), &vxGSPauseMenu::Get());
@@ -57,10 +55,10 @@ TEST_F(SharedOperationsTest, EscapeInAPlayingLevelPushesThePauseMenuOncePerPress
     InputTestSetKey(TEK_ESCAPE, false);
     Frame();
     // A screen that is not a playing level ignores Escape.
-    Enter(&vxGSLoading::Get());
+    Enter(&g_testScreen);
     Press(TEK_ESCAPE);
     Frame();
-    EXPECT_EQ(Top(), &vxGSLoading::Get());
+    EXPECT_EQ(Top(), &g_testScreen);
 }
 
 TEST_F(SharedOperationsTest, AFontPathNamesTheBundledFaceAndOtherFacesStay)

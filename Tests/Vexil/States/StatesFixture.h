@@ -1,13 +1,14 @@
 // The game's states on a running GameCore without a first state: the fixture initialises the
-// frame shell (window, device, audio on manual mixing, input on the test devices, the HUD) from
-// the repository root, then a test enters states through the state manager and runs frames of a
-// fixed fake duration.
+// frame shell (window, device, audio on manual mixing, input on the test devices, the HUD) in a
+// folder that holds the repository's content and a small window (320 x 180, so frames are
+// cheap), then a test enters states through the state manager and runs frames of a fixed fake
+// duration.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Engine/Core/WindowManager.h"
@@ -18,8 +19,43 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/TempDir.h"
 #include "Vexil/GameSetup.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/StateOperations.h"
+
+/// A screen of the tests' own, as the game's levels and screens begin: a world, a GUI container
+/// and a camera of its own; a playing one pauses on Escape through the shared operation.
+class TestScreen : public GameState
+{
+public:
+    explicit TestScreen(bool playing) : m_playing(playing) {}
+    void Load() override
+    {
+        vxPushWorldAndGui();
+        m_ownCamera = vxCreateFrontEndCamera();
+    }
+    void Init() override {}
+    void Resume() override { StateResumeCamera(m_ownCamera); }
+    void HandleInput() override
+    {
+        if (m_playing)
+            LevelEscapeToPause();
+    }
+    void Update(float) override {}
+    void Draw() override {}
+    void Pause() override {}
+    void Free() override {}
+    void Unload() override { StateUnloadWorld(); }
+
+private:
+    bool m_playing;
+    teBasicCamera* m_ownCamera = nullptr;
+};
+
+/// A playing level and a screen that is not one.
+inline TestScreen g_testLevel(true);
+inline TestScreen g_testScreen(false);
 
 class StatesCore : public GameCore
 {
@@ -39,10 +75,14 @@ class StatesFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        m_oldDir = cwd;
-        ASSERT_EQ(chdir(TE_SOURCE_DIR), 0);
+        namespace fs = std::filesystem;
+        m_dir = std::make_unique<TempDir>();
+        fs::create_directories(m_dir->File("Resources"));
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TE_SOURCE_DIR) / "Resources"))
+            if (entry.path().filename() != "Config")
+                fs::create_directory_symlink(entry.path(), m_dir->File("Resources/" + entry.path().filename().string()));
+        m_dir->Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=320\r\nResolution_Y=180\r\n");
+        m_dir->Enter();
         WinUseFakeClock(true);
         InputUseTestDevices(true);
         AudioSetManualMixing(true);
@@ -68,7 +108,7 @@ protected:
         AudioSetManualMixing(false);
         InputUseTestDevices(false);
         WinUseFakeClock(false);
-        ASSERT_EQ(chdir(m_oldDir.c_str()), 0);
+        m_dir.reset();
     }
 
     GameStateManager& States() { return *teGetGameStateManager(); }
@@ -112,5 +152,5 @@ protected:
     StatesCore* core = nullptr;
 
 private:
-    std::string m_oldDir;
+    std::unique_ptr<TempDir> m_dir;
 };
