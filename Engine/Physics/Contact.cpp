@@ -116,6 +116,7 @@ void teContactManager::Clear()
     for (teContactList& list : lists)
         list.count = 0;
     count = 0;
+    m_constraints.clear();
 }
 
 teContactList* teContactManager::NextList()
@@ -127,15 +128,97 @@ teContactList* teContactManager::NextList()
 
 void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 {
+    m_constraints.clear();
     for (unsigned l = 0; l < count; ++l)
         for (unsigned i = 0; i < lists[l].count; ++i)
-            lists[l].contacts[i].PreStep(inverseDt, world);
+        {
+            teContact& c = lists[l].contacts[i];
+            c.PreStep(inverseDt, world);
+            if (c.noResponse)
+                continue;
+            const teRigidBody& a = *c.bodyA;
+            const teRigidBody& b = *c.bodyB;
+            m_constraints.push_back({c.bodyA->state, c.bodyB->state, a.invMass, a.invInertia, b.invMass,
+                                     b.invInertia, c.normal, c.rA, c.rB, c.normalMass, c.tangentMass,
+                                     c.bias, c.friction, c.normalImpulse, c.tangentImpulse, &c});
+        }
 }
+
+// The arithmetic of teContact::ApplyImpulse, written out on the flat record: with
+// v = P m^-1 and w = L I^-1 of each body,
+//   dv = (vA + wA x rA) - (vB + wB x rB)
+//   normal:  jn' = max(jn - (dv.n - bias) mn, 0);          p = n (jn' - jn)
+//   tangent: jt' = clamp(jt - dv.t mt, -mu jn', mu jn');  p = t (jt' - jt),  t = (n.y, -n.x)
+//   A: P += p, L += rA x p;   B: P += -p, L += rB x -p
+// Every value is formed as the general path forms it, so the results are the same to the bit.
+// The bodies were woken by the pre-step, so the impulses need not wake them again.
+namespace
+{
+inline void ApplyConstraintImpulse(teContactConstraint& c)
+{
+    float* const sa = c.stateA;
+    float* const sb = c.stateB;
+    const float imA = c.invMassA, iiA = c.invInertiaA, imB = c.invMassB, iiB = c.invInertiaB;
+    const float nx = c.normal.x, ny = c.normal.y;
+    const float rAx = c.rA.x, rAy = c.rA.y, rBx = c.rB.x, rBy = c.rB.y;
+
+    float wA = sa[TE_STATE_L] * iiA;
+    float wB = sb[TE_STATE_L] * iiB;
+    float dvx = (sa[TE_STATE_PX] * imA + -wA * rAy) - (sb[TE_STATE_PX] * imB + -wB * rBy);
+    float dvy = (sa[TE_STATE_PY] * imA + wA * rAx) - (sb[TE_STATE_PY] * imB + wB * rBx);
+    const float vn = dvx * nx + dvy * ny;
+    const float oldNormal = c.normalImpulse;
+    const float normalImpulse = std::max(oldNormal - (vn - c.bias) * c.normalMass, 0.0f);
+    c.normalImpulse = normalImpulse;
+    const float dn = normalImpulse - oldNormal;
+    float px = nx * dn, py = ny * dn;
+    sa[TE_STATE_PX] += px;
+    sa[TE_STATE_PY] += py;
+    sa[TE_STATE_L] += rAx * py - rAy * px;
+    float mx = -px, my = -py;
+    sb[TE_STATE_PX] += mx;
+    sb[TE_STATE_PY] += my;
+    sb[TE_STATE_L] += rBx * my - rBy * mx;
+
+    const float tx = ny, ty = -nx;
+    wA = sa[TE_STATE_L] * iiA;
+    wB = sb[TE_STATE_L] * iiB;
+    dvx = (sa[TE_STATE_PX] * imA + -wA * rAy) - (sb[TE_STATE_PX] * imB + -wB * rBy);
+    dvy = (sa[TE_STATE_PY] * imA + wA * rAx) - (sb[TE_STATE_PY] * imB + wB * rBx);
+    const float vt = dvx * tx + dvy * ty;
+    const float limit = c.friction * normalImpulse;
+    const float oldTangent = c.tangentImpulse;
+    const float tangentImpulse = std::clamp(oldTangent - vt * c.tangentMass, -limit, limit);
+    c.tangentImpulse = tangentImpulse;
+    const float dt = tangentImpulse - oldTangent;
+    px = tx * dt;
+    py = ty * dt;
+    sa[TE_STATE_PX] += px;
+    sa[TE_STATE_PY] += py;
+    sa[TE_STATE_L] += rAx * py - rAy * px;
+    mx = -px;
+    my = -py;
+    sb[TE_STATE_PX] += mx;
+    sb[TE_STATE_PY] += my;
+    sb[TE_STATE_L] += rBx * my - rBy * mx;
+}
+} // namespace
 
 void teContactManager::ApplyImpulses()
 {
-    for (unsigned l = 0; l < count; ++l)
-        lists[l].ApplyImpulses();
+    teContactConstraint* const constraints = m_constraints.data();
+    const size_t n = m_constraints.size();
+    for (size_t i = 0; i < n; ++i)
+        ApplyConstraintImpulse(constraints[i]);
+}
+
+void teContactManager::StoreImpulses()
+{
+    for (const teContactConstraint& c : m_constraints)
+    {
+        c.contact->normalImpulse = c.normalImpulse;
+        c.contact->tangentImpulse = c.tangentImpulse;
+    }
 }
 
 unsigned teContactManager::ContactCount() const

@@ -3,6 +3,10 @@
 // restitution and the mixed material values once; every iteration then applies normal and
 // friction impulses whose running totals are clamped (normal >= 0, |friction| <= mu x normal).
 // Contacts are not warm-started. They stay readable until the next step's Clear.
+//
+// The manager's pre-step copies every responding contact into a flat array of
+// `teContactConstraint`s (reused from step to step): the iterations read only that array and
+// the bodies' momenta, with the same arithmetic, in the same order, as teContact::ApplyImpulse.
 #pragma once
 
 #include <vector>
@@ -58,6 +62,19 @@ public:
     void ApplyImpulses();
 };
 
+/// What one iteration needs of a responding contact, copied by the manager's pre-step.
+struct teContactConstraint
+{
+    float* stateA;      ///< borrowed: body A's state (momentum and L change)
+    float* stateB;      ///< borrowed: body B's state
+    float invMassA, invInertiaA, invMassB, invInertiaB;
+    D3DXVECTOR2 normal;
+    D3DXVECTOR2 rA, rB;
+    float normalMass, tangentMass, bias, friction;
+    float normalImpulse, tangentImpulse; ///< running totals of this step
+    teContact* contact; ///< borrowed: where StoreImpulses writes the totals
+};
+
 class teContactManager
 {
 public:
@@ -68,8 +85,16 @@ public:
     void Clear();
     /// The next list, taken by the broadphase once per step.
     teContactList* NextList();
+    /// teContact::PreStep on every contact in use, then the flat constraints of those that
+    /// respond.
     void PreStep(float inverseDt, const tePhysicsWorld& world);
+    /// One impulse pass over the constraints of the last PreStep, in contact order.
     void ApplyImpulses();
+    /// Copies the constraints' running impulses back into their contacts (after the iterations).
+    void StoreImpulses();
     /// Contacts in use over every list.
     unsigned ContactCount() const;
+
+private:
+    std::vector<teContactConstraint> m_constraints; ///< capacity kept between steps
 };
