@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Physics/Contact.h"
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/RigidBody.h"
@@ -80,17 +84,73 @@ D3DXVECTOR2 ClosestPointOnSegment(const D3DXVECTOR2& x, const D3DXVECTOR2& p, co
     return p + pq * t;
 }
 
+/// A polygon's world vertices as rows of x and of y, padded to whole blocks of four with copies
+/// of vertex 0 (a repeated vertex changes no minimum or maximum): each projection on an axis is
+/// then a few block operations instead of a loop with a branch per vertex.
+struct teVertexRows
+{
+    alignas(16) float x[teShapePolygon::MaxVertices];
+    alignas(16) float y[teShapePolygon::MaxVertices];
+    int blocks;
+
+    explicit teVertexRows(const teShapePolygon& polygon)
+    {
+        const int count = polygon.count < teShapePolygon::MaxVertices ? polygon.count : teShapePolygon::MaxVertices;
+        blocks = (count + 3) / 4;
+        for (int i = 0; i < blocks * 4; ++i)
+        {
+            const D3DXVECTOR2& v = polygon.worldVertices[i < count ? i : 0];
+            x[i] = v.x;
+            y[i] = v.y;
+        }
+    }
+
+    /// Minimum and maximum of dot(vertex, axis), each dot formed as teShapePolygon::Project
+    /// forms it (x ax + y ay), so the extremes are the same values.
+    void Project(float ax, float ay, float& min, float& max) const
+    {
+#if defined(__SSE2__)
+        const __m128 vax = _mm_set1_ps(ax);
+        const __m128 vay = _mm_set1_ps(ay);
+        __m128 d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(x), vax), _mm_mul_ps(_mm_load_ps(y), vay));
+        __m128 lo = d, hi = d;
+        for (int b = 1; b < blocks; ++b)
+        {
+            d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(x + 4 * b), vax), _mm_mul_ps(_mm_load_ps(y + 4 * b), vay));
+            lo = _mm_min_ps(lo, d);
+            hi = _mm_max_ps(hi, d);
+        }
+        lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
+        hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
+        lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+        hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+        min = _mm_cvtss_f32(lo);
+        max = _mm_cvtss_f32(hi);
+#else
+        min = max = x[0] * ax + y[0] * ay;
+        for (int i = 1; i < blocks * 4; ++i)
+        {
+            const float d = x[i] * ax + y[i] * ay;
+            min = d < min ? d : min;
+            max = d > max ? d : max;
+        }
+#endif
+    }
+};
+
 /// Projects both polygons on the axis; true when they are apart. Otherwise the smaller push of
 /// A along the axis that separates them replaces the running minimum when it is shorter.
-bool SeparatedOnAxis(const teShapePolygon& a, const teShapePolygon& b, const D3DXVECTOR2& axis,
-                     tePushVector& minimum)
+/// (Which of two equal extremes a projection keeps can differ only in the sign of a zero; a zero
+/// push ends the test without a contact either way.)
+inline bool SeparatedOnAxis(const teVertexRows& a, const teVertexRows& b, const D3DXVECTOR2& axis,
+                            tePushVector& minimum)
 {
     const float axisSq = LengthSq(axis);
     if (!(axisSq > 0.0f))
         return false; // repeated vertex: no axis
     float minA, maxA, minB, maxB;
-    a.Project(axis, minA, maxA);
-    b.Project(axis, minB, maxB);
+    a.Project(axis.x, axis.y, minA, maxA);
+    b.Project(axis.x, axis.y, minB, maxB);
     if (maxB - minA < 0.0f || minB - maxA > 0.0f)
         return true;
     const float d = maxB - minA < maxA - minB ? maxB - minA : minB - maxA;
@@ -104,13 +164,16 @@ bool SeparatedOnAxis(const teShapePolygon& a, const teShapePolygon& b, const D3D
     return false;
 }
 
-bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teShapePolygon& a,
-                        const teShapePolygon& b, tePushVector& minimum)
+bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teVertexRows& a, const teVertexRows& b,
+                        tePushVector& minimum)
 {
-    for (int i = 0; i < edges.count; ++i)
+    const int count = edges.count;
+    const D3DXVECTOR2* v = edges.worldVertices;
+    D3DXVECTOR2 from = v[count - 1];
+    for (int i = 0; i < count; ++i)
     {
-        const D3DXVECTOR2& from = edges.worldVertices[i > 0 ? i - 1 : edges.count - 1];
-        const D3DXVECTOR2 e = edges.worldVertices[i] - from;
+        const D3DXVECTOR2 e = v[i] - from;
+        from = v[i];
         if (SeparatedOnAxis(a, b, D3DXVECTOR2(-e.y, e.x), minimum))
             return true;
     }
@@ -121,11 +184,16 @@ bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teShapePolygon& a,
 teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
 {
     teSupportSet set;
+    float dots[teShapePolygon::MaxVertices];
     float m = FLT_MAX;
     for (int i = 0; i < polygon.count; ++i)
-        m = std::fmin(m, Dot(polygon.worldVertices[i], direction));
+    {
+        dots[i] = Dot(polygon.worldVertices[i], direction);
+        m = dots[i] < m ? dots[i] : m;
+    }
+    const float limit = m + kSupportTolerance;
     for (int i = 0; i < polygon.count && set.count < 2; ++i)
-        if (Dot(polygon.worldVertices[i], direction) < m + kSupportTolerance)
+        if (dots[i] < limit)
             set.points[set.count++] = polygon.worldVertices[i];
     return set;
 }
@@ -283,7 +351,9 @@ bool teCollidePolygons(teShape* a, teShape* b, teContactList& contacts)
         return false;
 
     tePushVector minimum;
-    if (SeparatedOnEdgesOf(pa, pa, pb, minimum) || SeparatedOnEdgesOf(pb, pa, pb, minimum))
+    const teVertexRows rowsA(pa);
+    const teVertexRows rowsB(pb);
+    if (SeparatedOnEdgesOf(pa, rowsA, rowsB, minimum) || SeparatedOnEdgesOf(pb, rowsA, rowsB, minimum))
         return false;
     if (minimum.lengthSq < FLT_EPSILON)
         return false;
