@@ -156,35 +156,39 @@ namespace
 {
 inline void ApplyConstraintImpulse(teContactConstraint& c)
 {
+    // The two bodies are distinct: their momenta stay in registers from the first read to the
+    // last write.
     float* const sa = c.stateA;
     float* const sb = c.stateB;
+    float pAx = sa[TE_STATE_PX], pAy = sa[TE_STATE_PY], lA = sa[TE_STATE_L];
+    float pBx = sb[TE_STATE_PX], pBy = sb[TE_STATE_PY], lB = sb[TE_STATE_L];
     const float imA = c.invMassA, iiA = c.invInertiaA, imB = c.invMassB, iiB = c.invInertiaB;
     const float nx = c.normal.x, ny = c.normal.y;
     const float rAx = c.rA.x, rAy = c.rA.y, rBx = c.rB.x, rBy = c.rB.y;
 
-    float wA = sa[TE_STATE_L] * iiA;
-    float wB = sb[TE_STATE_L] * iiB;
-    float dvx = (sa[TE_STATE_PX] * imA + -wA * rAy) - (sb[TE_STATE_PX] * imB + -wB * rBy);
-    float dvy = (sa[TE_STATE_PY] * imA + wA * rAx) - (sb[TE_STATE_PY] * imB + wB * rBx);
+    float wA = lA * iiA;
+    float wB = lB * iiB;
+    float dvx = (pAx * imA + -wA * rAy) - (pBx * imB + -wB * rBy);
+    float dvy = (pAy * imA + wA * rAx) - (pBy * imB + wB * rBx);
     const float vn = dvx * nx + dvy * ny;
     const float oldNormal = c.normalImpulse;
     const float normalImpulse = std::max(oldNormal - (vn - c.bias) * c.normalMass, 0.0f);
     c.normalImpulse = normalImpulse;
     const float dn = normalImpulse - oldNormal;
     float px = nx * dn, py = ny * dn;
-    sa[TE_STATE_PX] += px;
-    sa[TE_STATE_PY] += py;
-    sa[TE_STATE_L] += rAx * py - rAy * px;
+    pAx += px;
+    pAy += py;
+    lA += rAx * py - rAy * px;
     float mx = -px, my = -py;
-    sb[TE_STATE_PX] += mx;
-    sb[TE_STATE_PY] += my;
-    sb[TE_STATE_L] += rBx * my - rBy * mx;
+    pBx += mx;
+    pBy += my;
+    lB += rBx * my - rBy * mx;
 
     const float tx = ny, ty = -nx;
-    wA = sa[TE_STATE_L] * iiA;
-    wB = sb[TE_STATE_L] * iiB;
-    dvx = (sa[TE_STATE_PX] * imA + -wA * rAy) - (sb[TE_STATE_PX] * imB + -wB * rBy);
-    dvy = (sa[TE_STATE_PY] * imA + wA * rAx) - (sb[TE_STATE_PY] * imB + wB * rBx);
+    wA = lA * iiA;
+    wB = lB * iiB;
+    dvx = (pAx * imA + -wA * rAy) - (pBx * imB + -wB * rBy);
+    dvy = (pAy * imA + wA * rAx) - (pBy * imB + wB * rBx);
     const float vt = dvx * tx + dvy * ty;
     const float limit = c.friction * normalImpulse;
     const float oldTangent = c.tangentImpulse;
@@ -193,14 +197,21 @@ inline void ApplyConstraintImpulse(teContactConstraint& c)
     const float dt = tangentImpulse - oldTangent;
     px = tx * dt;
     py = ty * dt;
-    sa[TE_STATE_PX] += px;
-    sa[TE_STATE_PY] += py;
-    sa[TE_STATE_L] += rAx * py - rAy * px;
+    pAx += px;
+    pAy += py;
+    lA += rAx * py - rAy * px;
     mx = -px;
     my = -py;
-    sb[TE_STATE_PX] += mx;
-    sb[TE_STATE_PY] += my;
-    sb[TE_STATE_L] += rBx * my - rBy * mx;
+    pBx += mx;
+    pBy += my;
+    lB += rBx * my - rBy * mx;
+
+    sa[TE_STATE_PX] = pAx;
+    sa[TE_STATE_PY] = pAy;
+    sa[TE_STATE_L] = lA;
+    sb[TE_STATE_PX] = pBx;
+    sb[TE_STATE_PY] = pBy;
+    sb[TE_STATE_L] = lB;
 }
 } // namespace
 
