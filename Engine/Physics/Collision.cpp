@@ -43,10 +43,9 @@ struct teSupportSet
 D3DXVECTOR2 ToPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroid,
                            const D3DXVECTOR2& world)
 {
-    D3DXMATRIX inverse;
     D3DXVECTOR2 local = world - centroid;
-    if (D3DXMatrixInverse(&inverse, nullptr, &body.worldMatrix))
-        D3DXVec2TransformCoord(&local, &local, &inverse);
+    if (const D3DXMATRIX* inverse = body.GetInverseWorldMatrix())
+        D3DXVec2TransformCoord(&local, &local, inverse);
     return local;
 }
 
@@ -60,8 +59,9 @@ D3DXVECTOR2 FromPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroi
 
 D3DXVECTOR2 TurnByBody(const teRigidBody& body, const D3DXVECTOR2& v)
 {
-    const float angle = body.GetAngle();
-    return Rotate(v, std::cos(angle), std::sin(angle));
+    float c, s;
+    body.GetCosSin(c, s);
+    return Rotate(v, c, s);
 }
 
 /// A copy of the polygon with its centroid subtracted from every scaled vertex.
@@ -285,13 +285,15 @@ bool teCollideCircles(teShape* a, teShape* b, teContactList& contacts)
 bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
 {
     const teShapeSphere* circle = static_cast<const teShapeSphere*>(a);
-    const teShapePolygon polygon = CentredCopy(*static_cast<const teShapePolygon*>(b));
+    // The vertices relative to the centroid, formed on the way instead of in a copy.
+    const teShapePolygon& polygon = *static_cast<const teShapePolygon*>(b);
     if (polygon.count <= 0)
         return false;
+    const D3DXVECTOR2 centroid = polygon.centroid;
     teRigidBody* bodyA = a->body;
     teRigidBody* bodyB = b->body;
     const float r = circle->radius;
-    const D3DXVECTOR2 c = ToPolygonFrame(*bodyB, b->centroid, bodyA->GetPosition());
+    const D3DXVECTOR2 c = ToPolygonFrame(*bodyB, centroid, bodyA->GetPosition());
 
     D3DXVECTOR2 localNormal;
     float penetration;
@@ -301,7 +303,7 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
         int kept = 0;
         for (int i = 0; i < polygon.count; ++i)
         {
-            const float s = Dot(polygon.normals[i], c - polygon.scaledVertices[i]);
+            const float s = Dot(polygon.normals[i], c - (polygon.scaledVertices[i] - centroid));
             if (s > r)
                 return false;
             if (s > largest)
@@ -315,8 +317,8 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
     }
     else
     {
-        const D3DXVECTOR2& v0 = polygon.scaledVertices[0];
-        const D3DXVECTOR2& v1 = polygon.scaledVertices[polygon.count > 1 ? 1 : 0];
+        const D3DXVECTOR2 v0 = polygon.scaledVertices[0] - centroid;
+        const D3DXVECTOR2 v1 = polygon.scaledVertices[polygon.count > 1 ? 1 : 0] - centroid;
         const D3DXVECTOR2 d = c - ClosestPointOnSegment(c, v0, v1);
         const float distanceSq = LengthSq(d);
         if (distanceSq > r * r)
@@ -331,7 +333,7 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
         penetration = r - distance;
     }
     const D3DXVECTOR2 n = TurnByBody(*bodyB, localNormal);
-    const D3DXVECTOR2 point = FromPolygonFrame(*bodyB, b->centroid, c - localNormal * r);
+    const D3DXVECTOR2 point = FromPolygonFrame(*bodyB, centroid, c - localNormal * r);
     contacts.Append(bodyA, bodyB, n, point, penetration);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Engine/Physics/RigidBody.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Core/AssertDialog.h"
 #include "Engine/Core/ObjectAllocator.h"
@@ -108,9 +109,8 @@ void teRigidBody::CalculateMassProperties()
 // (the ones the outline turns with).
 void teRigidBody::UpdateTransform()
 {
-    const float angle = state[TE_STATE_ANGLE];
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    float c, s;
+    GetCosSin(c, s);
     const float x = state[TE_STATE_X];
     const float y = state[TE_STATE_Y];
     // Rows of the rotation: (c, s, 0, 0), (-s, c, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1); of the
@@ -127,6 +127,33 @@ void teRigidBody::UpdateTransform()
     const D3DXVECTOR2 pivot = GetCentreOfMass();
     for (int i = 0; i < polygon->count; ++i)
         polygon->worldVertices[i] = Rotate(polygon->scaledVertices[i] - localCentre, c, s) + pivot;
+}
+
+const D3DXMATRIX* teRigidBody::GetInverseWorldMatrix() const
+{
+    if (!m_inverseKnown || std::memcmp(&m_inverseOf, &worldMatrix, sizeof worldMatrix) != 0)
+    {
+        m_inverseOf = worldMatrix;
+        m_inverseExists = D3DXMatrixInverse(&m_inverse, nullptr, &worldMatrix) != nullptr;
+        m_inverseKnown = true;
+    }
+    return m_inverseExists ? &m_inverse : nullptr;
+}
+
+void teRigidBody::GetCosSin(float& c, float& s) const
+{
+    const float angle = state[TE_STATE_ANGLE];
+    uint32_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    if (!m_trigKnown || bits != m_trigAngleBits)
+    {
+        m_cos = std::cos(angle);
+        m_sin = std::sin(angle);
+        m_trigAngleBits = bits;
+        m_trigKnown = true;
+    }
+    c = m_cos;
+    s = m_sin;
 }
 
 namespace
