@@ -180,6 +180,86 @@ bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teVertexRows& a, cons
     return false;
 }
 
+#if defined(__SSE2__)
+/// A four-vertex polygon's world vertices as a register of x and one of y.
+struct teQuad
+{
+    __m128 x, y;
+
+    explicit teQuad(const teShapePolygon& polygon)
+    {
+        const __m128 lo = _mm_loadu_ps(&polygon.worldVertices[0].x); // x0 y0 x1 y1
+        const __m128 hi = _mm_loadu_ps(&polygon.worldVertices[2].x); // x2 y2 x3 y3
+        x = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+
+    /// The axes of the four edges, edge i running from vertex i - 1 to vertex i: (-e.y, e.x).
+    void EdgeAxes(__m128& ax, __m128& ay) const
+    {
+        const __m128 ex = _mm_sub_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 1, 0, 3)));
+        const __m128 ey = _mm_sub_ps(y, _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 1, 0, 3)));
+        ax = _mm_xor_ps(ey, _mm_set1_ps(-0.0f));
+        ay = ex;
+    }
+
+    /// Minimum and maximum of dot(vertex, axis) for four axes at once (one per lane).
+    void Project(__m128 ax, __m128 ay, __m128& min, __m128& max) const
+    {
+        const __m128 d0 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0x00), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0x00), ay));
+        const __m128 d1 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0x55), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0x55), ay));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0xAA), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0xAA), ay));
+        const __m128 d3 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0xFF), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0xFF), ay));
+        min = _mm_min_ps(_mm_min_ps(d0, d1), _mm_min_ps(d2, d3));
+        max = _mm_max_ps(_mm_max_ps(d0, d1), _mm_max_ps(d2, d3));
+    }
+};
+
+/// The separating-axis test of two four-vertex polygons with the eight edge axes taken four to a
+/// register: each lane does what SeparatedOnAxis does for its axis. The pair is apart when any
+/// axis separates it (the ordered test stops at the first, with the same answer); otherwise the
+/// shortest push is taken over the axes in their order, A's edges then B's, the earlier axis
+/// winning a tie, as the ordered test takes it. True when apart.
+bool SeparatedQuads(const teShapePolygon& pa, const teShapePolygon& pb, tePushVector& minimum)
+{
+    const teQuad a(pa), b(pb);
+    alignas(16) float pushX[8], pushY[8], pushSq[8];
+    int valid = 0;
+    for (int group = 0; group < 2; ++group)
+    {
+        __m128 ax, ay;
+        (group == 0 ? a : b).EdgeAxes(ax, ay);
+        __m128 minA, maxA, minB, maxB;
+        a.Project(ax, ay, minA, maxA);
+        b.Project(ax, ay, minB, maxB);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 axisSq = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
+        const __m128 used = _mm_cmpgt_ps(axisSq, zero); // a repeated vertex gives no axis
+        const __m128 t1 = _mm_sub_ps(maxB, minA);
+        const __m128 t2 = _mm_sub_ps(minB, maxA);
+        const __m128 apart = _mm_and_ps(used, _mm_or_ps(_mm_cmplt_ps(t1, zero), _mm_cmpgt_ps(t2, zero)));
+        if (_mm_movemask_ps(apart) != 0)
+            return true;
+        const __m128 firstShorter = _mm_cmplt_ps(t1, _mm_sub_ps(maxA, minB));
+        const __m128 d = _mm_or_ps(_mm_and_ps(firstShorter, t1), _mm_andnot_ps(firstShorter, t2));
+        const __m128 q = _mm_div_ps(d, axisSq);
+        const __m128 px = _mm_mul_ps(ax, q);
+        const __m128 py = _mm_mul_ps(ay, q);
+        _mm_store_ps(pushX + 4 * group, px);
+        _mm_store_ps(pushY + 4 * group, py);
+        _mm_store_ps(pushSq + 4 * group, _mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(py, py)));
+        valid |= _mm_movemask_ps(used) << (4 * group);
+    }
+    for (int k = 0; k < 8; ++k)
+        if ((valid & (1 << k)) && pushSq[k] < minimum.lengthSq)
+        {
+            minimum.push = D3DXVECTOR2(pushX[k], pushY[k]);
+            minimum.lengthSq = pushSq[k];
+        }
+    return false;
+}
+#endif
+
 /// The (at most two) world vertices deepest along the direction, in vertex order.
 teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
 {
@@ -353,10 +433,20 @@ bool teCollidePolygons(teShape* a, teShape* b, teContactList& contacts)
         return false;
 
     tePushVector minimum;
-    const teVertexRows rowsA(pa);
-    const teVertexRows rowsB(pb);
-    if (SeparatedOnEdgesOf(pa, rowsA, rowsB, minimum) || SeparatedOnEdgesOf(pb, rowsA, rowsB, minimum))
-        return false;
+#if defined(__SSE2__)
+    if (pa.count == 4 && pb.count == 4)
+    {
+        if (SeparatedQuads(pa, pb, minimum))
+            return false;
+    }
+    else
+#endif
+    {
+        const teVertexRows rowsA(pa);
+        const teVertexRows rowsB(pb);
+        if (SeparatedOnEdgesOf(pa, rowsA, rowsB, minimum) || SeparatedOnEdgesOf(pb, rowsA, rowsB, minimum))
+            return false;
+    }
     if (minimum.lengthSq < FLT_EPSILON)
         return false;
     D3DXVECTOR2 n;
