@@ -54,6 +54,9 @@ tePhysicsWorld::~tePhysicsWorld()
     }
     // Bodies waiting for deletion are still in the list and went with it.
     m_pendingDeletes.clear();
+    for (teRigidBody* body : m_pendingAdds)
+        delete body;
+    m_pendingAdds.clear();
 }
 
 teRigidBody* tePhysicsWorld::CreateBody()
@@ -65,6 +68,14 @@ void tePhysicsWorld::AddBody(teRigidBody* body)
 {
     if (!body)
         return;
+    if (stepping)
+    {
+        // A body made from a collision report joins after the step, so the contact walk and the
+        // body list of this step stay as they are.
+        if (std::find(m_pendingAdds.begin(), m_pendingAdds.end(), body) == m_pendingAdds.end())
+            m_pendingAdds.push_back(body);
+        return;
+    }
     body->Finalize();
     bodies.push_back(body);
     broadphase.AddBody(body);
@@ -76,6 +87,14 @@ void tePhysicsWorld::DeleteBody(teRigidBody* body)
     teAssert(body, "Trying to delete null body!");
     if (!body)
         return;
+    const auto waiting = std::find(m_pendingAdds.begin(), m_pendingAdds.end(), body);
+    if (waiting != m_pendingAdds.end())
+    {
+        // Never in the list or the broadphase, so no contact points at it.
+        m_pendingAdds.erase(waiting);
+        delete body;
+        return;
+    }
     if (stepping)
     {
         // Contacts of this step still point at the body: it goes at the end of the step.
@@ -227,6 +246,10 @@ void tePhysicsWorld::Step(float dt)
     pending.swap(m_pendingDeletes);
     for (teRigidBody* body : pending)
         DestroyBody(body);
+    std::vector<teRigidBody*> added;
+    added.swap(m_pendingAdds);
+    for (teRigidBody* body : added)
+        AddBody(body);
 }
 
 void tePhysicsWorld::IntegrateForces(float dt)

@@ -164,6 +164,10 @@ public:
     /// Hands the child to the CT_MODEL component, creating one (through the component registry)
     /// when there is none; the component counts a reference on the child and owns it.
     void AddModel(Entity* child);
+    /// Hands the system to the CT_PARTICLESYSTEM component, creating one when there is none; the
+    /// system (which lives in a world) then follows this entity's position, rotation and shown
+    /// state and is removed from the world with the component (PSystemComponent.h).
+    void AddParticleSystem(Entity* system);
 
     // --- References -----------------------------------------------------------------------------
 
