@@ -68,15 +68,20 @@ void tePhysicsWorld::AddBody(teRigidBody* body)
 {
     if (!body)
         return;
+    body->Finalize();
     if (stepping)
     {
-        // A body made from a collision report joins after the step, so the contact walk and the
-        // body list of this step stay as they are.
+        // A body made from a collision report joins the list and the broadphase after the
+        // step, so the contact walk of this step stays as it is.
         if (std::find(m_pendingAdds.begin(), m_pendingAdds.end(), body) == m_pendingAdds.end())
             m_pendingAdds.push_back(body);
         return;
     }
-    body->Finalize();
+    InsertBody(body);
+}
+
+void tePhysicsWorld::InsertBody(teRigidBody* body)
+{
     bodies.push_back(body);
     broadphase.AddBody(body);
     ++m_bodyCount;
@@ -249,7 +254,7 @@ void tePhysicsWorld::Step(float dt)
     std::vector<teRigidBody*> added;
     added.swap(m_pendingAdds);
     for (teRigidBody* body : added)
-        AddBody(body);
+        InsertBody(body);
 }
 
 void tePhysicsWorld::IntegrateForces(float dt)

@@ -104,8 +104,8 @@ public:
     /// A new body from the pool with the default values; not added.
     teRigidBody* CreateBody();
     /// Finalize, then the body list and the broadphase. The world owns the body from now on.
-    /// Inside a step (from a collision report) the body waits and joins at the end of the step,
-    /// finalized with the values it has then.
+    /// Inside a step (from a collision report) the body is finalized at once but joins the list
+    /// and the broadphase at the end of the step.
     void AddBody(teRigidBody* body);
     /// Removes and destroys the body, and deletes every joint that uses it; bodies resting on it
     /// are woken. Inside a step (from a collision report) it happens at the end of the step. A
@@ -174,6 +174,8 @@ public:
 private:
     void SleepPass();
     void DestroyBody(teRigidBody* body);
+    /// The body list and the broadphase.
+    void InsertBody(teRigidBody* body);
     void WakeBodiesTouching(const teRigidBody* body);
     Entity* FindEntity(int entityId) const;
 

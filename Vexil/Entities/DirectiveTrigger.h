@@ -13,7 +13,20 @@
 #include "Engine/Scene/UseLine.h"
 #include "Vexil/Entities/BaseTrigger.h"
 
-class teDirectiveTrigger : public baseTrigger, public teUseLine
+/// The entity side of the path: routes the entity's text record to the polyline's writer and
+/// reader, whose names it shares.
+class vxDirectiveTriggerBase : public baseTrigger
+{
+public:
+    void WriteText(FILE* stream) override { WritePathText(stream); }
+    void ReadText(FILE* stream) override { ReadPathText(stream); }
+
+protected:
+    virtual void WritePathText(FILE* stream) = 0;
+    virtual void ReadPathText(FILE* stream) = 0;
+};
+
+class teDirectiveTrigger : public vxDirectiveTriggerBase, public teUseLine
 {
 public:
     void OnCollision(const teCollisionInfo& info) override;
@@ -28,13 +41,17 @@ public:
     /// The first point as given; each later one is lined up with the previous point: when
     /// |dx| > |dy| it takes the previous y (a horizontal leg), otherwise the previous x.
     void AddPoint(const D3DXVECTOR3& point) override;
-    void WriteText(FILE* stream) override;
-    void ReadText(FILE* stream) override;
+    using teUseLine::ReadText;
+    using teUseLine::WriteText;
 
     bool IsMoving() const { return m_moving; }
     unsigned GetPointIndex() const { return m_pointIndex; }
     const D3DXVECTOR3& GetStep() const { return m_step; }
     teRigidBody* GetHeldBody() const { return m_heldBody; }
+
+protected:
+    void WritePathText(FILE* stream) override { teUseLine::WriteText(stream); }
+    void ReadPathText(FILE* stream) override { teUseLine::ReadText(stream); }
 
 private:
     /// Unit vector from a to b times length ((0, 0, 0) when they coincide).

@@ -56,8 +56,10 @@ public:
     float GetSpawnParamA() const { return m_paramA; }
     teWorld* GetWorld() const { return m_world; }
 
-private:
+    /// What one spawn routine makes (SpawnTrigger.cpp).
     struct Kind;
+
+private:
     void Spawn(const Kind& kind, Entity* target);
 
     teWorld* m_world;   ///< borrowed: active at construction
@@ -91,7 +93,10 @@ public:
     /// Size 0; the spawner is added to the active world (ET_GENERAL) and removed from it with
     /// the trigger. No spawn mode.
     explicit teTrigger(Spawner* spawner);
+    /// Deletes its own spawner.
     ~teTrigger() override;
+    /// A spawner in the world is asked to go from the world (once), then the base's.
+    void DeleteComponents() override;
 
     void SetWidth(float width) { m_width = width; }
     void SetHeight(float height) { m_height = height; }
@@ -126,5 +131,6 @@ private:
     int32_t m_spareValue = 0;
     Spawner* m_spawner = nullptr;
     bool m_ownsSpawner = false; ///< made by the default constructor
+    bool m_spawnerReleased = false;
     int32_t m_spawnMode = VX_SPAWN_NONE;
 };

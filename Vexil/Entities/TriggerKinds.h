@@ -131,6 +131,8 @@ public:
 class teSlowMoTrigger : public baseTrigger
 {
 public:
+    /// Still slowing (the player never left): the HUD's hold and the time scale are put back.
+    ~teSlowMoTrigger() override;
     void OnCollision(const teCollisionInfo& info) override;
     void Update(float dt) override;
     /// Once: the HUD's hold toggled back and the time scale reset to 1.
@@ -162,8 +164,8 @@ private:
 class teGhostDoorTrigger : public baseTrigger
 {
 public:
-    /// Removes the door it made from the active world.
-    ~teGhostDoorTrigger() override;
+    /// Asks the active world to remove the door it made, then the base's.
+    void DeleteComponents() override;
     void OnCollision(const teCollisionInfo& info) override;
     /// Exit handling; after the exit counts Delay down and then makes the door.
     void Update(float dt) override;
@@ -174,6 +176,8 @@ public:
     int GetDoorId() const { return m_doorId; }
 
 private:
+    void MakeDoor();
+
     D3DXVECTOR2 m_impulse{0.f, 0.f};
     int m_doorId = -1;
     float m_delay = 0.5f;
