@@ -21,6 +21,7 @@
 #include "Platform/D3DX9/Math.h"
 
 class Component;
+class ParticleSystem;
 struct teCollisionInfo;
 class teFileIO;
 class teMessage;
@@ -165,9 +166,9 @@ public:
     /// when there is none; the component counts a reference on the child and owns it.
     void AddModel(Entity* child);
     /// Hands the system to the CT_PARTICLESYSTEM component, creating one when there is none; the
-    /// system (which lives in a world) then follows this entity's position, rotation and shown
-    /// state and is removed from the world with the component (PSystemComponent.h).
-    void AddParticleSystem(Entity* system);
+    /// component counts a reference on the system, moves it with the entity and removes it from
+    /// the active world when it goes. A null system does nothing.
+    void AddParticleSystem(ParticleSystem* system);
 
     // --- References -----------------------------------------------------------------------------
 

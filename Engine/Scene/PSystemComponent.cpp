@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Entity.h"
-#include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 
 tePSystemComponent::tePSystemComponent(Entity* owner) : Component(owner)
@@ -14,15 +14,18 @@ tePSystemComponent::tePSystemComponent(Entity* owner) : Component(owner)
 tePSystemComponent::~tePSystemComponent()
 {
     teWorld* world = teWorld::GetActive();
-    for (Entity* system : m_systems)
+    while (!m_systems.empty())
     {
+        ParticleSystem* system = m_systems.back();
+        m_systems.pop_back();
         if (world)
             world->RemoveEntity(static_cast<int>(system->GetId()));
+        system->KillEmitters();
         system->Release();
     }
 }
 
-void tePSystemComponent::AddSystem(Entity* system)
+void tePSystemComponent::AddSystem(ParticleSystem* system)
 {
     if (!system || std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end())
         return;
@@ -30,7 +33,7 @@ void tePSystemComponent::AddSystem(Entity* system)
     m_systems.push_back(system);
 }
 
-Entity* tePSystemComponent::GetSystem(unsigned index) const
+ParticleSystem* tePSystemComponent::GetSystem(unsigned index) const
 {
     return index < m_systems.size() ? m_systems[index] : nullptr;
 }
@@ -39,14 +42,12 @@ void tePSystemComponent::Update(float)
 {
     if (!m_owner)
         return;
-    const D3DXVECTOR3 position = *m_owner->GetPosition();
-    const D3DXVECTOR3 rotation = *m_owner->GetRotation();
-    for (Entity* system : m_systems)
+    for (ParticleSystem* system : m_systems)
     {
-        if (*system->GetPosition() != position)
-            system->SetPosition(position);
-        if (*system->GetRotation() != rotation)
-            system->SetRotation(rotation);
+        if (m_followPosition)
+            system->SetPosition(*m_owner->GetPosition());
+        if (m_followRotation)
+            system->SetRotation(*m_owner->GetRotation());
         if (m_owner->IsShown())
             system->Show();
         else
@@ -54,23 +55,6 @@ void tePSystemComponent::Update(float)
     }
 }
 
-void tePSystemComponent::Render() {}
-
-void Entity::AddParticleSystem(Entity* system)
+void tePSystemComponent::Render()
 {
-    if (!system)
-        return;
-    auto* component = static_cast<tePSystemComponent*>(GetComponent(CT_PARTICLESYSTEM));
-    if (!component)
-    {
-        component = static_cast<tePSystemComponent*>(teCreateComponent(CT_PARTICLESYSTEM, this));
-        if (!component)
-            return;
-        if (AddComponent(component) != 0)
-        {
-            delete component;
-            return;
-        }
-    }
-    component->AddSystem(system);
 }

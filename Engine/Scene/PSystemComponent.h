@@ -1,40 +1,49 @@
-// tePSystemComponent: the particle systems that go with an entity (its trail, its aura, the
-// flare of a goal).
+// tePSystemComponent: particle systems that follow their entity.
 //
-// The systems themselves live in a world (category ET_PARTICLESYSTEM), which updates and draws
-// them; the component counts a reference on each, keeps them at its owner's position and
-// rotation and shows or hides them with the owner. When the component goes (its owner was
-// removed or deleted) it asks the active world to remove each system and releases it, so an
-// effect never outlives what it was attached to. Entity::AddParticleSystem creates the component
-// on first use.
+// The systems are world entities of their own (category ET_PARTICLESYSTEM), drawn by the world;
+// the component only holds one reference on each and, every frame, moves and turns them to its
+// owner and shows or hides them with it. When the component goes it asks the active world to
+// remove its systems, stops their emitters and releases them. Entity::AddParticleSystem makes the
+// component on demand; it never attaches itself.
 #pragma once
 
 #include <vector>
 
 #include "Engine/Scene/Component.h"
 
-class Entity;
+class ParticleSystem;
 
 class tePSystemComponent : public Component
 {
 public:
-    /// Type CT_PARTICLESYSTEM, no systems. Does not attach itself.
+    /// Type CT_PARTICLESYSTEM, no systems, follows position and rotation. Does not attach itself.
     explicit tePSystemComponent(Entity* owner);
-    /// Queues the removal of every system from the active world and releases it.
+    /// From the last system to the first: queued for removal from the active world, emitters
+    /// stopped, reference released.
     ~tePSystemComponent() override;
 
-    /// Appends the system and counts a reference on it. Null or a system already held is ignored.
-    virtual void AddSystem(Entity* system);
-    /// The index-th system in insertion order, or null past the end.
-    virtual Entity* GetSystem(unsigned index) const;
-    virtual unsigned GetSystemCount() const { return static_cast<unsigned>(m_systems.size()); }
+    /// Appends the system and counts a reference on it. Null, or a system held already, is
+    /// ignored (a system is released once per holding).
+    virtual void AddSystem(ParticleSystem* system);
+    /// Present for the editors; does nothing.
+    virtual void RemoveSystem(int) {}
+    /// The system at the index, or null when the index is not below the count.
+    ParticleSystem* GetSystem(unsigned index) const;
+    unsigned GetSystemCount() const { return static_cast<unsigned>(m_systems.size()); }
 
-    /// Every system takes the owner's position and rotation (only when they differ, so a system
-    /// that does not move is not marked dirty) and the owner's shown state.
+    void SetFollowPosition(bool follow) { m_followPosition = follow; }
+    void SetFollowRotation(bool follow) { m_followRotation = follow; }
+    bool IsFollowingPosition() const { return m_followPosition; }
+    bool IsFollowingRotation() const { return m_followRotation; }
+
+    /// Each system in order: the owner's position and rotation (as the follow flags say), then
+    /// shown or hidden as the owner is.
     void Update(float dt) override;
     /// Nothing: the world draws the systems.
     void Render() override;
 
 private:
-    std::vector<Entity*> m_systems; ///< referenced; owned by their world
+    std::vector<ParticleSystem*> m_systems; ///< one reference each
+    bool m_followPosition = true;
+    bool m_followRotation = true;
 };

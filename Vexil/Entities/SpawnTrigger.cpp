@@ -4,6 +4,7 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
 #include "Engine/Render/Lights.h"
+#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/EntityFile.h"
@@ -115,7 +116,8 @@ void Spawner::Spawn(const Kind& kind, Entity* target)
             world->AddEntity(enemy, ET_ENEMY);
         ++m_spawned;
 
-        if (Entity* particles = teCreateEntity(kind.particles))
+        Entity* made = teCreateEntity(kind.particles);
+        if (auto* particles = dynamic_cast<ParticleSystem*>(made))
         {
             if (teWorld* active = teWorld::GetActive())
                 active->AddEntity(particles, ET_PARTICLESYSTEM);
@@ -123,6 +125,8 @@ void Spawner::Spawn(const Kind& kind, Entity* target)
             if (particles->GetRefCount() == 0)
                 delete particles;
         }
+        else
+            delete made;
 
         if (auto* actions = static_cast<teActionComponent*>(teCreateComponent(CT_ACTION, enemy)))
         {

@@ -48,13 +48,16 @@ void teBounceBackTrigger::OnCollision(const teCollisionInfo& info)
 
 void teBounceBackTrigger::AddWallEffect()
 {
-    Entity* wall = teCreateEntity("ParticleSystemWall");
+    Entity* made = teCreateEntity("ParticleSystemWall");
+    auto* wall = dynamic_cast<ParticleSystem*>(made);
     if (!wall)
+    {
+        delete made;
         return;
+    }
     wall->SetPosition(m_position.x, m_position.y - m_height, m_position.z);
     // The wall follows the trigger; its emitters stay Height below it.
-    if (auto* system = dynamic_cast<ParticleSystem*>(wall))
-        system->SetOffset(0.f, -m_height, 0.f);
+    wall->SetOffset(0.f, -m_height, 0.f);
     if (teWorld* world = teWorld::GetActive())
         world->AddEntity(wall, ET_PARTICLESYSTEM);
     AddParticleSystem(wall);
