@@ -3,8 +3,18 @@
 #include "Engine/Core/AudioManager.h"
 #include "Engine/Core/GameCore.h"
 #include "Engine/Core/InputManager.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
+
+namespace
+{
+uint32_t vxTriggerRandomFallback()
+{
+    static teRandom random(5489u);
+    return random.NextUInt32();
+}
+} // namespace
 
 vxTriggerLinks& vxGetTriggerLinks()
 {
@@ -38,6 +48,10 @@ void vxInstallGameTriggerLinks()
             return;
         audio->PlaySoundEffect(resources->GetSound(path, false, 0));
     };
+    links.nextRandom = []() -> uint32_t {
+        teRandom* random = teGetSecondRandom();
+        return random ? random->NextUInt32() : vxTriggerRandomFallback();
+    };
     // The player, the respawn point, the HUD's hold, instruction cards, bomb spawners and the
     // enemies' actions are wired here as their classes join the game.
 }
@@ -63,4 +77,10 @@ tePostprocessing* vxTriggerPostprocessing()
 {
     const vxTriggerLinks& links = vxGetTriggerLinks();
     return links.postprocessing ? links.postprocessing() : nullptr;
+}
+
+uint32_t vxTriggerRandom()
+{
+    const vxTriggerLinks& links = vxGetTriggerLinks();
+    return links.nextRandom ? links.nextRandom() : vxTriggerRandomFallback();
 }

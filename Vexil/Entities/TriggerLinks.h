@@ -8,6 +8,7 @@
 // A call left empty does nothing (and a query answers "no").
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,8 @@ struct vxTriggerLinks
     std::function<teAction*(Entity* owner, float maxSpeed, const char* projectile, Entity* target,
                             float fireRate)>
         makeEnemyAction;
+    /// The next number of the game's random generator (the falling fire's depth and place).
+    std::function<uint32_t()> nextRandom;
 };
 
 /// The process-wide table.
@@ -60,3 +63,5 @@ int vxPlayerMorph(Entity* entity);
 bool vxIsPlayer(Entity* entity);
 bool vxKeyDown(int code);
 tePostprocessing* vxTriggerPostprocessing();
+/// The game's generator, or a generator of the triggers' own when there is none (or no link).
+uint32_t vxTriggerRandom();
