@@ -4,9 +4,9 @@
 #include <deque>
 
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitter.h"
-#include "Engine/Scene/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
 #include "Vexil/Entities/FallingFire.h"

@@ -7,13 +7,13 @@
 #include <typeinfo>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/LightComponent.h"
 #include "Engine/Scene/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Support/TempDir.h"
