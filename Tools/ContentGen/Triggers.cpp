@@ -3,8 +3,6 @@
 // play. Every mesh has a texture of its own colour, so the kinds are told apart on screen.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "Tools/ContentGen/Content.h"
@@ -147,22 +145,6 @@ XMesh Textured(XMesh mesh, const char* texture)
     return mesh;
 }
 
-/// Writes a file made by a scratch-file encoder the way every other file is written.
-int PutOgg(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
-{
-    const std::string scratchRelative = relative + ".part";
-    const std::string scratch = root + "/" + scratchRelative;
-    int failures = 0;
-    if (WriteFile(root, scratchRelative, {}) && EncodeOggVorbis(scratch, rate, samples))
-    {
-        std::ifstream in(scratch, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        failures += WriteFile(root, relative, bytes) ? 0 : 1;
-    }
-    std::remove(scratch.c_str());
-    return failures;
-}
-
 /// A spoken-word stand-in: one voiced, falling-pitch syllable per entry, with vowel-like
 /// overtones, so each clip sounds like a short exclamation of its own rhythm.
 std::vector<float> Voice(int rate, const std::vector<float>& syllablePitches)
@@ -278,8 +260,9 @@ int GenerateTriggerContent(const std::string& root)
         {"holywow", {220.f, 200.f, 330.f}},
     };
     for (const auto& clip : clips)
-        failures += PutOgg(root, std::string("Resources/Sound/SoundEffects/") + clip.first + ".ogg", rate,
-                           Voice(rate, clip.second));
+        // Without a Vorbis encoder there are no clips (as for every Ogg file of the generator).
+        WriteOggVorbis(root, std::string("Resources/Sound/SoundEffects/") + clip.first + ".ogg", rate,
+                       Voice(rate, clip.second));
     return failures;
 }
 

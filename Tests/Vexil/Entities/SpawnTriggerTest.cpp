@@ -14,7 +14,7 @@
 #include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/PSystemComponent.h"
+#include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Render/Postprocessing.h"
-#include "Engine/Scene/PSystemComponent.h"
+#include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
