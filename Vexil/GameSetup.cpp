@@ -6,13 +6,15 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
 {
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
-    vxRegisterPlayerEntities();
     vxRegisterHUD();
+    vxRegisterPlayerEntities();
+    vxInstallStateTrace();
     vxRegisterObjectEntities();
     vxRegisterTriggerEntities();
 }

@@ -13,6 +13,7 @@
 #include "Vexil/Entities/Enemy.h"
 #include "Vexil/Entities/LevelPieces.h"
 #include "Vexil/Entities/Player.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -88,7 +89,10 @@ void vxInstallGameTriggerLinks()
         action->SetFireRate(fireRate);
         return action;
     };
-    // The HUD's hold is wired here once the HUD offers it.
+    links.toggleHudHold = [] {
+        if (vxHUD* hud = vxGetHUD())
+            hud->ToggleHold();
+    };
 }
 
 int vxTriggerPlayerMorph(Entity* entity)
