@@ -248,8 +248,7 @@ void vxFallingRock::SetLifetime(float seconds)
 
 void vxFallingRock::Update(float dt)
 {
-    Entity::Update(dt);
-    UpdateWorldMatrix();
+    teProjectile::Update(dt);
     if (!m_body)
         return;
     D3DXVECTOR2 v(m_body->state[TE_STATE_PX] * m_body->invMass, m_body->state[TE_STATE_PY] * m_body->invMass);
