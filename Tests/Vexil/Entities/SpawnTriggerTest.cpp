@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <map>
 #include <set>
@@ -18,6 +20,8 @@
 #include "Engine/Scene/Registries.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
+#include "Vexil/Entities/Action.h"
+#include "Vexil/Entities/Enemy.h"
 #include "Vexil/Entities/SpawnTrigger.h"
 #include "Vexil/Entities/WinTrigger.h"
 
@@ -367,6 +371,74 @@ TEST_F(WinTriggerTest, OnlyThePlayersCollisionIdWinsAndEveryTouchWritesFour)
     MovePlayer(195.f, 80.f);
     Frames(2);
     EXPECT_EQ(status, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+/// The game's own content and links: the real enemy descriptions, the real action.
+class SpawnRealContentTest : public TriggerWorld
+{
+protected:
+    TempDir dir;
+    void SetUp() override
+    {
+        TriggerWorld::SetUp();
+        vxInstallGameTriggerLinks();
+        dir.Enter();
+        for (const char* name : {"IceEnemy", "FireEnemy", "DarknessEnemy"})
+        {
+            std::ifstream in(std::string(TE_SOURCE_DIR) + "/Resources/Entities/" + name + ".xml", std::ios::binary);
+            dir.Write(std::string("Resources/Entities/") + name + ".xml",
+                      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        }
+    }
+};
+
+TEST_F(SpawnRealContentTest, TheShippedDescriptionsMakeArmedEnemiesOfGroupTwo)
+{
+    struct Case
+    {
+        int mode;
+        const char* projectile;
+        float fireRate;
+    };
+    const Case cases[] = {{VX_SPAWN_FIRE, "FlameProjectile", 1.5f},
+                          {VX_SPAWN_ICE, "BoxyProjectile", 1.5f},
+                          {VX_SPAWN_DARKNESS, "DarknessProjectile", 1.5f},
+                          {VX_SPAWN_LINE_ICE, "BoxyProjectile", 0.f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        auto* spawner = new Spawner();
+        auto* trigger = new teTrigger(spawner);
+        trigger->SetSpawnMode(c.mode);
+        trigger->SetSpawnBudget(1);
+        trigger->SetBatchSize(1);
+        world->AddEntity(trigger, ET_GENERAL);
+        const unsigned first = Entity::GetNextId();
+        Touch(*trigger, player, 0);
+        teEnemy* enemy = nullptr;
+        for (unsigned id = first; id < Entity::GetNextId() && !enemy; ++id)
+            enemy = dynamic_cast<teEnemy*>(world->FindEntity(static_cast<int>(id)));
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_NE(Body(enemy), nullptr);
+        EXPECT_EQ(Body(enemy)->CollisionID, 2);
+        EXPECT_NE(enemy->GetComponent(CT_MODEL), nullptr); // the kind's own mesh
+        auto* actions = static_cast<teActionComponent*>(enemy->GetComponent(CT_ACTION));
+        ASSERT_NE(actions, nullptr);
+        teAction* action = actions->GetSingleAction();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetProjectileType(), c.projectile);
+        EXPECT_EQ(action->GetAim(), &teAimAtTarget);
+        EXPECT_FLOAT_EQ(action->GetFireRate(), c.fireRate);
+        EXPECT_FLOAT_EQ(action->GetMaxSpeed(), 30.f);
+        EXPECT_EQ(action->GetTarget(), player);
+        EXPECT_TRUE(action->IsMoveEnabled());
+    }
+    Frames(3);
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include "Engine/Scene/Registries.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
+#include "Vexil/Entities/Enemy.h"
+#include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/PostProcessorTrigger.h"
 #include "Vexil/Entities/TriggerKinds.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -464,6 +467,60 @@ TEST_F(TriggerKindsTest, BounceBackTriggerIsMadeByName)
 {
     std::unique_ptr<Entity> made(teCreateEntity("BounceBackTrigger"));
     EXPECT_NE(dynamic_cast<teBounceBackTrigger*>(made.get()), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+/// The game's own links: the real HUD, the respawn point and the player class.
+class TriggerGameLinksTest : public TriggerWorld
+{
+protected:
+    vxHUD hud;
+    vxHUD* savedHud = nullptr;
+    void SetUp() override
+    {
+        TriggerWorld::SetUp();
+        vxInstallGameTriggerLinks();
+        savedHud = vxGetHUD();
+        vxSetHUD(&hud);
+    }
+    void TearDown() override
+    {
+        TriggerWorld::TearDown();
+        vxSetHUD(savedHud);
+        teRespawnPoint::Set(D3DXVECTOR3(0.f, 0.f, 0.f));
+    }
+};
+
+TEST_F(TriggerGameLinksTest, SlowMotionHoldsTheHudAndCheckpointsMoveTheRespawnPoint)
+{
+    teSlowMoTrigger slow;
+    slow.SetTimeScale(0.5f);
+    Touch(slow, player, 0);
+    EXPECT_TRUE(hud.IsHeld());
+    slow.Update(kFrame);
+    slow.Update(kFrame); // left
+    EXPECT_FALSE(hud.IsHeld());
+
+    // The checkpoint stores where the toucher stands; a death trigger sends only a real player
+    // back there (the fixture's actor is not one).
+    teCheckpointTrigger checkpoint;
+    MovePlayer(12.f, 34.f);
+    player->Update(0.f); // the entity takes its body's place
+    Touch(checkpoint, player, 0);
+    EXPECT_EQ(teRespawnPoint::Get(), D3DXVECTOR3(12.f, 34.f, 0.f));
+    teDeathTrigger pit;
+    MovePlayer(50.f, 50.f);
+    Touch(pit, player, 0);
+    EXPECT_EQ(Body(player)->GetPosition(), D3DXVECTOR2(50.f, 50.f));
+    EXPECT_EQ(vxTriggerPlayerMorph(player), -1);
+
+    std::unique_ptr<Entity> real(teCreateEntity("Player"));
+    ASSERT_NE(dynamic_cast<tePlayer*>(real.get()), nullptr);
+    EXPECT_EQ(vxTriggerPlayerMorph(real.get()), 0);
 }
 
 } // namespace
