@@ -197,6 +197,10 @@ TEST_F(TriggerKindsTest, SlowMotionHoldsTheHudAndTheTimeScaleForTheFirstPassageO
     Frames(3);
     EXPECT_EQ(holdToggles, 2);
     EXPECT_EQ(timeScales.size(), 2u);
+    world->RemoveEntity(static_cast<int>(slow->GetId()));
+    Frames(1);
+    world->CollectGarbage();
+    EXPECT_EQ(holdReleases, 0); // left properly: nothing to give back
 }
 
 TEST_F(TriggerKindsTest, ALevelLeftInsideASlowMotionTriggerGivesBackTheHudAndTheTimeScale)
@@ -209,7 +213,8 @@ TEST_F(TriggerKindsTest, ALevelLeftInsideASlowMotionTriggerGivesBackTheHudAndThe
     delete world; // the level unloads with the player still inside
     world = nullptr;
     teWorld::SetActive(nullptr);
-    EXPECT_EQ(holdToggles, 2);
+    EXPECT_EQ(holdToggles, 1);
+    EXPECT_EQ(holdReleases, 1);
     EXPECT_EQ(timeScales, (std::vector<float>{0.25f, 1.f}));
 }
 
@@ -503,6 +508,12 @@ TEST_F(TriggerGameLinksTest, SlowMotionHoldsTheHudAndCheckpointsMoveTheRespawnPo
     EXPECT_TRUE(hud.IsHeld());
     slow.Update(kFrame);
     slow.Update(kFrame); // left
+    EXPECT_FALSE(hud.IsHeld());
+    {
+        teSlowMoTrigger stayedIn;
+        Touch(stayedIn, player, 0);
+        EXPECT_TRUE(hud.IsHeld());
+    } // the level went with the player inside
     EXPECT_FALSE(hud.IsHeld());
 
     // The checkpoint stores where the toucher stands; a death trigger sends only a real player
