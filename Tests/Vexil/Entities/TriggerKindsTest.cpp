@@ -9,7 +9,9 @@
 #include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
+#include "Vexil/Entities/Bomb.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
+#include "Vexil/Entities/LevelPieces.h"
 #include "Vexil/Entities/Enemy.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/PostProcessorTrigger.h"
@@ -528,6 +530,29 @@ TEST_F(TriggerGameLinksTest, SlowMotionHoldsTheHudAndCheckpointsMoveTheRespawnPo
     Touch(pit, player, 0);
     EXPECT_EQ(Body(player)->GetPosition(), D3DXVECTOR2(50.f, 50.f));
     EXPECT_EQ(vxTriggerPlayerMorph(player), -1);
+
+    // Bomb triggers switch their spawner on every contact, from anyone.
+    teBombSpawner bombs;
+    teBombTriggerStart start(&bombs);
+    teBombTriggerEnd end(&bombs);
+    teActor crate;
+    Touch(start, &crate, 31);
+    EXPECT_TRUE(bombs.IsOn());
+    Touch(end, player, 0);
+    EXPECT_FALSE(bombs.IsOn());
+    Touch(start, player, 0);
+    EXPECT_TRUE(bombs.IsOn());
+    EXPECT_FALSE(start.IsTriggered());
+
+    // The card trigger shows a started, timed instruction board over the world.
+    teIBCreateAndShowTrigger card(L"Resources\\Textures\\Brannok\\jump.png", 10.f, 20.f, 256.f, 128.f, 3.f);
+    Touch(card, player, 0);
+    auto* board = dynamic_cast<teInstructionBoard*>(card.GetBoard());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->IsStarted());
+    EXPECT_EQ(world->GetCategorySize(teCategoryOverlay), 1u);
+    Touch(card, player, 0);
+    EXPECT_EQ(world->GetCategorySize(teCategoryOverlay), 1u);
 
     std::unique_ptr<Entity> real(teCreateEntity("Player"));
     ASSERT_NE(dynamic_cast<tePlayer*>(real.get()), nullptr);
