@@ -114,3 +114,117 @@ TEST(TriggerContent, CardsShowTheirWordAndClipsExist)
 }
 
 } // namespace
+
+// --- On the device ----------------------------------------------------------------------------
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TestDevice.h"
+
+namespace
+{
+
+class TriggerContentOnDevice : public ::testing::Test
+{
+protected:
+    static constexpr unsigned kSize = 64;
+    void SetUp() override
+    {
+        if (!device.Get())
+            GTEST_SKIP() << "no GL device";
+        const std::filesystem::path source = std::filesystem::path(TE_SOURCE_DIR) / "Resources";
+        const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources";
+        for (const char* file :
+             {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
+              "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
+              "Shaders/Effects/directionalLight.fx", "Meshes/Debug/no_mesh.x", "Textures/null_diffuse.tga",
+              "Textures/null_normal.tga", "Textures/null_specular.tga", "Textures/unknown.png",
+              "Shaders/PixelShaders/postprocessing.teps", "Textures/Volume/Random3D.dds",
+              "Meshes/Enemies/ice_enemy.x", "Meshes/Enemies/ice_enemy.png", "Meshes/Enemies/fire_enemy.x",
+              "Meshes/Enemies/fire_enemy.png", "Meshes/Enemies/darkness_enemy.x",
+              "Meshes/Enemies/darkness_enemy.png", "Meshes/Asteroid01/asteroid01.x",
+              "Meshes/Asteroid01/asteroid01.png"})
+        {
+            std::filesystem::create_directories((to / file).parent_path());
+            std::filesystem::copy_file(source / file, to / file);
+        }
+        dir.Enter();
+        teSetResourceDevice(device.Get());
+        manager = new ResourceManager();
+        teSetResourceManager(manager);
+        renderer.reset(new teRenderer(device.Get()));
+        device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        if (renderer)
+            renderer->SetCamera(nullptr);
+        camera.reset();
+        renderer.reset();
+        delete manager;
+        teSetResourceManager(nullptr);
+        teSetResourceDevice(nullptr);
+    }
+
+    /// The mesh alone in front of the camera, lit from the camera's side; the centre pixel.
+    D3DCOLOR Shot(const wchar_t* directory, const wchar_t* file, float distance)
+    {
+        world.reset(new teWorld());
+        auto* mesh = new teMesh();
+        mesh->LoadMesh(directory, file);
+        world->AddEntity(mesh, ET_GENERAL);
+        auto* light = new teDirectionalLight();
+        light->SetPosition(0.f, 0.f, -5.f);
+        world->AddEntity(light, ET_LIGHT);
+        camera.reset(new teBasicCamera(CT_AIM));
+        camera->SetPosition(0.f, 0.f, -distance);
+        camera->SetAim(0.f, 0.f, 0.f);
+        camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+        renderer->SetCamera(camera.get());
+        renderer->SetWorld(world.get());
+        renderer->SetDeferredShading(true);
+        camera->Update(0.016f);
+        world->Update(0.016f);
+        renderer->Update(0.016f);
+        renderer->Draw();
+        return device.ReadPixel(kSize / 2, kSize / 2);
+    }
+
+    TempDir dir;
+    TestDevice device{kSize, kSize};
+    ResourceManager* manager = nullptr;
+    std::unique_ptr<teRenderer> renderer;
+    std::unique_ptr<teWorld> world;
+    std::unique_ptr<teBasicCamera> camera;
+};
+
+int Red(D3DCOLOR c) { return int((c >> 16) & 0xFF); }
+int Green(D3DCOLOR c) { return int((c >> 8) & 0xFF); }
+int Blue(D3DCOLOR c) { return int(c & 0xFF); }
+
+TEST_F(TriggerContentOnDevice, TheEnemyKindsAndTheRockShowTheirOwnColours)
+{
+    const D3DCOLOR ice = Shot(L"Resources\\Meshes\\Enemies\\", L"ice_enemy.x", 6.f);
+    const D3DCOLOR fire = Shot(L"Resources\\Meshes\\Enemies\\", L"fire_enemy.x", 6.f);
+    const D3DCOLOR dark = Shot(L"Resources\\Meshes\\Enemies\\", L"darkness_enemy.x", 6.f);
+    const D3DCOLOR rock = Shot(L"Resources\\Meshes\\Asteroid01\\", L"asteroid01.x", 8.f);
+    EXPECT_GT(Blue(ice), Red(ice)) << std::hex << ice;
+    EXPECT_GT(Red(fire), Blue(fire) + 40) << std::hex << fire;
+    EXPECT_GT(Blue(dark), Green(dark) + 20) << std::hex << dark;
+    EXPECT_GT(Red(dark), Green(dark)) << std::hex << dark;
+    EXPECT_GT(Red(rock), Blue(rock)) << std::hex << rock;
+    EXPECT_GT(Red(rock) + Green(rock) + Blue(rock), 30) << "the rock is lit";
+}
+
+} // namespace

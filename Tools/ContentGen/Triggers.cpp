@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "Tools/ContentGen/Content.h"
 
@@ -135,6 +136,16 @@ template <typename Shape> XMesh ShapedSphere(float radius, int slices, int stack
     return mesh;
 }
 
+/// MakeBox with its faces wound counter-clockwise seen from outside, as the game's device culls
+/// clockwise faces.
+XMesh OutwardBox(float halfSize)
+{
+    XMesh mesh = MakeBox(halfSize);
+    for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3)
+        std::swap(mesh.faces[f + 1], mesh.faces[f + 2]);
+    return mesh;
+}
+
 XMesh Textured(XMesh mesh, const char* texture)
 {
     for (XMaterial& material : mesh.materials)
@@ -211,14 +222,14 @@ int GenerateTriggerContent(const std::string& root)
                                               }),
                                  "fire_enemy.png")));
     put("Resources/Meshes/Enemies/fire_enemy.png", Skin(255, 90, 30, false, 2));
-    putText("Resources/Meshes/Enemies/darkness_enemy.x", EncodeXFile(Textured(MakeBox(1.2f), "darkness_enemy.png")));
+    putText("Resources/Meshes/Enemies/darkness_enemy.x", EncodeXFile(Textured(OutwardBox(1.2f), "darkness_enemy.png")));
     put("Resources/Meshes/Enemies/darkness_enemy.png", Skin(120, 30, 150, false, 3));
 
     // The trigger markers the level editor shows for trigger volumes: a white cube, and a
     // yellow sign for message (card and sound) triggers.
-    putText("Resources/Meshes/Triggers/trigger_white.x", EncodeXFile(Textured(MakeBox(0.5f), "trigger_white.png")));
+    putText("Resources/Meshes/Triggers/trigger_white.x", EncodeXFile(Textured(OutwardBox(0.5f), "trigger_white.png")));
     put("Resources/Meshes/Triggers/trigger_white.png", Skin(240, 240, 240, false, 4));
-    XMesh sign = Textured(MakeBox(0.5f), "trigger_msg.png");
+    XMesh sign = Textured(OutwardBox(0.5f), "trigger_msg.png");
     for (size_t v = 0; v < sign.positions.size(); v += 3)
         sign.positions[v + 2] *= 0.2f; // a flat board
     putText("Resources/Meshes/Triggers/trigger_msg.x", EncodeXFile(sign));
