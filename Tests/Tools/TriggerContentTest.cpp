@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "Engine/Core/FileIO.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/EntityFile.h"
+#include "Engine/Scene/World.h"
 #include "Platform/D3DX9/Image.h"
 #include "Platform/D3DX9/XFile.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TestDevice.h"
 
 namespace
 {
@@ -116,20 +128,6 @@ TEST(TriggerContent, CardsShowTheirWordAndClipsExist)
 } // namespace
 
 // --- On the device ----------------------------------------------------------------------------
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
-#include "Engine/Render/BasicCamera.h"
-#include "Engine/Render/Lights.h"
-#include "Engine/Render/Mesh.h"
-#include "Engine/Render/RenderDevice.h"
-#include "Engine/Render/Renderer.h"
-#include "Engine/Render/ResourceManager.h"
-#include "Engine/Scene/World.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
 
 namespace
 {
