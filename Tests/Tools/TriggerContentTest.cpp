@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,20 +104,41 @@ TEST(TriggerContent, MeshesLoadAndDifferByShape)
 
 TEST(TriggerContent, CardsShowTheirWordAndClipsExist)
 {
-    for (const char* card : {"dodge", "greatJob", "morph", "jump", "shoot", "crush", "lookOut", "alpha",
-                             "tankBall_checked", "tankBall_unchecked", "blastOrb_checked", "lightSphere_unchecked"})
+    struct Case
     {
-        std::ifstream in(Source(std::string("Resources/Textures/Brannok/") + card + ".png"), std::ios::binary);
+        const char* card;
+        UINT width, height;
+    };
+    const Case cases[] = {
+        {"dodge", 256, 128},           {"greatJob", 256, 128},   {"morph", 256, 128},
+        {"jump", 256, 128},            {"shoot", 256, 128},      {"crush", 256, 128},
+        {"lookOut", 256, 128},         {"fight", 256, 128},      {"bulletTime", 256, 128},
+        {"collect", 256, 128},         {"collectBlueSpheres", 256, 128},
+        {"destroy", 256, 128},         {"doubleJump", 256, 128}, {"tankBall_checked", 256, 32},
+        {"tankBall_unchecked", 256, 32}, {"blastOrb_checked", 256, 32}, {"blastOrb_unchecked", 256, 32},
+        {"lightSphere_checked", 256, 32}, {"lightSphere_unchecked", 256, 32}, {"alpha", 256, 128},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.card);
+        std::ifstream in(Source(std::string("Resources/Textures/Brannok/") + c.card + ".png"), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         D3DXImage image;
-        ASSERT_TRUE(D3DXDecodeImage(bytes.data(), bytes.size(), &image, nullptr)) << card;
-        EXPECT_EQ(image.Width(), 256u);
-        // Border, panel and letters: never one flat colour.
+        ASSERT_TRUE(D3DXDecodeImage(bytes.data(), bytes.size(), &image, nullptr));
+        EXPECT_EQ(image.Width(), c.width);
+        EXPECT_EQ(image.Height(), c.height);
         const auto& level = image.faces[0][0];
         std::set<uint32_t> colours;
+        unsigned maxAlpha = 0;
         for (size_t i = 0; i + 3 < level.data.size(); i += 4)
+        {
             colours.insert(uint32_t(level.data[i]) | uint32_t(level.data[i + 1]) << 8 | uint32_t(level.data[i + 2]) << 16);
-        EXPECT_GE(colours.size(), 3u) << card;
+            maxAlpha = std::max<unsigned>(maxAlpha, level.data[i + 3]);
+        }
+        if (std::string(c.card) == "alpha")
+            EXPECT_EQ(maxAlpha, 0u) << "the board behind the checklist is see-through";
+        else
+            EXPECT_GE(colours.size(), 3u) << "border, panel and letters: never one flat colour";
     }
     if (!Exists("Resources/Sound/Test/tone.ogg"))
         GTEST_SKIP() << "no Vorbis encoder: no Ogg clips";

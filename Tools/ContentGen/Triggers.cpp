@@ -51,7 +51,8 @@ const std::map<char, const char*> kGlyphs = {
     {'N', "#   ###  ## # ##  ###   ##   ##   #"}, {'O', " ### #   ##   ##   ##   ##   # ### "},
     {'P', "#### #   ##   ##### #    #    #    "}, {'R', "#### #   ##   ##### # #  #  # #   #"},
     {'S', " #####    #     ###     #    ##### "},  {'T', "#####  #    #    #    #    #    #  "},
-    {'U', "#   ##   ##   ##   ##   ##   # ### "}, {'!', "  #    #    #    #    #         #  "},
+    {'U', "#   ##   ##   ##   ##   ##   # ### "}, {'F', "######    #    #### #    #    #    "}, {'Y', "#   ##   # # #   #    #    #    #  "},
+    {'!', "  #    #    #    #    #         #  "},
 };
 
 /// Draws the text centred between the columns left and right on row y, each font pixel a
@@ -79,29 +80,33 @@ void DrawText(Picture& picture, const std::string& text, int y, int scale, uint8
     }
 }
 
-/// An instruction card: a dark parchment panel with a gold border and its word.
-std::vector<uint8_t> Card(const std::string& word, int check)
+/// An instruction card (256 x 128): a dark panel with a gold border and its word.
+std::vector<uint8_t> Card(const std::string& word)
 {
     Picture card(256, 128);
     card.Fill(0, 0, 256, 128, 235, 172, 36, 255);
     card.Fill(4, 4, 252, 124, 40, 30, 20, 230);
-    const int left = check >= 0 ? 48 : 0;
-    const int fits = (256 - 16 - left) / (6 * static_cast<int>(word.size()));
+    const int fits = (256 - 16) / (6 * static_cast<int>(word.size()));
     const int scale = fits > 4 ? 4 : (fits < 2 ? 2 : fits);
-    DrawText(card, word, 64 - 7 * scale / 2, scale, 245, 235, 200, left);
-    if (check >= 0)
-    {
-        // A tick box on the left: checked (green tick) or empty.
-        card.Fill(12, 48, 44, 80, 245, 235, 200);
-        card.Fill(16, 52, 40, 76, 40, 30, 20);
-        if (check == 1)
-            for (int i = 0; i < 14; ++i)
-            {
-                card.Fill(18 + i / 2, 62 + i / 2, 22 + i / 2, 66 + i / 2, 60, 220, 60);
-                card.Fill(25 + i, 69 - i, 29 + i, 73 - i, 60, 220, 60);
-            }
-    }
+    DrawText(card, word, 64 - 7 * scale / 2, scale, 245, 235, 200);
     return EncodePng(card.width, card.height, card.bgra);
+}
+
+/// A line of the form checklist (256 x 32): a tick box, ticked or empty, and the form's name.
+std::vector<uint8_t> ChecklistLine(const std::string& form, bool checked)
+{
+    Picture line(256, 32);
+    line.Fill(0, 0, 256, 32, 40, 30, 20, 200);
+    line.Fill(6, 4, 30, 28, 235, 172, 36);
+    line.Fill(9, 7, 27, 25, 40, 30, 20);
+    if (checked)
+        for (int i = 0; i < 10; ++i)
+        {
+            line.Fill(11 + i / 2, 14 + i / 2, 14 + i / 2, 17 + i / 2, 60, 220, 60);
+            line.Fill(16 + i, 21 - i, 19 + i, 24 - i, 60, 220, 60);
+        }
+    DrawText(line, form, 6, 3, checked ? 150 : 245, checked ? 240 : 235, checked ? 150 : 200, 36);
+    return EncodePng(line.width, line.height, line.bgra);
 }
 
 /// A mesh texture: the colour with a darker grid of facets, or a mottled rock.
@@ -240,20 +245,24 @@ int GenerateTriggerContent(const std::string& root)
         put("Resources/Meshes/Triggers/trigger_msg.png", EncodePng(64, 64, board.bgra));
     }
 
-    // The instruction cards.
+    // The instruction cards, the form checklist's lines and the transparent board behind them.
     const std::pair<const char*, const char*> words[] = {
-        {"dodge", "DODGE!"}, {"greatJob", "GREAT JOB!"}, {"morph", "MORPH"},       {"jump", "JUMP"},
-        {"shoot", "SHOOT"},  {"crush", "CRUSH"},         {"lookOut", "LOOK OUT!"}, {"alpha", "ALPHA"},
+        {"dodge", "DODGE!"},       {"greatJob", "GREAT JOB!"},   {"morph", "MORPH"},
+        {"jump", "JUMP"},          {"shoot", "SHOOT"},           {"crush", "CRUSH"},
+        {"lookOut", "LOOK OUT!"},  {"fight", "FIGHT!"},          {"bulletTime", "BULLET TIME"},
+        {"collect", "COLLECT"},    {"collectBlueSpheres", "COLLECT BLUE SPHERES"},
+        {"destroy", "DESTROY"},    {"doubleJump", "DOUBLE JUMP"},
     };
     for (const auto& w : words)
-        put(std::string("Resources/Textures/Brannok/") + w.first + ".png", Card(w.second, -1));
+        put(std::string("Resources/Textures/Brannok/") + w.first + ".png", Card(w.second));
     const std::pair<const char*, const char*> forms[] = {
         {"tankBall", "TANK BALL"}, {"blastOrb", "BLAST ORB"}, {"lightSphere", "LIGHT SPHERE"}};
     for (const auto& f : forms)
     {
-        put(std::string("Resources/Textures/Brannok/") + f.first + "_checked.png", Card(f.second, 1));
-        put(std::string("Resources/Textures/Brannok/") + f.first + "_unchecked.png", Card(f.second, 0));
+        put(std::string("Resources/Textures/Brannok/") + f.first + "_checked.png", ChecklistLine(f.second, true));
+        put(std::string("Resources/Textures/Brannok/") + f.first + "_unchecked.png", ChecklistLine(f.second, false));
     }
+    put("Resources/Textures/Brannok/alpha.png", EncodePng(256, 128, Picture(256, 128).bgra));
 
     // The voice clips: one syllable per spoken syllable, each word its own melody.
     const int rate = 44100;
