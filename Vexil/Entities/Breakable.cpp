@@ -245,7 +245,9 @@ void teBreakables::Update(float dt)
         MakePieces();
     else if (m_broken)
     {
-        m_countdown = static_cast<int32_t>(static_cast<float>(m_countdown) - dt);
+        // Rounded down, not toward zero: toward zero would hold the count at 0 for ever (0 - dt
+        // rounds back to 0) and the pieces would never go. So it falls by one a frame.
+        m_countdown = static_cast<int32_t>(std::floor(static_cast<float>(m_countdown) - dt));
         if (m_countdown < 0)
             RemoveFromWorld(this);
     }

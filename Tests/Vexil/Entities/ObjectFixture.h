@@ -15,7 +15,16 @@
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/ObjectKit.h"
+#include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/ObjectLinks.h"
+
+/// The physics filter's questions answered through the objects' links, as the game does.
+class ObjectGameHooks : public tePhysicsGameHooks
+{
+public:
+    int GetPlayerMorph(Entity* entity) override { return vxPlayerForm(entity); }
+    bool IsBreakable(Entity* entity) override { return vxIsBreakable(entity); }
+};
 
 class ObjectFixture : public ::testing::Test
 {
@@ -50,11 +59,13 @@ protected:
             return true;
         };
         vxSetObjectLinks(links);
+        tePhysicsWorld::SetGameHooks(&m_gameHooks);
     }
 
     void TearDown() override
     {
         LeaveLevel();
+        tePhysicsWorld::SetGameHooks(nullptr);
         vxResetObjectLinks();
     }
 
@@ -149,6 +160,7 @@ protected:
         return present;
     }
 
+    ObjectGameHooks m_gameHooks;
     std::unique_ptr<teWorld> m_world;
     tePhysicsWorld* m_physics = nullptr;
 };
