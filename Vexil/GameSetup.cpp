@@ -2,11 +2,15 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
+#include "Vexil/Entities/Player.h"
+#include "Vexil/HUD.h"
 #include "Vexil/Entities/ObjectEntities.h"
 
 void vxRegisterGame()
 {
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
+    vxRegisterPlayerEntities();
+    vxRegisterHUD();
     vxRegisterObjectEntities();
 }

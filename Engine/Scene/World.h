@@ -139,8 +139,11 @@ public:
     void RenderParticles();
     /// The forward list.
     void RenderForward();
-    /// The overlay list; the game's HUD is drawn after it.
+    /// The overlay list, then the overlay hook (the game's HUD).
     void RenderOverlay();
+    /// What RenderOverlay draws after the overlay list in every world (the game installs its
+    /// HUD's drawing); null draws nothing. Main thread.
+    static void SetOverlayHook(void (*hook)());
     /// The physics world's debug drawing, when there is one.
     void DrawPhysicsDebug();
 

@@ -94,6 +94,21 @@ bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>
 
 } // namespace
 
+bool WriteOggVorbis(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
+{
+    const std::string scratchRelative = relative + ".part";
+    const std::string scratch = root + "/" + scratchRelative;
+    bool written = false;
+    if (WriteFile(root, scratchRelative, {}) && EncodeOggVorbis(scratch, rate, samples))
+    {
+        std::ifstream in(scratch, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        written = WriteFile(root, relative, bytes);
+    }
+    std::remove(scratch.c_str());
+    return written;
+}
+
 int GenerateSounds(const std::string& root)
 {
     // A one-second 440 Hz tone at half scale, 44.1 kHz mono.

@@ -100,9 +100,9 @@ public:
 protected:
     enum Kind
     {
-        Ice,
-        Fire,
-        Darkness,
+        KindIce,
+        KindFire,
+        KindDarkness,
     };
     explicit teBallProjectile(Kind kind);
     Kind m_kind;
@@ -111,17 +111,17 @@ protected:
 class teBoxyProjectile : public teBallProjectile
 {
 public:
-    teBoxyProjectile() : teBallProjectile(Ice) {}
+    teBoxyProjectile() : teBallProjectile(KindIce) {}
 };
 class teFlameProjectile : public teBallProjectile
 {
 public:
-    teFlameProjectile() : teBallProjectile(Fire) {}
+    teFlameProjectile() : teBallProjectile(KindFire) {}
 };
 class teDarknessProjectile : public teBallProjectile
 {
 public:
-    teDarknessProjectile() : teBallProjectile(Darkness) {}
+    teDarknessProjectile() : teBallProjectile(KindDarkness) {}
 };
 
 /// The angle (radians) at which a shot of the speed meets the target's body, from the shooter's
