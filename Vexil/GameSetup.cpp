@@ -5,6 +5,7 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/HUD.h"
 #include "Vexil/Entities/ObjectEntities.h"
+#include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
 {
@@ -13,4 +14,5 @@ void vxRegisterGame()
     vxRegisterPlayerEntities();
     vxRegisterHUD();
     vxRegisterObjectEntities();
+    vxInstallStateTrace();
 }

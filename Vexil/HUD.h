@@ -159,5 +159,5 @@ private:
 /// The process's HUD (null before the frame shell creates it and after shut-down).
 vxHUD* vxGetHUD();
 void vxSetHUD(vxHUD* hud);
-/// Lets the active world draw the process's HUD after its overlay list. Part of vxRegisterGame.
+/// Lets the active world draw the process's HUD after its overlay list (vxRegisterGame calls it).
 void vxRegisterHUD();

@@ -525,6 +525,13 @@ size_t teWorld::GetCategorySize(int category) const
     }
 }
 
+std::vector<Entity*> teWorld::GetCategoryEntities(int category) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const EntityList* list = ListOf(category);
+    return list ? std::vector<Entity*>(list->begin(), list->end()) : std::vector<Entity*>();
+}
+
 size_t teWorld::GetGraveyardSize() const
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -191,6 +191,9 @@ public:
     bool GetQuadTreeDebug() const { return m_quadTreeDebug; }
     /// Entities in the container of a category (0 for categories without one).
     size_t GetCategorySize(int category) const;
+    /// The entities of a category's list, in filing order (a copy; empty for categories without
+    /// a list, such as the cameras').
+    std::vector<Entity*> GetCategoryEntities(int category) const;
     /// Removed entities waiting for deletion.
     size_t GetGraveyardSize() const;
     /// Ids queued for removal.
