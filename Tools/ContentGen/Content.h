@@ -97,5 +97,6 @@ int GenerateVideos(const std::string& root);
 int GeneratePlayerContent(const std::string& root);
 int GenerateHud(const std::string& root);
 int GenerateMenus(const std::string& root);
+int GenerateObjects(const std::string& root);
 
 } // namespace content
