@@ -33,6 +33,7 @@ protected:
 
     void SetUp() override
     {
+        m_savedLinks = vxGetObjectLinks();
         Forms().clear();
         Score() = 0;
         BulletTime() = 0.f;
@@ -66,7 +67,7 @@ protected:
     {
         LeaveLevel();
         tePhysicsWorld::SetGameHooks(nullptr);
-        vxResetObjectLinks();
+        vxSetObjectLinks(m_savedLinks); // the player's family's, when a test registered the game
     }
 
     /// Clears the world as a level's unload does.
@@ -161,6 +162,7 @@ protected:
     }
 
     ObjectGameHooks m_gameHooks;
+    vxObjectLinks m_savedLinks;
     std::unique_ptr<teWorld> m_world;
     tePhysicsWorld* m_physics = nullptr;
 };
