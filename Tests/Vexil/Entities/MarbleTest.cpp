@@ -1,4 +1,5 @@
 // Marbles: each colour's reaction to the player, once or on every contact.
+#include "Platform/Win32/Debug.h"
 #include "Tests/Vexil/Entities/ObjectFixture.h"
 #include "Vexil/Entities/Marble.h"
 
@@ -35,6 +36,7 @@ TEST_F(MarbleTest, EachColourMorphsThePlayerOnceAndGoesOrStays)
         {4, 2, 0, false}, // green: the light sphere
     };
     float x = 0.f;
+    WinCaptureDebugOutput(true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.subKind);
@@ -49,10 +51,12 @@ TEST_F(MarbleTest, EachColourMorphsThePlayerOnceAndGoesOrStays)
         Run(3);
         EXPECT_EQ(Forms()[player], c.formAfter);
         EXPECT_EQ(InWorld(id), c.stays);
+        EXPECT_EQ(WinTakeCapturedDebugOutput(), c.subKind == 3 ? "What to do /b/?\n" : "") << "once";
         if (c.stays)
             EXPECT_TRUE(marble->IsUsed());
         EXPECT_NEAR(Body(player)->GetPosition().x, x, 1e-3f) << "a sensor does not push";
     }
+    WinCaptureDebugOutput(false);
 }
 
 TEST_F(MarbleTest, AGroupZeroStrangerUsesUpAMarbleWithoutEffect)
