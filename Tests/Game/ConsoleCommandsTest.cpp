@@ -111,6 +111,10 @@ TEST_F(RunningProgram, LoadTextureAddsItToTheResourceManager)
 {
     ResourceManager* manager = teGetResourceManager();
     ASSERT_NE(manager, nullptr);
+    // The first states load their own pictures and sounds as they are entered: let them, so the
+    // count below moves only by what the command adds.
+    for (int frame = 0; frame < 3; ++frame)
+        m_core.RunFrame();
     ASSERT_EQ(manager->Find(RPT_TEXTURES, kUnknownTexture), nullptr) << "nothing has asked for it yet";
     const int before = manager->GetResourceCount();
 

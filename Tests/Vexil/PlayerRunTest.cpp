@@ -1,7 +1,8 @@
 // The player in the running game: the frame shell with its real managers on the headless device,
-// a test level (ground, a step up on the right) and a minimal controller reading the input layer's
-// test devices. Holding D rolls the player right, Space jumps it onto the step, the left mouse
-// button fires, E and Q change the form; the level's trace and the player's body show each.
+// a test level (ground, a step up on the right) and the gameplay controller reading the input
+// layer's test devices. Holding D rolls the player right, Space jumps it onto the step, the left
+// mouse button fires, E and Q change the form, the right button pounds the ground in the tank
+// ball; the level's trace, the player's body and the HUD show each.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -33,12 +34,16 @@
 #include "Tests/Support/GameFixture.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Player.h"
+#include "Vexil/GameplayController.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
 
 /// A level for the test: flat ground with its top at y 2 and a step 1.5 high from x 8 on; the
-/// player starts at the origin. Its HandleInput is the smallest controller that plays it.
+/// player starts at the origin, with both further forms unlocked. Its HandleInput runs the
+/// gameplay controller and notes what the keys asked for; its Update copies life and score into
+/// the HUD, as the playing levels do.
 class StepLevel : public GameState
 {
 public:
@@ -69,6 +74,8 @@ public:
         actions->AddAction(action);
         player->SetWeapon("PlayerProjectile");
         player->MorphToLightSphere();
+        player->SetFormUnlocked1(true);
+        player->SetFormUnlocked2(true);
         m_world->AddEntity(player, ET_PLAYER);
 
         // The ground and the step as boxes to see, a light from the camera's side, and a camera
@@ -92,6 +99,15 @@ public:
             renderer->SetCamera(m_camera);
             renderer->SetWorld(m_world);
         }
+        vxGameplayController::GetInstance().SetPlayer(player);
+        vxGameplayController::GetInstance().SetCamera(m_camera);
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->SetMaxHealth(150.f);
+            hud->SetHealth(150.f);
+            hud->Show();
+            hud->Unfreeze();
+        }
     }
     void HandleInput() override
     {
@@ -99,41 +115,38 @@ public:
         teAction* action = player ? teGetAction(player) : nullptr;
         if (!input || !action)
             return;
-        if (input->IsKeyDown(TEK_D))
-            action->Move(false);
-        if (input->IsKeyDown(TEK_A))
-            action->Move(true);
-        if (input->IsKeyPressed(TEK_SPACE))
-        {
-            const bool wasAirborne = player->IsAirborne();
-            action->Jump();
-            trace.push_back(wasAirborne ? "jump refused" : "jump");
-        }
-        if (input->IsMouseButtonDown(0))
-        {
-            const float before = action->GetSinceShot();
-            action->Shoot();
-            if (action->GetSinceShot() < before)
-                trace.push_back("shot");
-        }
+        const bool wasAirborne = player->IsAirborne();
+        const float sinceShot = action->GetSinceShot();
         const int form = player->GetMorph();
-        int wanted = form;
-        if (input->IsKeyPressed(TEK_E))
-            wanted = std::min(form + 1, 2);
-        if (input->IsKeyPressed(TEK_Q))
-            wanted = std::max(form - 1, 0);
-        if (wanted != form)
-        {
-            if (wanted == 0)
-                player->MorphToLightSphere();
-            else if (wanted == 1)
-                player->MorphToTankBall();
-            else
-                player->MorphToBlastOrb();
+        const bool pounding = player->IsGroundPoundArmed();
+        vxGameplayController::GetInstance().HandleInput();
+        if (input->IsKeyPressed(TEK_SPACE))
+            trace.push_back(wasAirborne ? "jump refused" : "jump");
+        if (action->GetSinceShot() < sinceShot)
+            trace.push_back("shot");
+        if (player->GetMorph() != form)
             trace.push_back("form " + std::to_string(player->GetMorph()));
+        if (player->IsGroundPoundArmed() && !pounding)
+            trace.push_back("pound");
+    }
+    void Update(float) override
+    {
+        FollowPlayer();
+        if (!player)
+            return;
+        if (player->GetLandingPause() > 0.f && !m_landed)
+        {
+            m_landed = true;
+            trace.push_back("landed");
+        }
+        vxHUD* hud = vxGetHUD();
+        auto* life = static_cast<teLifeComponent*>(player->GetComponent(CT_LIFE));
+        if (hud && life)
+        {
+            hud->SetHealth(life->GetHealth());
+            hud->SetScore(tePlayer::GetStats().GetScore());
         }
     }
-    void Update(float) override { FollowPlayer(); }
     void Draw() override {}
     void Pause() override { trace.push_back("Pause"); }
     void Free() override { trace.push_back("Free"); }
@@ -145,6 +158,8 @@ public:
             renderer->SetWorld(nullptr);
             renderer->SetCamera(nullptr);
         }
+        vxGameplayController::GetInstance().SetPlayer(nullptr);
+        vxGameplayController::GetInstance().SetCamera(nullptr);
         teGetGameCore()->PopWorld();
         m_world = nullptr;
         player = nullptr;
@@ -179,6 +194,7 @@ private:
 
     teWorld* m_world = nullptr;
     teBasicCamera* m_camera = nullptr;
+    bool m_landed = false;
 };
 
 /// The back buffer as 0xAARRGGBB pixels, rows top-down (empty when it cannot be read).
@@ -251,7 +267,7 @@ protected:
     StepLevel level; // outlives the frame shell's teardown, which unloads it
 };
 
-TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsAndChangesForm)
+TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsChangesFormAndPounds)
 {
     teGetGameStateManager()->ChangeState(&level);
     ASSERT_NE(level.player, nullptr) << "player.xml made no player";
@@ -295,21 +311,24 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsAndChangesFo
     EXPECT_GT(body->GetVelocity().y, 10.f);
     Press(TEK_SPACE);
 
-    // Fire: a player shot enters the world.
+    // Fire: a player shot enters the world, and each held frame scores a point.
+    for (int i = 0; i < 240 && level.player->IsAirborne(); ++i)
+        Frame();
+    const int32_t score = tePlayer::GetStats().GetScore();
     const size_t general = teWorld::GetActive()->GetCategorySize(ET_GENERAL);
     InputTestSetMouseButton(0, true);
     Frame();
     InputTestSetMouseButton(0, false);
     Frame();
     EXPECT_GT(teWorld::GetActive()->GetCategorySize(ET_GENERAL), general);
+    EXPECT_EQ(tePlayer::GetStats().GetScore(), score + 1);
+    EXPECT_EQ(Hud()->GetScore(), score + 1) << "the level copies the score into the HUD";
 
-    // Change form up twice and back once.
-    Press(TEK_E);
-    EXPECT_EQ(level.player->GetMorph(), 1);
-    EXPECT_FLOAT_EQ(body->density, 750.f);
+    // E: the blast orb with its guns; Q: the tank ball.
     Press(TEK_E);
     EXPECT_EQ(level.player->GetMorph(), 2);
     EXPECT_TRUE(level.player->AreGunsShown());
+    EXPECT_FLOAT_EQ(body->density, 100.f);
     for (int i = 0; i < 5; ++i)
         Frame();
     if (std::getenv("TE_PLAYER_SNAPSHOT"))
@@ -320,8 +339,32 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsAndChangesFo
     }
     Press(TEK_Q);
     EXPECT_EQ(level.player->GetMorph(), 1);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_FLOAT_EQ(body->density, 750.f);
+
+    // The right button pounds the ground: up, then down onto the step with a shock wave and a
+    // landing pause in which the tank ball stands still.
+    InputTestSetMouseButton(1, true);
+    Frame();
+    InputTestSetMouseButton(1, false);
+    EXPECT_TRUE(level.player->IsGroundPoundArmed());
+    for (int i = 0; i < 240 && level.player->IsGroundPoundArmed(); ++i)
         Frame();
+    EXPECT_FALSE(level.player->IsGroundPoundArmed()) << "the pound never landed";
+    EXPECT_GT(level.player->GetLandingPause(), 0.f);
+    const float poundX = body->GetPosition().x;
+    InputTestSetKey(TEK_D, true);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    InputTestSetKey(TEK_D, false);
+    // Each frame's push is stepped before the pause stops it again: a creep, where rolling free
+    // for the same third of a second covers more than a unit.
+    EXPECT_NEAR(body->GetPosition().x, poundX, 0.3f) << "no rolling during the landing pause";
+
+    // Damage reaches the HUD through the level's copy of the life.
+    level.player->Damage(0, nullptr, 50.f);
+    Frame(); // the life component takes the damage
+    Frame(); // and the level shows it
+    EXPECT_FLOAT_EQ(Hud()->GetHealth(), 100.f);
 
     // The frame shows the level: not one flat colour.
     unsigned width = 0, height = 0;
@@ -330,8 +373,8 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsAndChangesFo
     std::set<uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 8u) << "the picture is flat";
 
-    const std::vector<std::string> expected = {"Load",  "Init",         "Resume", "jump",   "jump",
-                                               "jump refused", "shot", "form 1", "form 2", "form 1"};
+    const std::vector<std::string> expected = {"Load", "Init",   "Resume", "jump",  "jump",  "jump refused",
+                                               "shot", "form 2", "form 1", "pound", "landed"};
     EXPECT_EQ(level.trace, expected);
 }
 
