@@ -12,6 +12,7 @@
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/ObjectKit.h"
+#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -78,7 +79,20 @@ void RemoveFromWorld(Entity* entity)
 
 // --- teBreak ------------------------------------------------------------------------------------
 
-bool teBreak::EditorActive = false;
+namespace
+{
+bool ControllerEditorActive()
+{
+    return vxGameplayController::GetInstance().IsEditorActive();
+}
+} // namespace
+
+teBreak::EditorQuery teBreak::AskEditor = &ControllerEditorActive;
+
+void teBreak::SetEditorQuery(EditorQuery query)
+{
+    AskEditor = query ? query : &ControllerEditorActive;
+}
 
 teBreak::teBreak() = default;
 
@@ -111,7 +125,7 @@ void teBreak::AddBrick(float x, float y, float z)
 void teBreak::Update(float dt)
 {
     UpdateWorldMatrix();
-    if (EditorActive)
+    if (AskEditor())
         Show();
     else
         Hide();

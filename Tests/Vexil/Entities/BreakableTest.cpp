@@ -160,10 +160,10 @@ TEST_F(BreakableTest, AWallIsRelaidHalfAUnitApartWhenItMoves)
     EXPECT_NEAR(ninth->GetPosition().y, -1.25f, 1e-3f);
     EXPECT_FLOAT_EQ(ninth->position.z, 2.f);
 
-    teBreak::SetEditorActive(true);
+    teBreak::SetEditorQuery([] { return true; });
     Run(1);
     EXPECT_TRUE(wall->IsShown());
-    teBreak::SetEditorActive(false);
+    teBreak::SetEditorQuery(nullptr);
 
     const std::vector<int> bricks = wall->GetBricks();
     m_world->RemoveEntity(static_cast<int>(wall->GetId()));
