@@ -98,5 +98,6 @@ int GeneratePlayerContent(const std::string& root);
 int GenerateHud(const std::string& root);
 int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
+int GenerateObjects(const std::string& root);
 
 } // namespace content

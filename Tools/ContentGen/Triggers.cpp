@@ -1,6 +1,7 @@
-// The triggers' and spawners' content: the enemy and falling-rock meshes, the trigger marker
-// meshes, the instruction cards the card triggers show and the voice clips the sound triggers
-// play. Every mesh has a texture of its own colour, so the kinds are told apart on screen.
+// The triggers' and falling fire's content: the falling-rock mesh, the trigger marker meshes, the
+// praise card and the form checklist's lines of the tutorial, and the voice clips the sound
+// triggers play. Every mesh has a texture of its own colour. (The enemies' meshes and the other
+// instruction cards come with the level objects' content, Objects.cpp.)
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -213,23 +214,6 @@ int GenerateTriggerContent(const std::string& root)
                                  "asteroid01.png")));
     put("Resources/Meshes/Asteroid01/asteroid01.png", Skin(150, 80, 40, true, 7));
 
-    // The enemies: an ice crystal (blue octahedron), a fire star (red, spiked) and a darkness
-    // block (purple cube).
-    putText("Resources/Meshes/Enemies/ice_enemy.x",
-            EncodeXFile(Textured(ShapedSphere(1.5f, 4, 2, [](float, float, float) { return 1.f; }), "ice_enemy.png")));
-    put("Resources/Meshes/Enemies/ice_enemy.png", Skin(90, 160, 255, false, 1));
-    putText("Resources/Meshes/Enemies/fire_enemy.x",
-            EncodeXFile(Textured(ShapedSphere(1.2f, 12, 8,
-                                              [](float x, float y, float z) {
-                                                  const float s = std::fabs(std::sin(3 * std::atan2(z, x))) *
-                                                                  std::fabs(std::sin(3 * std::acos(std::fmax(-1.f, std::fmin(1.f, y)))));
-                                                  return 0.8f + 0.7f * s * s;
-                                              }),
-                                 "fire_enemy.png")));
-    put("Resources/Meshes/Enemies/fire_enemy.png", Skin(255, 90, 30, false, 2));
-    putText("Resources/Meshes/Enemies/darkness_enemy.x", EncodeXFile(Textured(OutwardBox(1.2f), "darkness_enemy.png")));
-    put("Resources/Meshes/Enemies/darkness_enemy.png", Skin(120, 30, 150, false, 3));
-
     // The trigger markers the level editor shows for trigger volumes: a white cube, and a
     // yellow sign for message (card and sound) triggers.
     putText("Resources/Meshes/Triggers/trigger_white.x", EncodeXFile(Textured(OutwardBox(0.5f), "trigger_white.png")));
@@ -245,16 +229,9 @@ int GenerateTriggerContent(const std::string& root)
         put("Resources/Meshes/Triggers/trigger_msg.png", EncodePng(64, 64, board.bgra));
     }
 
-    // The instruction cards, the form checklist's lines and the transparent board behind them.
-    const std::pair<const char*, const char*> words[] = {
-        {"dodge", "DODGE!"},       {"greatJob", "GREAT JOB!"},   {"morph", "MORPH"},
-        {"jump", "JUMP"},          {"shoot", "SHOOT"},           {"crush", "CRUSH"},
-        {"lookOut", "LOOK OUT!"},  {"fight", "FIGHT!"},          {"bulletTime", "BULLET TIME"},
-        {"collect", "COLLECT"},    {"collectBlueSpheres", "COLLECT BLUE SPHERES"},
-        {"destroy", "DESTROY"},    {"doubleJump", "DOUBLE JUMP"},
-    };
-    for (const auto& w : words)
-        put(std::string("Resources/Textures/Brannok/") + w.first + ".png", Card(w.second));
+    // The praise card and the lines of the form checklist (the other instruction cards and the
+    // transparent board behind the checklist come with the level objects' content).
+    put("Resources/Textures/Brannok/greatJob.png", Card("GREAT JOB!"));
     const std::pair<const char*, const char*> forms[] = {
         {"tankBall", "TANK BALL"}, {"blastOrb", "BLAST ORB"}, {"lightSphere", "LIGHT SPHERE"}};
     for (const auto& f : forms)
@@ -262,7 +239,6 @@ int GenerateTriggerContent(const std::string& root)
         put(std::string("Resources/Textures/Brannok/") + f.first + "_checked.png", ChecklistLine(f.second, true));
         put(std::string("Resources/Textures/Brannok/") + f.first + "_unchecked.png", ChecklistLine(f.second, false));
     }
-    put("Resources/Textures/Brannok/alpha.png", EncodePng(256, 128, Picture(256, 128).bgra));
 
     // The voice clips: one syllable per spoken syllable, each word its own melody.
     const int rate = 44100;
