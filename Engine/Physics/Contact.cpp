@@ -39,34 +39,53 @@ void teContact::Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const
     normalImpulse = tangentImpulse = 0.0f;
 }
 
-void teContact::PreStep(float inverseDt, const tePhysicsWorld& world)
+namespace
+{
+/// The contact filter: tePhysicsWorld::ShouldRespond, asked only when a ghost or the player's
+/// category is involved (every other contact responds).
+inline bool Responds(const teContact& contact, const tePhysicsWorld& world)
+{
+    const teRigidBody& a = *contact.bodyA;
+    const teRigidBody& b = *contact.bodyB;
+    if (!a.ghost && !b.ghost && a.CollisionID != 0 && b.CollisionID != 0)
+        return true;
+    return world.ShouldRespond(&contact);
+}
+
+inline void Prepare(teContact& contact, float inverseDt, const tePhysicsWorld& world)
 {
     const tePhysicsSettings& settings = world.settings;
-    noResponse = !world.ShouldRespond(this);
-    teRigidBody& a = *bodyA;
-    teRigidBody& b = *bodyB;
+    contact.noResponse = !Responds(contact, world);
+    teRigidBody& a = *contact.bodyA;
+    teRigidBody& b = *contact.bodyB;
     a.asleep = false;
     b.asleep = false;
     ++a.contactCount;
     ++b.contactCount;
 
-    friction = std::sqrt(a.friction * b.friction);
-    restitution = std::min(a.restitution, b.restitution);
-    rA = point - a.GetCentreOfMass();
-    rB = point - b.GetCentreOfMass();
-    normalMass = EffectiveMass(a, b, rA, rB, normal);
-    const D3DXVECTOR2 tangent(normal.y, -normal.x);
-    tangentMass = EffectiveMass(a, b, rA, rB, tangent);
+    contact.friction = std::sqrt(a.friction * b.friction);
+    contact.restitution = std::min(a.restitution, b.restitution);
+    contact.rA = contact.point - a.GetCentreOfMass();
+    contact.rB = contact.point - b.GetCentreOfMass();
+    contact.normalMass = EffectiveMass(a, b, contact.rA, contact.rB, contact.normal);
+    const D3DXVECTOR2 tangent(contact.normal.y, -contact.normal.x);
+    contact.tangentMass = EffectiveMass(a, b, contact.rA, contact.rB, tangent);
 
-    relativeVelocity = PointVelocity(a, rA) - PointVelocity(b, rB);
-    const float vn = Dot(relativeVelocity, normal);
-    bias = 0.0f;
-    if (penetration > settings.Slop)
-        bias = (penetration + 0.01f) * settings.VelocityBias * inverseDt;
+    contact.relativeVelocity = PointVelocity(a, contact.rA) - PointVelocity(b, contact.rB);
+    const float vn = Dot(contact.relativeVelocity, contact.normal);
+    contact.bias = 0.0f;
+    if (contact.penetration > settings.Slop)
+        contact.bias = (contact.penetration + 0.01f) * settings.VelocityBias * inverseDt;
     if (vn < settings.VelocityThreshold)
-        bias -= restitution * vn;
-    normalImpulse = 0.0f;
-    tangentImpulse = 0.0f;
+        contact.bias -= contact.restitution * vn;
+    contact.normalImpulse = 0.0f;
+    contact.tangentImpulse = 0.0f;
+}
+} // namespace
+
+void teContact::PreStep(float inverseDt, const tePhysicsWorld& world)
+{
+    Prepare(*this, inverseDt, world);
 }
 
 void teContact::ApplyImpulse()
@@ -133,7 +152,7 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
         for (unsigned i = 0; i < lists[l].count; ++i)
         {
             teContact& c = lists[l].contacts[i];
-            c.PreStep(inverseDt, world);
+            Prepare(c, inverseDt, world);
             if (c.noResponse)
                 continue;
             const teRigidBody& a = *c.bodyA;
