@@ -5,7 +5,8 @@
 //     then stay flat, and the growth exponent near 1 (2 would mean a quadratic broadphase).
 // Box2D runs with 10 velocity iterations (the engine's default Iterations) and 3 position
 // iterations. Summary lines give the time ratios and the growth exponent; the counter top_y is
-// the highest body's height after the run (the pyramid's top starts at 19.9).
+// the highest body's height after the run (the pyramid's top starts at 19.9), awake the dynamic
+// bodies still awake at its end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +35,9 @@ constexpr int kRainDepth = 25; ///< bodies per column of the rain grid
 std::map<std::string, double> g_secondsPerStep;
 /// Height of the highest body at the end of the last run (how well the scene held up).
 float g_topHeight = 0.0f;
+/// Dynamic bodies still awake at the end of the last run (a scene that has gone to sleep costs
+/// its engine almost nothing per step).
+int g_awake = 0;
 
 /// A body the scene builders describe once for both engines.
 struct SceneBody
@@ -117,9 +121,13 @@ double RunPhysics(const Scene& scene)
         world.Step(kDt);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
+    g_awake = 0;
     for (const teRigidBody* body = world.bodies.head; body; body = body->next)
         if (!body->isStatic)
+        {
             g_topHeight = std::max(g_topHeight, body->state[TE_STATE_Y]);
+            g_awake += body->asleep ? 0 : 1;
+        }
     return elapsed.count() / kSteps;
 }
 
@@ -169,9 +177,13 @@ double RunBox2D(const Scene& scene)
         world.Step(kDt, 10, 3);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
+    g_awake = 0;
     for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext())
         if (body->GetType() == b2_dynamicBody)
+        {
             g_topHeight = std::max(g_topHeight, body->GetPosition().y);
+            g_awake += body->IsAwake() ? 1 : 0;
+        }
     return elapsed.count() / kSteps;
 }
 #endif
@@ -188,6 +200,7 @@ void Measure(benchmark::State& state, const std::string& name, double (*run)(con
     state.counters["ms_per_step"] = perStep * 1000.0;
     state.counters["bodies"] = double(scene.bodies.size());
     state.counters["top_y"] = g_topHeight;
+    state.counters["awake"] = g_awake;
 }
 
 void BM_PyramidPhysics(benchmark::State& state)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
@@ -157,9 +161,22 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
                 continue;
             const teRigidBody& a = *c.bodyA;
             const teRigidBody& b = *c.bodyB;
-            m_constraints.push_back({c.bodyA->state, c.bodyB->state, a.invMass, a.invInertia, b.invMass,
-                                     b.invInertia, c.normal, c.rA, c.rB, c.normalMass, c.tangentMass,
-                                     c.bias, c.friction, c.normalImpulse, c.tangentImpulse, &c});
+            m_constraints.push_back({c.bodyA->state,
+                                     c.bodyB->state,
+                                     {a.invMass, a.invMass, b.invMass, b.invMass},
+                                     {a.invInertia, b.invInertia, 0.0f, 0.0f},
+                                     {-c.rA.y, c.rA.x, -c.rB.y, c.rB.x},
+                                     {c.rA.x, c.rB.x, 0.0f, 0.0f},
+                                     {c.rA.y, c.rB.y, 0.0f, 0.0f},
+                                     {c.normal.x, c.normal.y, 0.0f, 0.0f},
+                                     {c.normal.y, -c.normal.x, 0.0f, 0.0f},
+                                     c.normalMass,
+                                     c.tangentMass,
+                                     c.bias,
+                                     c.friction,
+                                     c.normalImpulse,
+                                     c.tangentImpulse,
+                                     &c});
         }
 }
 
@@ -173,65 +190,90 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 // The bodies were woken by the pre-step, so the impulses need not wake them again.
 namespace
 {
+#if defined(__SSE2__)
+/// One axis of a contact's impulse, the two bodies side by side in the lanes: P = (PA, PB) and
+/// L = (LA, LB). Returns the new running total through `total` after `limit` turns the raw
+/// value into it.
+template <typename Limit>
+inline void AxisImpulse(const teContactConstraint& c, const __m128 axis, float target, float mass,
+                        float& total, Limit limit, __m128& P, __m128& L)
+{
+    const __m128 im = _mm_loadu_ps(c.invMass);
+    const __m128 w = _mm_mul_ps(L, _mm_loadu_ps(c.invInertia));           // wA, wB
+    const __m128 ww = _mm_unpacklo_ps(w, w);                               // wA, wA, wB, wB
+    const __m128 pv = _mm_add_ps(_mm_mul_ps(P, im), _mm_mul_ps(ww, _mm_loadu_ps(c.arm)));
+    const __m128 dv = _mm_sub_ps(pv, _mm_movehl_ps(pv, pv));               // dv.x, dv.y
+    const __m128 t = _mm_mul_ps(dv, axis);
+    const float v = _mm_cvtss_f32(t) + _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+    const float old = total;
+    total = limit(old - (v - target) * mass);
+    const __m128 p = _mm_mul_ps(axis, _mm_set1_ps(total - old));          // p.x, p.y
+    const __m128 both = _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))); // p, -p
+    P = _mm_add_ps(P, both);
+    const __m128 py = _mm_shuffle_ps(both, both, _MM_SHUFFLE(3, 1, 3, 1)); // p.y, -p.y
+    const __m128 px = _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 0, 2, 0)); // p.x, -p.x
+    L = _mm_add_ps(L, _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(c.armX), py), _mm_mul_ps(_mm_loadu_ps(c.armY), px)));
+}
+
 inline void ApplyConstraintImpulse(teContactConstraint& c)
 {
-    // The two bodies are distinct: their momenta stay in registers from the first read to the
-    // last write.
     float* const sa = c.stateA;
     float* const sb = c.stateB;
-    float pAx = sa[TE_STATE_PX], pAy = sa[TE_STATE_PY], lA = sa[TE_STATE_L];
-    float pBx = sb[TE_STATE_PX], pBy = sb[TE_STATE_PY], lB = sb[TE_STATE_L];
-    const float imA = c.invMassA, iiA = c.invInertiaA, imB = c.invMassB, iiB = c.invInertiaB;
-    const float nx = c.normal.x, ny = c.normal.y;
-    const float rAx = c.rA.x, rAy = c.rA.y, rBx = c.rB.x, rBy = c.rB.y;
-
-    float wA = lA * iiA;
-    float wB = lB * iiB;
-    float dvx = (pAx * imA + -wA * rAy) - (pBx * imB + -wB * rBy);
-    float dvy = (pAy * imA + wA * rAx) - (pBy * imB + wB * rBx);
-    const float vn = dvx * nx + dvy * ny;
-    const float oldNormal = c.normalImpulse;
-    const float normalImpulse = std::max(oldNormal - (vn - c.bias) * c.normalMass, 0.0f);
-    c.normalImpulse = normalImpulse;
-    const float dn = normalImpulse - oldNormal;
-    float px = nx * dn, py = ny * dn;
-    pAx += px;
-    pAy += py;
-    lA += rAx * py - rAy * px;
-    float mx = -px, my = -py;
-    pBx += mx;
-    pBy += my;
-    lB += rBx * my - rBy * mx;
-
-    const float tx = ny, ty = -nx;
-    wA = lA * iiA;
-    wB = lB * iiB;
-    dvx = (pAx * imA + -wA * rAy) - (pBx * imB + -wB * rBy);
-    dvy = (pAy * imA + wA * rAx) - (pBy * imB + wB * rBx);
-    const float vt = dvx * tx + dvy * ty;
-    const float limit = c.friction * normalImpulse;
-    const float oldTangent = c.tangentImpulse;
-    const float tangentImpulse = std::clamp(oldTangent - vt * c.tangentMass, -limit, limit);
-    c.tangentImpulse = tangentImpulse;
-    const float dt = tangentImpulse - oldTangent;
-    px = tx * dt;
-    py = ty * dt;
-    pAx += px;
-    pAy += py;
-    lA += rAx * py - rAy * px;
-    mx = -px;
-    my = -py;
-    pBx += mx;
-    pBy += my;
-    lB += rBx * my - rBy * mx;
-
-    sa[TE_STATE_PX] = pAx;
-    sa[TE_STATE_PY] = pAy;
-    sa[TE_STATE_L] = lA;
-    sb[TE_STATE_PX] = pBx;
-    sb[TE_STATE_PY] = pBy;
-    sb[TE_STATE_L] = lB;
+    __m128 P = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sa + TE_STATE_PX)),
+                            reinterpret_cast<const __m64*>(sb + TE_STATE_PX));
+    __m128 L = _mm_unpacklo_ps(_mm_load_ss(sa + TE_STATE_L), _mm_load_ss(sb + TE_STATE_L));
+    AxisImpulse(c, _mm_loadu_ps(c.normal), c.bias, c.normalMass, c.normalImpulse,
+                [](float raw) { return std::max(raw, 0.0f); }, P, L);
+    const float limit = c.friction * c.normalImpulse;
+    AxisImpulse(c, _mm_loadu_ps(c.tangent), 0.0f, c.tangentMass, c.tangentImpulse,
+                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
+    _mm_storel_pi(reinterpret_cast<__m64*>(sa + TE_STATE_PX), P);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(sb + TE_STATE_PX), P);
+    _mm_store_ss(sa + TE_STATE_L, L);
+    _mm_store_ss(sb + TE_STATE_L, _mm_shuffle_ps(L, L, _MM_SHUFFLE(1, 1, 1, 1)));
 }
+#else
+/// One axis of a contact's impulse, body by body (see the lane version above).
+template <typename Limit>
+inline void AxisImpulse(const teContactConstraint& c, const float* axis, float target, float mass,
+                        float& total, Limit limit, float* P, float* L)
+{
+    const float wA = L[0] * c.invInertia[0];
+    const float wB = L[1] * c.invInertia[1];
+    const float dvx = (P[0] * c.invMass[0] + wA * c.arm[0]) - (P[2] * c.invMass[2] + wB * c.arm[2]);
+    const float dvy = (P[1] * c.invMass[1] + wA * c.arm[1]) - (P[3] * c.invMass[3] + wB * c.arm[3]);
+    const float v = dvx * axis[0] + dvy * axis[1];
+    const float old = total;
+    total = limit(old - (v - target) * mass);
+    const float d = total - old;
+    const float px = axis[0] * d, py = axis[1] * d;
+    P[0] += px;
+    P[1] += py;
+    P[2] += -px;
+    P[3] += -py;
+    L[0] += c.armX[0] * py - c.armY[0] * px;
+    L[1] += c.armX[1] * -py - c.armY[1] * -px;
+}
+
+inline void ApplyConstraintImpulse(teContactConstraint& c)
+{
+    float* const sa = c.stateA;
+    float* const sb = c.stateB;
+    float P[4] = {sa[TE_STATE_PX], sa[TE_STATE_PY], sb[TE_STATE_PX], sb[TE_STATE_PY]};
+    float L[2] = {sa[TE_STATE_L], sb[TE_STATE_L]};
+    AxisImpulse(c, c.normal, c.bias, c.normalMass, c.normalImpulse,
+                [](float raw) { return std::max(raw, 0.0f); }, P, L);
+    const float limit = c.friction * c.normalImpulse;
+    AxisImpulse(c, c.tangent, 0.0f, c.tangentMass, c.tangentImpulse,
+                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
+    sa[TE_STATE_PX] = P[0];
+    sa[TE_STATE_PY] = P[1];
+    sb[TE_STATE_PX] = P[2];
+    sb[TE_STATE_PY] = P[3];
+    sa[TE_STATE_L] = L[0];
+    sb[TE_STATE_L] = L[1];
+}
+#endif
 } // namespace
 
 void teContactManager::ApplyImpulses()

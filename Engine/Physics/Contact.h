@@ -62,14 +62,19 @@ public:
     void ApplyImpulses();
 };
 
-/// What one iteration needs of a responding contact, copied by the manager's pre-step.
+/// What one iteration needs of a responding contact, copied by the manager's pre-step and laid
+/// out in the lanes the solver works in: body A's values first, body B's after.
 struct teContactConstraint
 {
     float* stateA;      ///< borrowed: body A's state (momentum and L change)
     float* stateB;      ///< borrowed: body B's state
-    float invMassA, invInertiaA, invMassB, invInertiaB;
-    D3DXVECTOR2 normal;
-    D3DXVECTOR2 rA, rB;
+    float invMass[4];   ///< mA^-1, mA^-1, mB^-1, mB^-1
+    float invInertia[4];///< IA^-1, IB^-1, 0, 0
+    float arm[4];       ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
+    float armX[4];      ///< rA.x, rB.x, 0, 0
+    float armY[4];      ///< rA.y, rB.y, 0, 0
+    float normal[4];    ///< n.x, n.y, 0, 0
+    float tangent[4];   ///< n.y, -n.x, 0, 0
     float normalMass, tangentMass, bias, friction;
     float normalImpulse, tangentImpulse; ///< running totals of this step
     teContact* contact; ///< borrowed: where StoreImpulses writes the totals
