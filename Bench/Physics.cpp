@@ -30,9 +30,15 @@ constexpr int kSteps = 600;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kPyramidRows = 20;
 constexpr int kRainDepth = 25; ///< bodies per column of the rain grid
+/// Steps of the first phase, timed apart: Box2D's pyramid goes to sleep after about two
+/// seconds (its bodies sleep after 0.5 s at rest), ours keeps moving (no warm start, no sleep
+/// timer), so the first phase compares the two engines while both solve every contact.
+constexpr int kFirstSteps = 120;
 
-/// Seconds per step of each measured run, by name.
+/// Seconds per step of each measured run, by name; "<name> first" for the first kFirstSteps.
 std::map<std::string, double> g_secondsPerStep;
+/// Seconds per step over the first kFirstSteps of the last run.
+double g_firstPerStep = 0.0;
 /// Height of the highest body at the end of the last run (how well the scene held up).
 float g_topHeight = 0.0f;
 /// Dynamic bodies still awake at the end of the last run (a scene that has gone to sleep costs
@@ -118,7 +124,11 @@ double RunPhysics(const Scene& scene)
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i)
+    {
+        if (i == kFirstSteps)
+            g_firstPerStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFirstSteps;
         world.Step(kDt);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
     g_awake = 0;
@@ -174,7 +184,11 @@ double RunBox2D(const Scene& scene)
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i)
+    {
+        if (i == kFirstSteps)
+            g_firstPerStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFirstSteps;
         world.Step(kDt, 10, 3);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
     g_awake = 0;
@@ -197,6 +211,7 @@ void Measure(benchmark::State& state, const std::string& name, double (*run)(con
         state.SetIterationTime(perStep * kSteps);
     }
     g_secondsPerStep[name] = perStep;
+    g_secondsPerStep[name + " first"] = g_firstPerStep;
     state.counters["ms_per_step"] = perStep * 1000.0;
     state.counters["bodies"] = double(scene.bodies.size());
     state.counters["top_y"] = g_topHeight;
@@ -256,6 +271,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     PrintRatio("pyramid", "pyramid physics", "pyramid box2d");
+    PrintRatio("pyramid first 120 steps", "pyramid physics first", "pyramid box2d first");
     PrintRatio("rain", "rain physics 1000", "rain box2d 1000");
     for (int count : {250, 500, 1000, 2000, 4000})
         std::printf("rain %d bodies: %.4f ms/step, %.3f us/body/step\n", count,
