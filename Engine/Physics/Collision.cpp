@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -260,22 +261,31 @@ bool SeparatedQuads(const teShapePolygon& pa, const teShapePolygon& pb, tePushVe
 }
 #endif
 
-/// The (at most two) world vertices deepest along the direction, in vertex order.
-teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
+/// The (at most two) world vertices deepest along the direction, in vertex order, over the
+/// first count vertices (a constant count lets the loops unroll).
+template <typename Count>
+inline teSupportSet SupportPointsOf(const teShapePolygon& polygon, const D3DXVECTOR2& direction, Count count)
 {
     teSupportSet set;
     float dots[teShapePolygon::MaxVertices];
     float m = FLT_MAX;
-    for (int i = 0; i < polygon.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         dots[i] = Dot(polygon.worldVertices[i], direction);
         m = dots[i] < m ? dots[i] : m;
     }
     const float limit = m + kSupportTolerance;
-    for (int i = 0; i < polygon.count && set.count < 2; ++i)
+    for (int i = 0; i < count && set.count < 2; ++i)
         if (dots[i] < limit)
             set.points[set.count++] = polygon.worldVertices[i];
     return set;
+}
+
+teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
+{
+    if (polygon.count == 4)
+        return SupportPointsOf(polygon, direction, std::integral_constant<int, 4>());
+    return SupportPointsOf(polygon, direction, polygon.count);
 }
 
 bool PairGreater(const tePointPair& x, const tePointPair& y)

@@ -31,18 +31,6 @@ float EffectiveMass(const teRigidBody& a, const teRigidBody& b, const D3DXVECTOR
 }
 } // namespace
 
-void teContact::Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
-                     float depth)
-{
-    bodyA = a;
-    bodyB = b;
-    normal = n;
-    point = p;
-    penetration = depth;
-    noResponse = false;
-    normalImpulse = tangentImpulse = 0.0f;
-}
-
 namespace
 {
 /// The contact filter: tePhysicsWorld::ShouldRespond, asked only when a ghost or the player's
@@ -118,14 +106,9 @@ void teContact::ApplyImpulse()
     b.ApplyImpulseAtPoint(-pt, point);
 }
 
-teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n,
-                                 const D3DXVECTOR2& p, float depth)
+void teContactList::Grow()
 {
-    if (count == contacts.size())
-        contacts.resize(contacts.empty() ? InitialCapacity : contacts.size() * 2);
-    teContact* contact = &contacts[count++];
-    contact->Init(a, b, n, p, depth);
-    return contact;
+    contacts.resize(contacts.empty() ? InitialCapacity : contacts.size() * 2);
 }
 
 void teContactList::ApplyImpulses()

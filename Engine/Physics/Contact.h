@@ -60,7 +60,34 @@ public:
                       float depth);
     /// One impulse pass over the contacts in use, in index order.
     void ApplyImpulses();
+
+private:
+    /// Doubles the array (64 when empty).
+    void Grow();
 };
+
+// Inline: collision detection appends every contact of every step.
+inline void teContact::Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
+                            float depth)
+{
+    bodyA = a;
+    bodyB = b;
+    normal = n;
+    point = p;
+    penetration = depth;
+    noResponse = false;
+    normalImpulse = tangentImpulse = 0.0f;
+}
+
+inline teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n,
+                                        const D3DXVECTOR2& p, float depth)
+{
+    if (count == contacts.size())
+        Grow();
+    teContact* contact = &contacts[count++];
+    contact->Init(a, b, n, p, depth);
+    return contact;
+}
 
 /// What one iteration needs of a responding contact, copied by the manager's pre-step and laid
 /// out in the lanes the solver works in: body A's values first, body B's after.
