@@ -275,7 +275,15 @@ void DecodeLevel(const PixelLayout& layout, const uint8_t* src, D3DXImageLevel* 
     }
 }
 
-bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+/// What a DDS header says, checked against the file's length.
+struct DdsHeader
+{
+    UINT width = 0, height = 0, depth = 1, mips = 1;
+    bool cube = false, volume = false;
+    PixelLayout layout;
+};
+
+bool ReadDdsHeader(const uint8_t* data, size_t size, DdsHeader* out, std::string* error)
 {
     if (size < 128)
         return Fail(error, "DDS file is shorter than its header");
@@ -327,6 +335,25 @@ bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* er
         return Fail(error, "DDS image is too large");
     if (needed > size - 128)
         return Fail(error, "DDS file is shorter than its header says");
+    out->width = width;
+    out->height = height;
+    out->depth = depth;
+    out->mips = mips;
+    out->cube = cube;
+    out->volume = volume;
+    out->layout = layout;
+    return true;
+}
+
+bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+{
+    DdsHeader dds;
+    if (!ReadDdsHeader(data, size, &dds, error))
+        return false;
+    const UINT width = dds.width, height = dds.height, depth = dds.depth, mips = dds.mips;
+    const bool cube = dds.cube, volume = dds.volume;
+    const PixelLayout& layout = dds.layout;
+    const int faceCount = cube ? 6 : 1;
 
     out->kind = cube ? D3DXImageKind::Cube : volume ? D3DXImageKind::Volume : D3DXImageKind::Texture2D;
     out->fileFormat = layout.format;
@@ -349,17 +376,41 @@ bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* er
     return true;
 }
 
-bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+/// Pixels one byte of the file can stand for at most, by format: run-length TGA packs at most
+/// 128 pixels into two bytes, run-length BMP 255 into two; deflate (PNG) and the others go further.
+uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
+{
+    const auto starts = [&](const char* magic) {
+        const size_t n = std::strlen(magic);
+        return size >= n && std::memcmp(data, magic, n) == 0;
+    };
+    if (starts("BM"))
+        return 256;
+    if (starts("\x89PNG") || starts("\xFF\xD8") || starts("GIF8") || starts("8BPS") || starts("#?") ||
+        starts("P5") || starts("P6") || starts("\x53\x80\xF6\x34"))
+        return kMaxPixelsPerFileByte;
+    return 128; // TGA, which has no magic
+}
+
+/// stb_image's view of the header: the size, and the channels the file stores.
+bool ReadStbHeader(const uint8_t* data, size_t size, int* w, int* h, int* channels, std::string* error)
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return Fail(error, "image file is too large");
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
+    if (!stbi_info_from_memory(data, static_cast<int>(size), w, h, channels))
         return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");
-    if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxDimension || static_cast<UINT>(h) > kMaxDimension)
+    if (*w <= 0 || *h <= 0 || static_cast<UINT>(*w) > kMaxDimension || static_cast<UINT>(*h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixelsPerFileByte * size)
+    if (static_cast<uint64_t>(*w) * static_cast<uint64_t>(*h) > MaxPixelsPerFileByte(data, size) * size)
         return Fail(error, "image file is too short for its size");
+    return true;
+}
+
+bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+{
+    int w = 0, h = 0, channels = 0;
+    if (!ReadStbHeader(data, size, &w, &h, &channels, error))
+        return false;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels)
         return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "image could not be decoded");
@@ -417,6 +468,34 @@ bool D3DXDecodeImage(const void* data, size_t size, D3DXImage* out, std::string*
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
         return DecodeDds(bytes, size, out, error);
     return DecodeWithStb(bytes, size, out, error);
+}
+
+bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error)
+{
+    if (!data || !out || size == 0)
+        return Fail(error, "no image data");
+    *out = D3DXImageSize();
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
+    {
+        DdsHeader dds;
+        if (!ReadDdsHeader(bytes, size, &dds, error))
+            return false;
+        out->kind = dds.cube ? D3DXImageKind::Cube : dds.volume ? D3DXImageKind::Volume : D3DXImageKind::Texture2D;
+        out->width = dds.width;
+        out->height = dds.height;
+        out->depth = dds.depth;
+        out->mipLevels = dds.mips;
+        out->fileFormat = dds.layout.format;
+        return true;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!ReadStbHeader(bytes, size, &w, &h, &channels, error))
+        return false;
+    out->width = static_cast<UINT>(w);
+    out->height = static_cast<UINT>(h);
+    out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    return true;
 }
 
 void D3DXImageApplyColorKey(D3DXImage* image, D3DCOLOR colorKey)

@@ -43,6 +43,22 @@ struct D3DXImage
     UINT MipLevels() const { return faces.empty() ? 0 : static_cast<UINT>(faces[0].size()); }
 };
 
+/// What a file's header says, read without decoding a pixel.
+struct D3DXImageSize
+{
+    D3DXImageKind kind = D3DXImageKind::Texture2D;
+    UINT width = 0;
+    UINT height = 0;
+    UINT depth = 1;
+    UINT mipLevels = 1;
+    D3DFORMAT fileFormat = D3DFMT_UNKNOWN;
+};
+
+/// Reads the kind, size, levels and stored format from the header alone (the DDS header, or
+/// stb_image's header reader), with the same checks against the file's length as the decoder.
+/// Cheap: for refusing an image before decoding it.
+bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error);
+
 /// Bytes per pixel of the formats images carry (0 for others).
 UINT D3DXImageBytesPerPixel(D3DFORMAT format);
 

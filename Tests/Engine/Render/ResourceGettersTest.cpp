@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Core/AudioManager.h"
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/Postprocessing.h"
@@ -98,6 +99,24 @@ TEST_F(ResourceGetters, MissingTexturesBecomeTheUnknownTexture)
     // A 2-D file is no volume: the 2-D unknown texture stands in.
     EXPECT_EQ(manager->GetTexture(L"Resources\\Textures\\null_normal.tga", 2, 2), unknown);
     EXPECT_EQ(manager->Find(RPT_TEXTURES, L"Resources\\Textures\\missing.png"), nullptr);
+}
+
+// A file that is there but refused - here a 16 KB TGA whose header says 8193 x 8193, above the
+// device's largest texture - gives the unknown texture and says so on the console.
+TEST_F(ResourceGetters, RefusedTexturesBecomeTheUnknownTextureWithAConsoleLine)
+{
+    teTextureBase* unknown = manager->GetTexture(L"Resources\\Textures\\unknown.png", 0, 0);
+    ASSERT_NE(unknown, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Fuzz/corpus/image/image-16kb-tga-decodes-to-8193x8193.tga",
+                               std::filesystem::path(dir.Path()) / "Resources/Textures/huge.tga");
+    teConsoleCapture(true);
+    EXPECT_EQ(manager->GetTexture(L"Resources\\Textures\\huge.tga", 0, 2), unknown);
+    EXPECT_EQ(manager->GetTexture(L"Resources\\Textures\\missing.png", 0, 2), unknown);
+    const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"huge.tga"), std::wstring::npos);
+    EXPECT_NE(lines[0].find(L"cannot be loaded; the unknown texture stands in"), std::wstring::npos);
 }
 
 TEST_F(ResourceGetters, CubeAndVolumeTexturesLoadTheirKinds)
