@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Engine/Core/ProcessServices.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
@@ -31,7 +32,6 @@ class tePPServer;
 class tePostprocessing;
 class teTimer;
 class teWorld;
-class vxHUD;
 
 /// The calls GameCore makes into parts it does not hold yet.
 struct teGameCoreServices
@@ -54,7 +54,8 @@ public:
 
     /// Every manager in the fixed order (window and device fourth).
     virtual void CreateManagers();
-    /// ChangeState to the boot state; the stack is empty, so it is pushed at once.
+    /// ChangeState to the game's first state (teFrameHooks::firstState); the stack is empty, so it
+    /// is pushed at once.
     virtual void PushFirstState();
     /// Keyboard and mouse on the window; the audio manager with 100 channels.
     virtual void InitDevices();
@@ -118,7 +119,6 @@ protected:
     ResourceManager* m_resourceManager = nullptr; ///< owned
     teAudioManager* m_audioManager = nullptr;     ///< owned
     teNetwork* m_network = nullptr;               ///< owned
-    vxHUD* m_hud = nullptr;                       ///< owned
     teMessageSystem* m_messageSystem = nullptr;   ///< the static instance
     std::vector<teWorld*> m_worlds;               ///< owned; top = last
     std::vector<teGuiContainer*> m_guiContainers; ///< owned; top = last
@@ -140,13 +140,5 @@ private:
 
 /// The application object (null before CreateManagers and after the destructor).
 GameCore* teGetGameCore();
-/// The run stopwatch, started by CreateManagers.
-teTimer* teGetRunTimer();
-/// The input manager (null before CreateManagers and after shut-down).
-InputManager* teGetInputManager();
-/// The first and the second process-wide random generators (null outside GameCore's lifetime).
-/// The particle emitters and the render entities draw from the second.
-teRandom* teGetFirstRandom();
-teRandom* teGetSecondRandom();
 /// The active GUI container (the top of GameCore's stack), or null.
 teGuiContainer* teGetActiveGuiContainer();

@@ -1,39 +1,39 @@
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 
-#include "Editor/Editor.h"
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameState.h"
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/ProfilerOverlay.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Core/InputManager.h"
-#include "Engine/Core/MessageSystem.h"
-#include "Engine/Core/Network.h"
+#include "Engine/Scene/MessageSystem.h"
+#include "Engine/Frame/Network.h"
 #include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
-#include "Engine/Core/Video.h"
+#include "Engine/Frame/Video.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Core/WindowsConsole.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/RenderRegistries.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/WideFormat.h"
-#include "Vexil/HUD.h"
-#include "Vexil/States/GSInit.h"
 
 namespace
 {
 GameCore* g_gameCore = nullptr;
-teTimer* g_runTimer = nullptr;
 teGuiContainer* g_activeGuiContainer = nullptr;
-InputManager* g_inputManager = nullptr;
-teRandom* g_firstRandom = nullptr;
-teRandom* g_secondRandom = nullptr;
+/// The run stopwatch, the input manager, the random generators and the frame clock, published
+/// for the floors below.
+teProcessServices& Published() { return teGetProcessServices(); }
 
 constexpr uint16_t kPostprocessPort = 19888;
 constexpr float kPhysicsDebugStep = 0.016666668f; ///< one fixed step of 1/60 s
@@ -58,30 +58,14 @@ GameCore* teGetGameCore()
     return g_gameCore;
 }
 
-teTimer* teGetRunTimer()
-{
-    return g_runTimer;
-}
 
 teGuiContainer* teGetActiveGuiContainer()
 {
     return g_activeGuiContainer;
 }
 
-InputManager* teGetInputManager()
-{
-    return g_inputManager;
-}
 
-teRandom* teGetFirstRandom()
-{
-    return g_firstRandom;
-}
 
-teRandom* teGetSecondRandom()
-{
-    return g_secondRandom;
-}
 
 teGameCoreServices& GameCore::Services()
 {
@@ -91,6 +75,8 @@ teGameCoreServices& GameCore::Services()
 
 GameCore::GameCore()
 {
+    // The renderer's classes take their places in the scene's registries.
+    teRegisterRenderClasses();
     m_timeScale = 1.f;
     m_frameCounter = 0;
     m_running = 0;
@@ -110,24 +96,29 @@ float GameCore::GetFrameTime() const
 void GameCore::CreateManagers()
 {
     g_gameCore = this;
-    g_runTimer = new teTimer;
-    g_runTimer->Start();
+    Published().runTimer = new teTimer;
+    Published().runTimer->Start();
     teGetMemoryManager();
 
     m_windowManager = new WindowManager;
     teSetWindowManager(m_windowManager);
     m_inputManager = new InputManager(GetModuleHandleW(nullptr));
-    g_inputManager = m_inputManager;
+    Published().inputManager = m_inputManager;
     m_resourceManager = new ResourceManager;
     teSetResourceManager(m_resourceManager);
     uint32_t seed1 = static_cast<uint32_t>(_time64(nullptr));
     uint32_t seed2 = static_cast<uint32_t>(_time64(nullptr) + _time64(nullptr));
-    g_firstRandom = new teRandom(seed1);
-    g_secondRandom = new teRandom(seed2);
+    Published().firstRandom = new teRandom(seed1);
+    Published().secondRandom = new teRandom(seed2);
     if (teGetDevice())
     {
         m_renderer = new teRenderer(teGetDevice());
         InstallRendererLinks();
+        // Full screen shows the image letterboxed.
+        WindowManager::SetFullscreenListener([] {
+            if (teRenderer* renderer = teGetRenderer())
+                renderer->SetLetterboxMode(1);
+        });
         // Around every Reset: the renderer's lost/reset registry and the open videos' textures.
         WindowManager::SetDeviceResetListeners(
             [] {
@@ -147,16 +138,16 @@ void GameCore::CreateManagers()
     g_activeGuiContainer = nullptr;
     teSetGameStateManager(new GameStateManager);
     m_frameClock = new teFrameTimer;
+    Published().frameTimer = m_frameClock;
     m_messageSystem = &teMessageSystem::GetInstance();
+    teInstallProfilerOverlay();
     teProfiler::Create();
     m_profiler = teProfiler::GetInstance();
     for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
         m_profiler->AddSection(section);
 
-    m_hud = new vxHUD;
-    m_hud->LoadResources();
-    m_hud->Initialize();
-    vxSetHUD(m_hud);
+    if (teGetFrameHooks().createHUD)
+        teGetFrameHooks().createHUD();
 }
 
 void GameCore::InitDevices()
@@ -197,7 +188,9 @@ void GameCore::StopPostprocessServer()
 void GameCore::PushFirstState()
 {
     if (GameStateManager* states = teGetGameStateManager())
-        states->ChangeState(&vxGSInit::Get());
+        if (teGetFrameHooks().firstState)
+            if (GameState* first = teGetFrameHooks().firstState())
+                states->ChangeState(first);
 }
 
 void GameCore::Initialize()
@@ -355,8 +348,8 @@ void GameCore::UpdateWorldStep(bool loading)
         world->Update(GetFrameTime() * m_timeScale);
     if (m_resourceManager)
         m_resourceManager->PollLoadingThread();
-    if (m_hud)
-        m_hud->Update(GetFrameTime());
+    if (teGetFrameHooks().updateHUD)
+        teGetFrameHooks().updateHUD(GetFrameTime());
 }
 
 void GameCore::DrawLayers()
@@ -365,7 +358,8 @@ void GameCore::DrawLayers()
         gui->Render();
     if (GameStateManager* states = teGetGameStateManager())
         states->Draw();
-    teEditor::Get().DrawPanel();
+    if (teGetFrameHooks().drawEditors)
+        teGetFrameHooks().drawEditors();
     if (teProfiler* profiler = teProfiler::Find())
         profiler->Draw();
 }
@@ -442,8 +436,8 @@ void GameCore::RunFrame()
     bool unusable = m_windowManager && m_windowManager->CheckDevice();
     if (!unusable)
     {
-        teEditor::Get().UpdatePanel(GetFrameTime());
-        teLevelEditor::Get().Update(GetFrameTime());
+        if (teGetFrameHooks().updateEditors)
+            teGetFrameHooks().updateEditors(GetFrameTime());
         if (states)
             states->Update(GetFrameTime());
         UpdateWorldStep(loading);
@@ -499,10 +493,8 @@ void GameCore::PopGuiContainer()
 
 void GameCore::Shutdown()
 {
-    teEditor::Get().Shutdown(true);
-    teLevelEditor::Get().Shutdown();
-    teParticleEditor::Get().Shutdown();
-    teComponentEditor::Get().Shutdown();
+    if (teGetFrameHooks().shutdownEditors)
+        teGetFrameHooks().shutdownEditors();
 
     delete teGetGameStateManager();
     teSetGameStateManager(nullptr);
@@ -511,13 +503,8 @@ void GameCore::Shutdown()
     while (!m_worlds.empty())
         PopWorld();
 
-    if (m_hud)
-    {
-        m_hud->Release();
-        delete m_hud;
-        m_hud = nullptr;
-        vxSetHUD(nullptr);
-    }
+    if (teGetFrameHooks().destroyHUD)
+        teGetFrameHooks().destroyHUD();
     if (m_network)
     {
         m_network->Cleanup();
@@ -529,7 +516,7 @@ void GameCore::Shutdown()
         m_inputManager->ReleaseDevices();
         delete m_inputManager;
         m_inputManager = nullptr;
-        g_inputManager = nullptr;
+        Published().inputManager = nullptr;
     }
     if (m_audioManager)
     {
@@ -541,17 +528,19 @@ void GameCore::Shutdown()
         m_audioManager = nullptr;
         teSetAudioManager(nullptr);
     }
-    delete g_secondRandom;
-    g_secondRandom = nullptr;
-    delete g_firstRandom;
-    g_firstRandom = nullptr;
+    delete Published().secondRandom;
+    Published().secondRandom = nullptr;
+    delete Published().firstRandom;
+    Published().firstRandom = nullptr;
     teProfiler::Destroy();
     m_profiler = nullptr;
+    Published().frameTimer = nullptr;
     delete m_frameClock;
     m_frameClock = nullptr;
     if (m_renderer)
     {
         WindowManager::SetDeviceResetListeners(nullptr, nullptr);
+        WindowManager::SetFullscreenListener(nullptr);
         delete m_renderer;
         m_renderer = nullptr;
         teSetRenderer(nullptr);
@@ -569,12 +558,12 @@ void GameCore::Shutdown()
     }
     teDestroyMemoryManager();
 
-    if (g_runTimer)
+    if (Published().runTimer)
     {
-        g_runTimer->Stop();
-        float seconds = g_runTimer->GetElapsedSeconds();
-        delete g_runTimer;
-        g_runTimer = nullptr;
+        Published().runTimer->Stop();
+        float seconds = Published().runTimer->GetElapsedSeconds();
+        delete Published().runTimer;
+        Published().runTimer = nullptr;
         wchar_t line[80];
         WinSnwprintf(line, 80, L"Tupa worked for %f seconds\n", seconds);
         OutputDebugStringW(line);
