@@ -1,6 +1,7 @@
 #include "Platform/D3DX9/Image.h"
 
-#include <stb_image.h>
+#include "Platform/D3DX9/StbImage.h"
+
 
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +14,9 @@ namespace
 constexpr UINT kMaxDimension = 16384;
 constexpr UINT kMaxVolumeDepth = 2048;
 constexpr uint64_t kMaxPixels = 1ull << 28; // per image, all levels and faces together
-/// Pixels one byte of a PNG, JPG, TGA, BMP or GIF file can stand for at most: deflate packs at
-/// most 1032 bytes into one, GIF's codes a few thousand pixels. stb_image reads the bytes a
-/// truncated file lacks as zeros, so a size beyond this is a lie that would cost gigabytes.
+/// Pixels one byte of a PNG or JPG file can stand for at most: deflate packs at most 1032 bytes
+/// into one (at 1 bit a pixel). stb_image reads the bytes a truncated file lacks as zeros, so a
+/// size beyond this is a lie that would cost gigabytes (TGA and BMP have tighter bounds below).
 constexpr uint64_t kMaxPixelsPerFileByte = 4096;
 
 uint32_t ReadU32(const uint8_t* p)
@@ -386,8 +387,7 @@ uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
     };
     if (starts("BM"))
         return 256;
-    if (starts("\x89PNG") || starts("\xFF\xD8") || starts("GIF8") || starts("8BPS") || starts("#?") ||
-        starts("P5") || starts("P6") || starts("\x53\x80\xF6\x34"))
+    if (starts("\x89PNG") || starts("\xFF\xD8"))
         return kMaxPixelsPerFileByte;
     return 128; // TGA, which has no magic
 }
@@ -397,8 +397,8 @@ bool ReadStbHeader(const uint8_t* data, size_t size, int* w, int* h, int* channe
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return Fail(error, "image file is too large");
-    if (!stbi_info_from_memory(data, static_cast<int>(size), w, h, channels))
-        return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");
+    if (!StbImageInfo(data, size, w, h, channels))
+        return Fail(error, StbImageFailure());
     if (*w <= 0 || *h <= 0 || static_cast<UINT>(*w) > kMaxDimension || static_cast<UINT>(*h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
     if (static_cast<uint64_t>(*w) * static_cast<uint64_t>(*h) > MaxPixelsPerFileByte(data, size) * size)
@@ -411,9 +411,12 @@ bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string
     int w = 0, h = 0, channels = 0;
     if (!ReadStbHeader(data, size, &w, &h, &channels, error))
         return false;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+    // The decoder's working memory: a few copies of the stated size at 16 bits a channel, and the
+    // file's compressed data. More means a damaged stream (it fails as "outofmem").
+    const size_t budget = 32 * static_cast<size_t>(w) * static_cast<size_t>(h) + 2 * size + (1u << 20);
+    uint8_t* pixels = StbImageLoad(data, size, budget, &w, &h, &channels);
     if (!pixels)
-        return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "image could not be decoded");
+        return Fail(error, StbImageFailure());
     D3DXImageLevel level;
     level.width = static_cast<UINT>(w);
     level.height = static_cast<UINT>(h);
@@ -427,7 +430,7 @@ bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string
         level.data[i * 4 + 2] = pixels[i * 4 + 0];
         level.data[i * 4 + 3] = pixels[i * 4 + 3];
     }
-    stbi_image_free(pixels);
+    StbImageFree(pixels);
     out->kind = D3DXImageKind::Texture2D;
     out->format = D3DFMT_A8R8G8B8;
     out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;

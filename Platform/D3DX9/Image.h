@@ -2,7 +2,8 @@
 // PNG, JPG, TGA and BMP through stb_image, DDS (2-D, cube and volume; DXT1/3/5 and the plain
 // formats) through the reader here. 8-bit formats and DXT come out as D3DFMT_A8R8G8B8 (bytes B, G,
 // R, A); float formats keep their format. Every size in a file is checked against the file's
-// length before it is read, so a lying header is an error, never a read past the data.
+// length before it is read, so a lying header is an error, never a read past the data, and the
+// decoders' working memory has a budget from the stated size (StbImage.h).
 #pragma once
 
 #include <cstddef>

@@ -219,7 +219,9 @@ public:
             if (t.text == "template")
             {
                 const Token name = m_lex.Next();
-                if (name.kind != Tok::Word || !Expect(Tok::Open, "the template has no '{'") || !SkipRest(1))
+                if (name.kind != Tok::Word)
+                    return Fail(name, "a template has no name");
+                if (!Expect(Tok::Open, "the template has no '{'") || !SkipRest(1))
                     return false;
                 continue;
             }
@@ -622,14 +624,6 @@ D3DXMeshMaterialData DefaultMaterial()
     return grey;
 }
 
-void Normalize(float* n)
-{
-    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length > 0.f)
-        for (int k = 0; k < 3; ++k)
-            n[k] /= length;
-}
-
 /// The matrix that carries normals through world: with row vectors, a normal goes through the
 /// inverse of world's upper 3 x 3, transposed; out holds that inverse, row by row, to be applied as
 /// out * n. False when world flattens space and has none.
@@ -750,10 +744,12 @@ bool ToWorld(const Reader& file, const FileMesh& mesh, uint32_t materialBase, ui
                 if (transformNormals)
                 {
                     const double* a = normalMatrix;
-                    t[0] = static_cast<float>(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]);
-                    t[1] = static_cast<float>(n[0] * a[3] + n[1] * a[4] + n[2] * a[5]);
-                    t[2] = static_cast<float>(n[0] * a[6] + n[1] * a[7] + n[2] * a[8]);
-                    Normalize(t);
+                    const double m[3] = {n[0] * a[0] + n[1] * a[1] + n[2] * a[2], n[0] * a[3] + n[1] * a[4] + n[2] * a[5],
+                                         n[0] * a[6] + n[1] * a[7] + n[2] * a[8]};
+                    const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+                    const double scale = length > 0 ? 1 / length : 0;
+                    for (int k = 0; k < 3; ++k)
+                        t[k] = static_cast<float>(m[k] * scale);
                 }
                 v.nx = t[0];
                 v.ny = t[1];
@@ -762,20 +758,28 @@ bool ToWorld(const Reader& file, const FileMesh& mesh, uint32_t materialBase, ui
         }
         if (!mesh.hasNormals && mesh.faceStart[f + 1] - mesh.faceStart[f] >= 3)
         {
+            // In double: the edges of far-apart float vertices overflow float when multiplied.
             D3DXMeshVertex* c = &out->corners[mesh.faceStart[f]];
-            const float e1[3] = {c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};
+            const double e1[3] = {double(c[1].x) - c[0].x, double(c[1].y) - c[0].y, double(c[1].z) - c[0].z};
             const size_t last = mesh.faceStart[f + 1] - mesh.faceStart[f] - 1;
-            const float e2[3] = {c[last].x - c[0].x, c[last].y - c[0].y, c[last].z - c[0].z};
-            float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-            Normalize(n);
+            const double e2[3] = {double(c[last].x) - c[0].x, double(c[last].y) - c[0].y, double(c[last].z) - c[0].z};
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const double scale = length > 0 ? 1 / length : 0;
             for (size_t k = 0; k <= last; ++k)
             {
-                c[k].nx = n[0];
-                c[k].ny = n[1];
-                c[k].nz = n[2];
+                c[k].nx = static_cast<float>(n[0] * scale);
+                c[k].ny = static_cast<float>(n[1] * scale);
+                c[k].nz = static_cast<float>(n[2] * scale);
             }
         }
     }
+    // A transform may carry a finite vertex or normal past the float range.
+    for (const D3DXMeshVertex& v : out->corners)
+        for (float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz})
+            if (!std::isfinite(value))
+                return Fail(error, "a frame transform carries a vertex past the range of numbers");
     return true;
 }
 
@@ -797,10 +801,10 @@ bool Assemble(const std::vector<WorldMesh>& meshes, size_t materialCount, D3DXMe
         for (const WorldMesh& mesh : meshes)
             for (size_t f = 0; f + 1 < mesh.faceStart.size(); ++f)
             {
-                if (mesh.faceMaterial[f] != material)
+                const uint32_t n = mesh.faceStart[f + 1] - mesh.faceStart[f];
+                if (mesh.faceMaterial[f] != material || n < 3)
                     continue;
                 const D3DXMeshVertex* c = &mesh.corners[mesh.faceStart[f]];
-                const uint32_t n = mesh.faceStart[f + 1] - mesh.faceStart[f];
                 for (uint32_t k = 1; k + 1 < n; ++k)
                 {
                     out->indices.push_back(add(c[0]));

@@ -301,6 +301,9 @@ TEST(XFile, CountsAndStructureAreCheckedAgainstWhatFollows)
         {head + "Mesh {" + kTriangle + "Unknown { { }", "ends inside"},
         {head + "Mesh {" + kTriangle + "} }", "expected"},
         {head + "Frame { FrameTransformMatrix { 1.0; } }", "number"},
+        {head + "Frame { FrameTransformMatrix { 3e38,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } Mesh { 3; 0.0;0.0;0.0;, "
+                "0.0;1.0;0.0;, 10.0;0.0;0.0;; 1; 3;0,1,2;; } }", "range of numbers"},
+        {head + "template { <3D82AB43-62DA-11cf-AB39-0020AF71E433> WORD major; }", "no name"},
         {deep, "nested too deeply"},
         {head + "Frame { }", "no mesh"},
         {head + "Mesh { 0; 0; }", "no triangles"},
@@ -314,12 +317,15 @@ TEST(XFile, CountsAndStructureAreCheckedAgainstWhatFollows)
         EXPECT_NE(Refused(c.text).find(c.error), std::string::npos) << c.text << "\n" << Refused(c.text);
 }
 
-// Files that once aborted the program, read out of bounds or asked for gigabytes: each is refused
-// with its reason, and the reader never holds more than a few times the file's size.
+// Files that once aborted the program, read out of bounds or asked for gigabytes, and those the
+// fuzzer found in this reader (a template without a name once failed without a reason, a face
+// without corners read before its list): each is refused with its reason, and the reader never
+// holds more than a few times the file's size.
 TEST(XFile, HostileFilesAreRefusedInLittleMemory)
 {
     for (const char* name : {"xfile-aborts-in-triangulation.x", "xfile-reads-out-of-bounds.x",
-                             "xfile-version-0301-1.8GB.x", "xfile-version-0301-4G-count.x"})
+                             "xfile-version-0301-1.8GB.x", "xfile-version-0301-4G-count.x",
+                             "find-template-without-name.x"})
     {
         std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/xfile/" + name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -331,6 +337,12 @@ TEST(XFile, HostileFilesAreRefusedInLittleMemory)
         EXPECT_LT(meter.PeakBytes(), 8 * bytes.size() + 65536) << name;
         EXPECT_NE(error.find("line "), std::string::npos) << name << ": " << error;
     }
+    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/xfile/find-face-without-corners.x", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    D3DXMeshData mesh;
+    std::string error;
+    EXPECT_FALSE(D3DXReadXFileInMemory(bytes.data(), bytes.size(), &mesh, &error));
+    EXPECT_EQ(error, "the file holds no triangles");
 }
 
 } // namespace
