@@ -218,6 +218,11 @@ teMeshResource* ResourceManager::GetMeshFromFile(const std::wstring& directory, 
                                     kFallbackMeshFile);
         return nullptr;
     }
+    // As for textures: a file that is there but refused is worth a line, a missing one is not.
+    if (teFileExists(directory + L"\\" + file))
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} Mesh <{f=10;}%s\\%s{end}> cannot be loaded; the debug "
+                                    L"mesh stands in",
+                                    directory.c_str(), file.c_str());
     return GetMeshFromFile(kFallbackMeshDirectory, kFallbackMeshFile, 0);
 }
 

@@ -3,6 +3,7 @@
 // the few content files it needs, so a missing fallback can be staged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -163,6 +164,33 @@ TEST_F(ResourceGetters, MissingMeshesBecomeNoMeshAndAMissingNoMeshGivesNull)
     ResourceManager bare;
     Remove("Meshes/Debug/no_mesh.x");
     EXPECT_EQ(bare.GetMeshFromFile(L"Resources\\Meshes\\Nowhere\\", L"gone.x", 2), nullptr);
+}
+
+// The .x files that once killed the program (an abort in the old reader's triangulation, a read
+// out of bounds, gigabytes asked for by 83 bytes): each gives the debug mesh and a console line.
+TEST_F(ResourceGetters, RefusedMeshesBecomeNoMeshWithAConsoleLine)
+{
+    teMeshResource* fallback = manager->GetMeshFromFile(L"Resources\\Meshes\\Debug\\", L"no_mesh.x", 0);
+    ASSERT_NE(fallback, nullptr);
+    const char* const files[] = {"xfile-aborts-in-triangulation.x", "xfile-reads-out-of-bounds.x",
+                                 "xfile-version-0301-1.8GB.x", "xfile-version-0301-4G-count.x"};
+    std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "Resources/Meshes/Bad");
+    for (const char* file : files)
+        std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Fuzz/corpus/xfile" / file,
+                                   std::filesystem::path(dir.Path()) / "Resources/Meshes/Bad" / file);
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    for (const char* file : files)
+    {
+        const std::wstring name(file, file + std::strlen(file));
+        EXPECT_EQ(manager->GetMeshFromFile(L"Resources\\Meshes\\Bad", name, 2), fallback) << file;
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 1u) << file;
+        EXPECT_NE(lines[0].find(name + L"> cannot be loaded; the debug mesh stands in"), std::wstring::npos) << file;
+    }
+    EXPECT_EQ(manager->GetMeshFromFile(L"Resources\\Meshes\\Bad", L"gone.x", 2), fallback);
+    EXPECT_TRUE(teConsoleTakeCaptured().empty()) << "a missing mesh says nothing";
+    teConsoleCapture(false);
 }
 
 TEST_F(ResourceGetters, MeshesTakeTheirOwnTextureAndTheNullMapsWithoutAnOverrideFile)
