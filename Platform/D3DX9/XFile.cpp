@@ -824,7 +824,11 @@ bool Build(const Reader& file, D3DXMeshData* out, std::string* error)
     if (file.meshes.empty())
         return Fail(error, "the file holds no mesh");
     *out = D3DXMeshData();
-    // Each mesh's materials in file order, references found by name among the top-level ones.
+    // Each mesh's materials in file order, references found by name among the top-level ones (the
+    // first of a name).
+    std::unordered_map<std::string, const Named*> byName;
+    for (const Named& named : file.globalMaterials)
+        byName.emplace(named.name, &named);
     std::vector<uint32_t> bases;
     for (const FileMesh& mesh : file.meshes)
     {
@@ -836,13 +840,8 @@ bool Build(const Reader& file, D3DXMeshData* out, std::string* error)
                 out->materials.push_back(slot.data);
                 continue;
             }
-            const Named* found = nullptr;
-            for (const Named& named : file.globalMaterials)
-                if (named.name == slot.name)
-                {
-                    found = &named;
-                    break;
-                }
+            const auto entry = byName.find(slot.name);
+            const Named* found = entry == byName.end() ? nullptr : entry->second;
             if (!found)
             {
                 if (error)
