@@ -2,9 +2,19 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
+#include "Vexil/Entities/ObjectEntities.h"
+#include "Vexil/Entities/Player.h"
+#include "Vexil/Entities/TriggerEntities.h"
+#include "Vexil/HUD.h"
+#include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
 {
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
+    vxRegisterHUD();
+    vxRegisterPlayerEntities();
+    vxInstallStateTrace();
+    vxRegisterObjectEntities();
+    vxRegisterTriggerEntities();
 }

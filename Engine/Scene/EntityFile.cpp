@@ -15,6 +15,7 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/ModelComponent.h"
+#include "Engine/Scene/ParticleSystemHolder.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
@@ -172,6 +173,27 @@ void Entity::AddModel(Entity* child)
         }
     }
     model->AddChild(child);
+}
+
+void Entity::AddParticleSystem(ParticleSystem* system)
+{
+    if (!system)
+        return;
+    Component* component = GetComponent(CT_PARTICLESYSTEM);
+    if (!component)
+    {
+        // The component class is the renderer's; without its registration there is none.
+        component = teCreateComponent(CT_PARTICLESYSTEM, this);
+        if (!component)
+            return;
+        if (AddComponent(component) != 0)
+        {
+            delete component;
+            return;
+        }
+    }
+    if (auto* holder = dynamic_cast<teParticleSystemHolder*>(component))
+        holder->AddSystem(system);
 }
 
 // --- Description files --------------------------------------------------------------------------

@@ -122,7 +122,7 @@ struct ComponentEntry
 const ComponentEntry ComponentTable[] = {
     {CT_RENDER, NoComponentClass},                         // RenderComponent
     {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
-    {CT_PARTICLESYSTEM, NoComponentClass},                 // tePSystemComponent
+    {CT_PARTICLESYSTEM, RenderComponentClass},       // tePSystemComponent (Engine/Render)
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent

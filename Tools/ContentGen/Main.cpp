@@ -13,7 +13,9 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
-                   content::GenerateVideos(root);
+                   content::GenerateVideos(root) + content::GenerateHud(root) +
+                   content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
+                   content::GenerateTriggerContent(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
     return failures ? 1 : 0;

@@ -1,0 +1,13 @@
+// The credits run.
+// Its own work builds it; until then it is a placeholder of the game's state table: an empty
+// world of its own.
+#pragma once
+
+#include "Vexil/States/PlaceholderState.h"
+
+class vxGSCredits : public vxGSPlaceholder
+{
+public:
+    static vxGSCredits& Get();
+    vxGSCredits() : vxGSPlaceholder(false) {}
+};

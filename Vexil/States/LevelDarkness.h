@@ -1,0 +1,13 @@
+// The Darkness level, the first level of a new game.
+// Its own work builds it; until then it is a placeholder of the game's state table: an empty
+// world of its own, in which Escape pauses.
+#pragma once
+
+#include "Vexil/States/PlaceholderState.h"
+
+class vxGSLevelDarkness : public vxGSPlaceholder
+{
+public:
+    static vxGSLevelDarkness& Get();
+    vxGSLevelDarkness() : vxGSPlaceholder(true) {}
+};
