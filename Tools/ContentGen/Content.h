@@ -53,6 +53,10 @@ std::string EncodeXFile(const XMesh& mesh);
 XMesh MakeBox(float halfSize);
 XMesh MakeSphere(float radius, int slices, int stacks);
 
+/// Encodes mono float samples into an Ogg Vorbis file at path, bit-exactly (the same bytes on
+/// every run with one FFmpeg). False when FFmpeg has no Vorbis encoder or encoding fails.
+bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>& samples);
+
 /// 16-bit PCM WAV.
 std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples);
 
@@ -87,5 +91,6 @@ int GenerateParticleTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
+int GenerateLevels(const std::string& root);
 
 } // namespace content

@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
-                   content::GenerateVideos(root);
+                   content::GenerateVideos(root) +
+                   content::GenerateLevels(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
     return failures ? 1 : 0;
