@@ -1,6 +1,6 @@
 #include "Vexil/HUD.h"
 
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 
 namespace
 {

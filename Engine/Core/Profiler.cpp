@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/AssertDialog.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Render/Effect.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"

@@ -1,6 +1,6 @@
 #include "Engine/Render/Sound.h"
 
-#include "Engine/Core/AudioManager.h"
+#include "Engine/Render/AudioManager.h"
 #include "Platform/Win32/WideFormat.h"
 
 teSound::teSound() = default;

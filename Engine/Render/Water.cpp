@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Engine/Core/FilePath.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/Mesh.h"

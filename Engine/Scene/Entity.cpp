@@ -4,7 +4,7 @@
 #include <new>
 
 #include "Engine/Core/AssertDialog.h"
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Scene/Component.h"

@@ -13,10 +13,10 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
-#include "Engine/Scene/SnowComponent.h"
+#include "Engine/Render/SnowComponent.h"
 
 namespace
 {

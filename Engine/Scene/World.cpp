@@ -4,7 +4,7 @@
 #include <atomic>
 #include <unordered_set>
 
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Entity.h"

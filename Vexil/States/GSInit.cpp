@@ -1,6 +1,6 @@
 #include "Vexil/States/GSInit.h"
 
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Scene/World.h"
 
 vxGSInit& vxGSInit::Get()

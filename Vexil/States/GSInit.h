@@ -4,7 +4,7 @@
 // changes to the first logo state once that state exists.
 #pragma once
 
-#include "Engine/Core/GameState.h"
+#include "Engine/Frame/GameState.h"
 
 class vxGSInit : public GameState
 {

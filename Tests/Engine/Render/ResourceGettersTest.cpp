@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Engine/Core/AudioManager.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/Postprocessing.h"

@@ -9,10 +9,10 @@
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Scene/CameraComponent.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
-#include "Engine/Scene/SnowComponent.h"
+#include "Engine/Render/SnowComponent.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
 

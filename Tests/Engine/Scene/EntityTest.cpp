@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Engine/Core/ConsoleLog.h"
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityDirectory.h"
 #include "Engine/Scene/MeshObject.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Engine/Core/ConsoleLog.h"
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
 #include "Engine/Scene/World.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Video.h"
+#include "Engine/Frame/Video.h"
 #include "Platform/Audio/FMOD.h"
 #include "Platform/Audio/Mixer.h"
 #include "Platform/Win32/Debug.h"

@@ -1,11 +1,11 @@
-#include "Engine/Core/GameState.h"
+#include "Engine/Frame/GameState.h"
 
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
-#include "Vexil/HUD.h"
 
 GameState::GameState() = default;
 
@@ -27,11 +27,8 @@ void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
         m_camera->SetPosition(0.f, 0.f, 0.f);
         m_world->AddCamera(m_camera);
     }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Hide();
-        hud->Freeze();
-    }
+    if (teGetFrameHooks().holdHUD)
+        teGetFrameHooks().holdHUD();
     m_loading = true;
     m_loaderThread = CreateThread(nullptr, 0, procedure, nullptr, 0, nullptr);
     if (!m_loaderThread)

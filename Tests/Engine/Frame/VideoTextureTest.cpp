@@ -4,7 +4,7 @@
 #include "Engine/Render/Texture.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
-#include "Tests/Engine/Core/VideoFixture.h"
+#include "Tests/Engine/Frame/VideoFixture.h"
 
 namespace
 {

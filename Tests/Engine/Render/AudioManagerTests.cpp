@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Core/AudioManager.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Render/Sound.h"
 #include "Platform/Audio/Mixer.h"

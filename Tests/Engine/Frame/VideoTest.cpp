@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "Engine/Render/Texture.h"
-#include "Tests/Engine/Core/VideoFixture.h"
+#include "Tests/Engine/Frame/VideoFixture.h"
 #include "Tests/Support/TempDir.h"
 
 namespace

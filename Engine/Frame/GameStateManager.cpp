@@ -1,6 +1,6 @@
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/GameStateManager.h"
 
-#include "Engine/Core/GameState.h"
+#include "Engine/Frame/GameState.h"
 
 namespace
 {

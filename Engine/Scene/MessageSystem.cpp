@@ -1,4 +1,4 @@
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 
 #include <utility>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/GameCore.h"
-#include "Engine/Core/GameState.h"
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Core/InputManager.h"
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiContainer.h"

@@ -1,4 +1,4 @@
-#include "Engine/Core/Video.h"
+#include "Engine/Frame/Video.h"
 
 extern "C"
 {

@@ -31,7 +31,6 @@ class tePPServer;
 class tePostprocessing;
 class teTimer;
 class teWorld;
-class vxHUD;
 
 /// The calls GameCore makes into parts it does not hold yet.
 struct teGameCoreServices
@@ -54,7 +53,8 @@ public:
 
     /// Every manager in the fixed order (window and device fourth).
     virtual void CreateManagers();
-    /// ChangeState to the boot state; the stack is empty, so it is pushed at once.
+    /// ChangeState to the game's first state (teFrameHooks::firstState); the stack is empty, so it
+    /// is pushed at once.
     virtual void PushFirstState();
     /// Keyboard and mouse on the window; the audio manager with 100 channels.
     virtual void InitDevices();
@@ -118,7 +118,6 @@ protected:
     ResourceManager* m_resourceManager = nullptr; ///< owned
     teAudioManager* m_audioManager = nullptr;     ///< owned
     teNetwork* m_network = nullptr;               ///< owned
-    vxHUD* m_hud = nullptr;                       ///< owned
     teMessageSystem* m_messageSystem = nullptr;   ///< the static instance
     std::vector<teWorld*> m_worlds;               ///< owned; top = last
     std::vector<teGuiContainer*> m_guiContainers; ///< owned; top = last

@@ -1,4 +1,4 @@
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 
 #include <cmath>
 #include <new>

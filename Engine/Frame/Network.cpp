@@ -1,4 +1,4 @@
-#include "Engine/Core/Network.h"
+#include "Engine/Frame/Network.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

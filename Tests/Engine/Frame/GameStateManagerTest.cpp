@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/GameState.h"
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
 
 namespace
@@ -160,8 +161,12 @@ DWORD LoadLevel(LPVOID)
 
 TEST(GameStateTest, BackgroundLoadEndsOnTheFirstUpdateAfterTheThreadAndResumes)
 {
+    // The game holds its HUD while a state loads, through the frame's hook.
     vxHUD hud;
-    vxSetHUD(&hud);
+    teGetFrameHooks().holdHUD = [&hud] {
+        hud.Hide();
+        hud.Freeze();
+    };
     LoggingState level("level");
     g_releaseLoader = false;
     g_loaderRan = false;
@@ -184,7 +189,7 @@ TEST(GameStateTest, BackgroundLoadEndsOnTheFirstUpdateAfterTheThreadAndResumes)
     Log log = Take();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "level.Resume");
-    vxSetHUD(nullptr);
+    teGetFrameHooks().holdHUD = nullptr;
 }
 
 TEST(GameStateTest, WithoutAThreadTheLevelLoadsInPlaceAndTheLoadStillEnds)

@@ -1,17 +1,17 @@
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 
-#include "Editor/Editor.h"
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameState.h"
-#include "Engine/Core/GameStateManager.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Core/InputManager.h"
-#include "Engine/Core/MessageSystem.h"
-#include "Engine/Core/Network.h"
+#include "Engine/Scene/MessageSystem.h"
+#include "Engine/Frame/Network.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
-#include "Engine/Core/Video.h"
+#include "Engine/Frame/Video.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Core/WindowsConsole.h"
 #include "Engine/Gui/GuiContainer.h"
@@ -23,8 +23,6 @@
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/WideFormat.h"
-#include "Vexil/HUD.h"
-#include "Vexil/States/GSInit.h"
 
 namespace
 {
@@ -153,10 +151,8 @@ void GameCore::CreateManagers()
     for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
         m_profiler->AddSection(section);
 
-    m_hud = new vxHUD;
-    m_hud->LoadResources();
-    m_hud->Initialize();
-    vxSetHUD(m_hud);
+    if (teGetFrameHooks().createHUD)
+        teGetFrameHooks().createHUD();
 }
 
 void GameCore::InitDevices()
@@ -197,7 +193,9 @@ void GameCore::StopPostprocessServer()
 void GameCore::PushFirstState()
 {
     if (GameStateManager* states = teGetGameStateManager())
-        states->ChangeState(&vxGSInit::Get());
+        if (teGetFrameHooks().firstState)
+            if (GameState* first = teGetFrameHooks().firstState())
+                states->ChangeState(first);
 }
 
 void GameCore::Initialize()
@@ -355,8 +353,8 @@ void GameCore::UpdateWorldStep(bool loading)
         world->Update(GetFrameTime() * m_timeScale);
     if (m_resourceManager)
         m_resourceManager->PollLoadingThread();
-    if (m_hud)
-        m_hud->Update(GetFrameTime());
+    if (teGetFrameHooks().updateHUD)
+        teGetFrameHooks().updateHUD(GetFrameTime());
 }
 
 void GameCore::DrawLayers()
@@ -365,7 +363,8 @@ void GameCore::DrawLayers()
         gui->Render();
     if (GameStateManager* states = teGetGameStateManager())
         states->Draw();
-    teEditor::Get().DrawPanel();
+    if (teGetFrameHooks().drawEditors)
+        teGetFrameHooks().drawEditors();
     if (teProfiler* profiler = teProfiler::Find())
         profiler->Draw();
 }
@@ -442,8 +441,8 @@ void GameCore::RunFrame()
     bool unusable = m_windowManager && m_windowManager->CheckDevice();
     if (!unusable)
     {
-        teEditor::Get().UpdatePanel(GetFrameTime());
-        teLevelEditor::Get().Update(GetFrameTime());
+        if (teGetFrameHooks().updateEditors)
+            teGetFrameHooks().updateEditors(GetFrameTime());
         if (states)
             states->Update(GetFrameTime());
         UpdateWorldStep(loading);
@@ -499,10 +498,8 @@ void GameCore::PopGuiContainer()
 
 void GameCore::Shutdown()
 {
-    teEditor::Get().Shutdown(true);
-    teLevelEditor::Get().Shutdown();
-    teParticleEditor::Get().Shutdown();
-    teComponentEditor::Get().Shutdown();
+    if (teGetFrameHooks().shutdownEditors)
+        teGetFrameHooks().shutdownEditors();
 
     delete teGetGameStateManager();
     teSetGameStateManager(nullptr);
@@ -511,13 +508,8 @@ void GameCore::Shutdown()
     while (!m_worlds.empty())
         PopWorld();
 
-    if (m_hud)
-    {
-        m_hud->Release();
-        delete m_hud;
-        m_hud = nullptr;
-        vxSetHUD(nullptr);
-    }
+    if (teGetFrameHooks().destroyHUD)
+        teGetFrameHooks().destroyHUD();
     if (m_network)
     {
         m_network->Cleanup();

@@ -1,4 +1,4 @@
-#include "Engine/Core/AudioManager.h"
+#include "Engine/Render/AudioManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Engine/Scene/SnowComponent.h"
+#include "Engine/Render/SnowComponent.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/Network.h"
+#include "Engine/Frame/Network.h"
 #include "Engine/Render/Postprocessing.h"
 #include "Platform/Win32/MessageBox.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/ConsoleLog.h"
-#include "Engine/Core/MessageSystem.h"
+#include "Engine/Scene/MessageSystem.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/World.h"
 

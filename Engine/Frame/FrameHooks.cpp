@@ -1,0 +1,7 @@
+#include "Engine/Frame/FrameHooks.h"
+
+teFrameHooks& teGetFrameHooks()
+{
+    static teFrameHooks hooks;
+    return hooks;
+}
