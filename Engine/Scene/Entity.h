@@ -21,6 +21,7 @@
 #include "Platform/D3DX9/Math.h"
 
 class Component;
+class ParticleSystem;
 struct teCollisionInfo;
 class teFileIO;
 class teMessage;
@@ -164,6 +165,10 @@ public:
     /// Hands the child to the CT_MODEL component, creating one (through the component registry)
     /// when there is none; the component counts a reference on the child and owns it.
     void AddModel(Entity* child);
+    /// Hands the system to the CT_PARTICLESYSTEM component, creating one when there is none; the
+    /// component counts a reference on the system, moves it with the entity and removes it from
+    /// the active world when it goes. A null system does nothing.
+    void AddParticleSystem(ParticleSystem* system);
 
     // --- References -----------------------------------------------------------------------------
 

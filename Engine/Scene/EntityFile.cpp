@@ -16,6 +16,7 @@
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
+#include "Engine/Scene/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 
@@ -172,6 +173,25 @@ void Entity::AddModel(Entity* child)
         }
     }
     model->AddChild(child);
+}
+
+void Entity::AddParticleSystem(ParticleSystem* system)
+{
+    if (!system)
+        return;
+    auto* component = static_cast<tePSystemComponent*>(GetComponent(CT_PARTICLESYSTEM));
+    if (!component)
+    {
+        component = static_cast<tePSystemComponent*>(teCreateComponent(CT_PARTICLESYSTEM, this));
+        if (!component)
+            return;
+        if (AddComponent(component) != 0)
+        {
+            delete component;
+            return;
+        }
+    }
+    component->AddSystem(system);
 }
 
 // --- Description files --------------------------------------------------------------------------

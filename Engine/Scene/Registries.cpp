@@ -17,6 +17,7 @@
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Render/SnowComponent.h"
+#include "Engine/Scene/PSystemComponent.h"
 
 namespace
 {
@@ -123,7 +124,7 @@ struct ComponentEntry
 const ComponentEntry ComponentTable[] = {
     {CT_RENDER, NoComponentClass},                         // RenderComponent
     {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
-    {CT_PARTICLESYSTEM, NoComponentClass},                 // tePSystemComponent
+    {CT_PARTICLESYSTEM, &CreateComponentOf<tePSystemComponent>},
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent

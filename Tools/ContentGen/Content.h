@@ -53,12 +53,12 @@ std::string EncodeXFile(const XMesh& mesh);
 XMesh MakeBox(float halfSize);
 XMesh MakeSphere(float radius, int slices, int stacks);
 
-/// Encodes mono float samples into an Ogg Vorbis file at path, bit-exactly (the same bytes on
-/// every run with one FFmpeg). False when FFmpeg has no Vorbis encoder or encoding fails.
-bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>& samples);
-
 /// 16-bit PCM WAV.
 std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples);
+
+/// Mono float samples as an Ogg Vorbis file at root/relative (through a scratch file beside it).
+/// False without a Vorbis encoder or when a file cannot be written.
+bool WriteOggVorbis(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples);
 
 /// A movie (AVI unless the container says otherwise): MPEG-4 pictures and, with audioChannels
 /// above 0, 16-bit PCM sound.
@@ -91,6 +91,7 @@ int GenerateParticleTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
+int GeneratePlayerContent(const std::string& root);
 int GenerateLevels(const std::string& root);
 
 } // namespace content

@@ -368,20 +368,15 @@ int WriteMusic(const std::string& root)
     const int rate = 44100;
     for (int i = 0; i < 3; ++i)
     {
-        const std::string scratch = std::string(names[i]) + ".part";
-        if (!WriteFile(root, scratch, {}) || !EncodeOggVorbis(root + "/" + scratch, rate, Render(songs[i], rate)))
-        {
-            std::remove((root + "/" + scratch).c_str());
-            continue; // no Vorbis encoder: no music (the game plays on silently)
-        }
-        std::ifstream in(root + "/" + scratch, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        failures += WriteFile(root, names[i], bytes) ? 0 : 1;
-        std::remove((root + "/" + scratch).c_str());
+        // Without a Vorbis encoder there is no music: the game plays on silently.
+        if (!WriteOggVorbis(root, names[i], rate, Render(songs[i], rate)))
+            ++failures;
     }
+    // The stamp only follows a complete set, so a missing encoder is retried on the next build
+    // without failing this one.
     if (!failures)
-        failures += WriteText(root, stamp, version) ? 0 : 1;
-    return failures;
+        WriteText(root, stamp, version);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
                    content::GenerateVideos(root) +
+                   content::GeneratePlayerContent(root) +
                    content::GenerateLevels(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);

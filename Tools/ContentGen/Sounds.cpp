@@ -14,6 +14,11 @@ extern "C" {
 namespace content
 {
 
+namespace
+{
+
+/// Encodes mono float samples into an Ogg Vorbis file at path, bit-exactly (the same bytes on
+/// every run with one FFmpeg). False when FFmpeg has no Vorbis encoder or encoding fails.
 bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>& samples)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
@@ -85,6 +90,23 @@ bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>
     avcodec_free_context(&encoder);
     avformat_free_context(format);
     return ok;
+}
+
+} // namespace
+
+bool WriteOggVorbis(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
+{
+    const std::string scratchRelative = relative + ".part";
+    const std::string scratch = root + "/" + scratchRelative;
+    bool written = false;
+    if (WriteFile(root, scratchRelative, {}) && EncodeOggVorbis(scratch, rate, samples))
+    {
+        std::ifstream in(scratch, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        written = WriteFile(root, relative, bytes);
+    }
+    std::remove(scratch.c_str());
+    return written;
 }
 
 int GenerateSounds(const std::string& root)

@@ -142,7 +142,8 @@ TEST(RegistriesTest, CoreComponentsAreBuiltForTheOwnerAndWaitToBeAdded)
         int id;
         bool recordsOwner;
     };
-    for (const Case& c : {Case{CT_PHYSICS, true}, Case{CT_MODEL, true}, Case{CT_LIFE, false}})
+    for (const Case& c : {Case{CT_PHYSICS, true}, Case{CT_MODEL, true}, Case{CT_LIFE, false},
+                          Case{CT_PARTICLESYSTEM, true}})
     {
         SCOPED_TRACE(c.id);
         Component* component = teCreateComponent(c.id, &owner);
