@@ -3,10 +3,12 @@
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/Player.h"
+#include "Vexil/Entities/TriggerEntities.h"
 
 void vxRegisterGame()
 {
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
+    vxRegisterTriggerEntities();
 }
