@@ -263,7 +263,7 @@ RouteResult PlayRoute(const RouteRun& run, const std::vector<Record>& records,
     teShapeSphere* circle = new teShapeSphere();
     circle->radius = circle->baseRadius = 1.f;
     ball->SetShape(circle);
-    ball->density = 1.f;
+    ball->density = 50.f; // as Resources\Entities\player.xml
     ball->friction = 8.f;
     ball->restitution = 0.2f;
     ball->CollisionID = 0;

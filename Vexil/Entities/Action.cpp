@@ -3,8 +3,8 @@
 #include <new>
 
 #include "Engine/Core/AssertDialog.h"
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/ObjectAllocator.h"

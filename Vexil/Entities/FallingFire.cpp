@@ -8,7 +8,7 @@
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"

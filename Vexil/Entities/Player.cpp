@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/XboxController.h"
 #include "Engine/Physics/Contact.h"
@@ -13,7 +13,7 @@
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PSystemComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"

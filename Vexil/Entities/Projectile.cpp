@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Engine/Core/GameCore.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
@@ -11,7 +11,7 @@
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"

@@ -9,7 +9,7 @@
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/EntityFile.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Scene/LightComponent.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"

@@ -1,7 +1,7 @@
 #include "Vexil/Entities/TriggerLinks.h"
 
-#include "Engine/Core/AudioManager.h"
-#include "Engine/Core/GameCore.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Render/Renderer.h"
