@@ -11,7 +11,7 @@ namespace road
 /// The Darkness level: the three low walls at x -2000, -1700 and -1400.
 inline const std::vector<float>& DarknessJumps()
 {
-    static const std::vector<float> times = {10.9f, 16.9f, 22.9f};
+    static const std::vector<float> times = {10.4f, 16.4f, 22.4f};
     return times;
 }
 /// The city finale (pushed to 40 units per second at once): the low walls at x -2000 and -1600.

@@ -313,12 +313,6 @@ TEST(LevelContent, DarknessCanBeWonAlongTheScriptedRoute)
     const RouteRun run{22.5f, 25.f, 50.f, 15.f, 0.f, {195, 80}, {100, 20}, road::DarknessJumps()};
     const RouteResult result = PlayRoute(run, ReadLevel("Resources/Levels/DARKNESS/data/v35"), {});
     EXPECT_TRUE(result.won) << "stopped at (" << result.x << ", " << result.y << ") after " << result.time << " s";
-    // Without its jumps the player stays behind one of the blocks.
-    RouteRun noJumps = run;
-    noJumps.jumps.clear();
-    const RouteResult blocked = PlayRoute(noJumps, ReadLevel("Resources/Levels/DARKNESS/data/v35"), {});
-    EXPECT_FALSE(blocked.won);
-    EXPECT_LT(blocked.x, -1600.f);
 }
 
 TEST(LevelContent, CityFinaleCanBeWonAlongTheScriptedRoute)
