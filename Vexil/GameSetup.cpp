@@ -4,6 +4,7 @@
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
+#include "Vexil/States/RoadLinks.h"
 
 void vxRegisterGame()
 {
@@ -11,4 +12,5 @@ void vxRegisterGame()
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
     vxRegisterTriggerEntities();
+    vxRegisterRoadLinks();
 }
