@@ -9,6 +9,12 @@
 // carries two teText labels, the name above the bar's centre line and the time below it. Rows
 // are spread evenly over the screen height with a gap of one row between bars.
 //
+// The timing and the layout live here, at the bottom of the engine, so that every floor can time
+// its work. The drawing (the labels, the bar and background quads, the effect) is the renderer's,
+// above: the frame shell installs it (teInstallProfilerOverlay, Engine/Frame/ProfilerOverlay.h)
+// before it makes the profiler. Without a drawing the profiler times and lays out its sections,
+// has no labels and draws nothing.
+//
 // Main thread only. Sections are found by name with a walk over the few that exist.
 #pragma once
 
@@ -20,8 +26,54 @@
 
 class Quad;
 class teEffect;
+class teProfiler;
+class teProfilerSection;
 class teText;
 class teTimer;
+
+/// The overlay's drawing, installed from above the engine core. It owns what it makes: the
+/// sections' labels, the shared bar quad and effect, the background quad and effect.
+class teProfilerDrawing
+{
+public:
+    virtual ~teProfilerDrawing() = default;
+    /// A new section: its labels (the first live section also makes the shared bar) and its
+    /// screen size.
+    virtual void AttachSection(teProfilerSection& section) = 0;
+    /// A section going away (the last live one also frees the shared bar).
+    virtual void DetachSection(teProfilerSection& section) = 0;
+    /// The background of a new profiler / of one going away.
+    virtual void AttachProfiler(teProfiler& profiler) = 0;
+    virtual void DetachProfiler(teProfiler& profiler) = 0;
+    /// The name label's text.
+    virtual void SetLabel(teProfilerSection& section, const std::wstring& text) = 0;
+    /// The labels follow the row's position.
+    virtual void Layout(teProfilerSection& section) = 0;
+    /// The bar (its size already set), then the labels with the section's time.
+    virtual void DrawSection(teProfilerSection& section) = 0;
+    virtual void DrawBackground(teProfiler& profiler) = 0;
+    /// The screen rectangle's size, as the renderer sees it (0 x 0 without a renderer).
+    virtual D3DXVECTOR2 ScreenSize() = 0;
+    /// GameCore's frame time in seconds (0 without one).
+    virtual float FrameTime() = 0;
+
+protected:
+    // What the drawing may touch in the classes it draws.
+    static teText*& NameLabel(teProfilerSection& section);
+    static teText*& TimeLabel(teProfilerSection& section);
+    static D3DXVECTOR2& ScreenSizeOf(teProfilerSection& section);
+    static int& LabelCounter();
+    static int LiveSections();
+    static Quad*& SharedQuad();
+    static teEffect*& SharedEffect();
+    static Quad*& BackgroundQuad(teProfiler& profiler);
+    static teEffect*& BackgroundEffect(teProfiler& profiler);
+    static const float* BackgroundColor(const teProfiler& profiler);
+};
+
+/// Installs the drawing the profilers made from now on use (borrowed; null: none).
+void teSetProfilerDrawing(teProfilerDrawing* drawing);
+teProfilerDrawing* teGetProfilerDrawing();
 
 class teProfilerSection
 {
@@ -70,6 +122,9 @@ private:
     D3DXVECTOR2 m_position;
     D3DXVECTOR2 m_screenSize;
     D3DXVECTOR2 m_barSize;
+
+    friend class teProfilerDrawing;
+    teProfilerDrawing* m_drawing = nullptr; ///< the one installed when the section was made
 
     static int s_liveCount;
     static int s_labelCounter;
@@ -123,6 +178,8 @@ private:
     /// Spreads the rows over the screen height in id order.
     void LayoutRows();
 
+    friend class teProfilerDrawing;
+    teProfilerDrawing* m_drawing = nullptr; ///< the one installed when the profiler was made
     teEffect* m_effect = nullptr; ///< referenced
     int m_sectionCount = 0;
     Quad* m_backgroundQuad = nullptr; ///< owned

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Engine/Core/CommandInterpreter.h"
-#include "Engine/Render/Renderer.h"
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/ResolutionFinder.h"
 #include "Engine/Core/WindowsConsole.h"
@@ -20,6 +19,7 @@ IDirect3DDevice9* g_device = nullptr;
 WindowManager* g_windowManager = nullptr;
 std::function<void()> g_onDeviceLost;
 std::function<void()> g_onDeviceReset;
+std::function<void()> g_onEnterFullscreen;
 
 const wchar_t* const kSettingsFile = L"Resources\\Config\\engine.ini";
 const wchar_t* const kWindowClass = L"Tupa Engine";
@@ -63,6 +63,11 @@ WindowManager* teGetWindowManager()
 void teSetWindowManager(WindowManager* manager)
 {
     g_windowManager = manager;
+}
+
+void WindowManager::SetFullscreenListener(std::function<void()> entering)
+{
+    g_onEnterFullscreen = std::move(entering);
 }
 
 void WindowManager::SetDeviceResetListeners(std::function<void()> lost, std::function<void()> reset)
@@ -315,8 +320,8 @@ bool WindowManager::SetFullscreen(bool full)
         return false;
     if (full)
     {
-        if (teRenderer* renderer = teGetRenderer())
-            renderer->SetLetterboxMode(1);
+        if (g_onEnterFullscreen)
+            g_onEnterFullscreen();
         m_halfPixel[0] = 0.5f / FullscreenWidth;
         m_halfPixel[1] = 0.5f / FullscreenHeight;
         m_width = FullscreenWidth;

@@ -93,6 +93,9 @@ public:
     /// Who hears about a device reset (the renderer's lost/reset registry, the open videos):
     /// lost runs before every Reset, reset after every successful one. Null: nobody.
     static void SetDeviceResetListeners(std::function<void()> lost, std::function<void()> reset);
+    /// Who hears that SetFullscreen is about to switch to full screen (the renderer takes letterbox
+    /// mode 1). Null: nobody.
+    static void SetFullscreenListener(std::function<void()> entering);
 
 private:
     void CreateAppWindow();

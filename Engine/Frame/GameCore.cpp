@@ -1,6 +1,7 @@
 #include "Engine/Frame/GameCore.h"
 
 #include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/ProfilerOverlay.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -8,6 +9,7 @@
 #include "Engine/Scene/MessageSystem.h"
 #include "Engine/Frame/Network.h"
 #include "Engine/Core/ObjectAllocator.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Timer.h"
@@ -17,6 +19,7 @@
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/RenderRegistries.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/World.h"
@@ -27,11 +30,10 @@
 namespace
 {
 GameCore* g_gameCore = nullptr;
-teTimer* g_runTimer = nullptr;
 teGuiContainer* g_activeGuiContainer = nullptr;
-InputManager* g_inputManager = nullptr;
-teRandom* g_firstRandom = nullptr;
-teRandom* g_secondRandom = nullptr;
+/// The run stopwatch, the input manager, the random generators and the frame clock, published
+/// for the floors below.
+teProcessServices& Published() { return teGetProcessServices(); }
 
 constexpr uint16_t kPostprocessPort = 19888;
 constexpr float kPhysicsDebugStep = 0.016666668f; ///< one fixed step of 1/60 s
@@ -56,30 +58,14 @@ GameCore* teGetGameCore()
     return g_gameCore;
 }
 
-teTimer* teGetRunTimer()
-{
-    return g_runTimer;
-}
 
 teGuiContainer* teGetActiveGuiContainer()
 {
     return g_activeGuiContainer;
 }
 
-InputManager* teGetInputManager()
-{
-    return g_inputManager;
-}
 
-teRandom* teGetFirstRandom()
-{
-    return g_firstRandom;
-}
 
-teRandom* teGetSecondRandom()
-{
-    return g_secondRandom;
-}
 
 teGameCoreServices& GameCore::Services()
 {
@@ -89,6 +75,8 @@ teGameCoreServices& GameCore::Services()
 
 GameCore::GameCore()
 {
+    // The renderer's classes take their places in the scene's registries.
+    teRegisterRenderClasses();
     m_timeScale = 1.f;
     m_frameCounter = 0;
     m_running = 0;
@@ -108,24 +96,29 @@ float GameCore::GetFrameTime() const
 void GameCore::CreateManagers()
 {
     g_gameCore = this;
-    g_runTimer = new teTimer;
-    g_runTimer->Start();
+    Published().runTimer = new teTimer;
+    Published().runTimer->Start();
     teGetMemoryManager();
 
     m_windowManager = new WindowManager;
     teSetWindowManager(m_windowManager);
     m_inputManager = new InputManager(GetModuleHandleW(nullptr));
-    g_inputManager = m_inputManager;
+    Published().inputManager = m_inputManager;
     m_resourceManager = new ResourceManager;
     teSetResourceManager(m_resourceManager);
     uint32_t seed1 = static_cast<uint32_t>(_time64(nullptr));
     uint32_t seed2 = static_cast<uint32_t>(_time64(nullptr) + _time64(nullptr));
-    g_firstRandom = new teRandom(seed1);
-    g_secondRandom = new teRandom(seed2);
+    Published().firstRandom = new teRandom(seed1);
+    Published().secondRandom = new teRandom(seed2);
     if (teGetDevice())
     {
         m_renderer = new teRenderer(teGetDevice());
         InstallRendererLinks();
+        // Full screen shows the image letterboxed.
+        WindowManager::SetFullscreenListener([] {
+            if (teRenderer* renderer = teGetRenderer())
+                renderer->SetLetterboxMode(1);
+        });
         // Around every Reset: the renderer's lost/reset registry and the open videos' textures.
         WindowManager::SetDeviceResetListeners(
             [] {
@@ -145,7 +138,9 @@ void GameCore::CreateManagers()
     g_activeGuiContainer = nullptr;
     teSetGameStateManager(new GameStateManager);
     m_frameClock = new teFrameTimer;
+    Published().frameTimer = m_frameClock;
     m_messageSystem = &teMessageSystem::GetInstance();
+    teInstallProfilerOverlay();
     teProfiler::Create();
     m_profiler = teProfiler::GetInstance();
     for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
@@ -521,7 +516,7 @@ void GameCore::Shutdown()
         m_inputManager->ReleaseDevices();
         delete m_inputManager;
         m_inputManager = nullptr;
-        g_inputManager = nullptr;
+        Published().inputManager = nullptr;
     }
     if (m_audioManager)
     {
@@ -533,17 +528,19 @@ void GameCore::Shutdown()
         m_audioManager = nullptr;
         teSetAudioManager(nullptr);
     }
-    delete g_secondRandom;
-    g_secondRandom = nullptr;
-    delete g_firstRandom;
-    g_firstRandom = nullptr;
+    delete Published().secondRandom;
+    Published().secondRandom = nullptr;
+    delete Published().firstRandom;
+    Published().firstRandom = nullptr;
     teProfiler::Destroy();
     m_profiler = nullptr;
+    Published().frameTimer = nullptr;
     delete m_frameClock;
     m_frameClock = nullptr;
     if (m_renderer)
     {
         WindowManager::SetDeviceResetListeners(nullptr, nullptr);
+        WindowManager::SetFullscreenListener(nullptr);
         delete m_renderer;
         m_renderer = nullptr;
         teSetRenderer(nullptr);
@@ -561,12 +558,12 @@ void GameCore::Shutdown()
     }
     teDestroyMemoryManager();
 
-    if (g_runTimer)
+    if (Published().runTimer)
     {
-        g_runTimer->Stop();
-        float seconds = g_runTimer->GetElapsedSeconds();
-        delete g_runTimer;
-        g_runTimer = nullptr;
+        Published().runTimer->Stop();
+        float seconds = Published().runTimer->GetElapsedSeconds();
+        delete Published().runTimer;
+        Published().runTimer = nullptr;
         wchar_t line[80];
         WinSnwprintf(line, 80, L"Tupa worked for %f seconds\n", seconds);
         OutputDebugStringW(line);

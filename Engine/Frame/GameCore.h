@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Engine/Core/ProcessServices.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
@@ -139,13 +140,5 @@ private:
 
 /// The application object (null before CreateManagers and after the destructor).
 GameCore* teGetGameCore();
-/// The run stopwatch, started by CreateManagers.
-teTimer* teGetRunTimer();
-/// The input manager (null before CreateManagers and after shut-down).
-InputManager* teGetInputManager();
-/// The first and the second process-wide random generators (null outside GameCore's lifetime).
-/// The particle emitters and the render entities draw from the second.
-teRandom* teGetFirstRandom();
-teRandom* teGetSecondRandom();
 /// The active GUI container (the top of GameCore's stack), or null.
 teGuiContainer* teGetActiveGuiContainer();

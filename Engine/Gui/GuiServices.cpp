@@ -1,7 +1,7 @@
 #include "Engine/Gui/GuiServices.h"
 
 #include "Engine/Render/AudioManager.h"
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/WindowManager.h"

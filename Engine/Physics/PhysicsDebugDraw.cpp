@@ -5,7 +5,6 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
-#include "Engine/Render/Renderer.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace
@@ -141,12 +140,22 @@ void tePhysicsWorld::DebugDraw(IDirect3DDevice9* device)
     debugDraw.DrawAll(device);
 }
 
+namespace
+{
+tePhysicsWorld::DebugDrawTarget g_debugDrawTarget = nullptr;
+}
+
+void tePhysicsWorld::SetDebugDrawTarget(DebugDrawTarget target)
+{
+    g_debugDrawTarget = target;
+}
+
 void tePhysicsWorld::DebugDraw()
 {
     if (!tePhysicsDebugDraw::IsEnabled())
         return;
-    teRenderer* renderer = teGetRenderer();
-    DebugDraw(renderer ? renderer->GetDevice() : nullptr);
-    if (renderer)
-        renderer->InvalidateStreamSource();
+    if (g_debugDrawTarget)
+        g_debugDrawTarget(*this);
+    else
+        DebugDraw(nullptr);
 }

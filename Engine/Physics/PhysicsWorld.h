@@ -153,8 +153,12 @@ public:
     /// device's view and projection.
     void DebugDraw(IDirect3DDevice9* device);
     /// DebugDraw through the renderer's device (teGetRenderer; none: built only), after which the
-    /// renderer forgets its cached stream source, which the drawing unsets.
+    /// renderer forgets its cached stream source, which the drawing unsets. The renderer, which
+    /// sits above physics, installs that drawing with SetDebugDrawTarget when it is made; without
+    /// it the picture is built only.
     void DebugDraw();
+    using DebugDrawTarget = void (*)(tePhysicsWorld& world);
+    static void SetDebugDrawTarget(DebugDrawTarget target);
 
     /// Registers both tweak bars on the process-wide tweak-bar manager. Run once per process
     /// (the first world's constructor does).

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
@@ -329,8 +328,7 @@ void teSpawnStaticMesh(const char* path)
         WindowManager::ConsolePrint(L"teSpawnStaticMesh: %s leaves the game folder\n", wide.c_str());
         return;
     }
-    GameCore* core = teGetGameCore();
-    teWorld* world = core ? core->GetActiveWorld() : nullptr;
+    teWorld* world = teWorld::GetActive();
     if (!world)
         return;
     teMesh* mesh = new teMesh();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Strings.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/RenderDevice.h"

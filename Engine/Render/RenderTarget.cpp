@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cwchar>
 
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
 #include "Platform/D3DX9/D3DX9.h"

@@ -11,11 +11,37 @@
 #include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Entity.h"
+#include "Engine/Scene/Octree.h"
 
 namespace
 {
 std::atomic<teRenderer*> g_renderer{nullptr};
+
+/// The trees' debug lines inside a wireframe, no-cull state group.
+void DrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines)
+{
+    teRenderer* renderer = teGetRenderer();
+    if (!renderer)
+        return;
+    renderer->BeginRenderStates();
+    renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    renderer->CommitRenderStates();
+    teDrawTreeLines(renderer->GetDevice(), lines);
+    renderer->PopRenderStates();
+    renderer->InvalidateStateCache();
+}
+
+/// The physics picture on the renderer's device; the drawing unsets the stream source.
+void DrawPhysicsDebug(tePhysicsWorld& world)
+{
+    teRenderer* renderer = teGetRenderer();
+    world.DebugDraw(renderer ? renderer->GetDevice() : nullptr);
+    if (renderer)
+        renderer->InvalidateStreamSource();
+}
 
 DWORD FloatBits(float value)
 {
@@ -33,6 +59,10 @@ void teSetRenderer(teRenderer* renderer) { g_renderer.store(renderer); }
 teRenderer::teRenderer(IDirect3DDevice9* device) : m_device(device)
 {
     teSetRenderer(this);
+    // The scene's and the physics' debug pictures are drawn through the renderer (whichever is
+    // current when they draw).
+    teSetTreeLineDrawer(&DrawTreeLinesWireframe);
+    tePhysicsWorld::SetDebugDrawTarget(&DrawPhysicsDebug);
 
     m_overlayCamera.reset(new teBasicCamera(CT_AIM));
     m_overlayCamera->SetPosition(0.f, 0.f, -1.1f);

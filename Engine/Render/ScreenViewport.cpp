@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/Frame/GameCore.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"

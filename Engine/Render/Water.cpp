@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Engine/Core/FilePath.h"
-#include "Engine/Frame/GameCore.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/Mesh.h"
@@ -54,8 +53,7 @@ D3DXMATRIX WorldViewProjection(teRenderer& renderer, const D3DXMATRIX* world)
 /// The cube texture of the active world's default skybox; null while there is none.
 IDirect3DBaseTexture9* SkyCube()
 {
-    GameCore* core = teGetGameCore();
-    teWorld* world = core ? core->GetActiveWorld() : nullptr;
+    teWorld* world = teWorld::GetActive();
     auto* skybox = world ? dynamic_cast<teSkybox*>(world->GetDefaultSkybox()) : nullptr;
     auto* cube = skybox ? dynamic_cast<teTextureBase*>(skybox->GetCubeTexture()) : nullptr;
     return cube ? cube->GetTexture() : nullptr;

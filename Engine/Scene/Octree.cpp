@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "Engine/Physics/GeometryTests.h"
-#include "Engine/Render/Renderer.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace
@@ -71,18 +70,20 @@ void teDrawTreeLines(IDirect3DDevice9* device, const std::vector<teTreeLineVerte
     device->DrawPrimitiveUP(D3DPT_LINELIST, UINT(lines.size() / 2), lines.data(), sizeof(teTreeLineVertex));
 }
 
+namespace
+{
+teTreeLineDrawer g_treeLineDrawer = nullptr;
+}
+
+void teSetTreeLineDrawer(teTreeLineDrawer drawer)
+{
+    g_treeLineDrawer = drawer;
+}
+
 void teDrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines)
 {
-    teRenderer* renderer = teGetRenderer();
-    if (!renderer)
-        return;
-    renderer->BeginRenderStates();
-    renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    renderer->PushRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    renderer->CommitRenderStates();
-    teDrawTreeLines(renderer->GetDevice(), lines);
-    renderer->PopRenderStates();
-    renderer->InvalidateStateCache();
+    if (g_treeLineDrawer)
+        g_treeLineDrawer(lines);
 }
 
 // --- Items --------------------------------------------------------------------------------------

@@ -44,8 +44,12 @@ void teAppendBoxLines(std::vector<teTreeLineVertex>& lines, const D3DXVECTOR3& b
 /// force; every state it changes is put back). Does nothing without a device or lines.
 void teDrawTreeLines(IDirect3DDevice9* device, const std::vector<teTreeLineVertex>& lines);
 /// The same through the renderer's device inside a wireframe, no-cull state group (nothing
-/// without a renderer); the renderer's state cache is forgotten afterwards.
+/// without a renderer); the renderer's state cache is forgotten afterwards. The drawing is the
+/// renderer's, installed with teSetTreeLineDrawer when it is made; without one nothing is drawn.
 void teDrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines);
+/// What teDrawTreeLinesWireframe calls (the renderer, which sits above the scene, installs it).
+using teTreeLineDrawer = void (*)(const std::vector<teTreeLineVertex>& lines);
+void teSetTreeLineDrawer(teTreeLineDrawer drawer);
 /// The strict overlap test of the trees: on every axis each box's maximum lies above the other's
 /// minimum.
 bool teBoxesOverlap(const D3DXVECTOR3& aMin, const D3DXVECTOR3& aMax, const D3DXVECTOR3& bMin,

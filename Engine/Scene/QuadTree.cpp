@@ -1,6 +1,5 @@
 #include "Engine/Scene/QuadTree.h"
 
-#include "Engine/Render/Renderer.h"
 
 teQuadTree::teQuadTree(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) : boxMin(lo), boxMax(hi) {}
 

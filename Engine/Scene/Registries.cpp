@@ -3,9 +3,6 @@
 #include <new>
 
 #include "Engine/Physics/Shapes.h"
-#include "Engine/Render/Mesh.h"
-#include "Engine/Render/ParticleEmitterShapes.h"
-#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/BezierComponent.h"
@@ -13,10 +10,8 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
-#include "Engine/Render/SnowComponent.h"
 #include "Engine/Scene/PSystemComponent.h"
 
 namespace
@@ -62,6 +57,10 @@ template <typename T> Component* CreateComponentOf(Entity* owner)
 /// Not part of this program yet: the name or id is held, creating it gives null.
 constexpr teEntityCreator NoEntityClass = nullptr;
 constexpr teComponentCreator NoComponentClass = nullptr;
+/// A class of the renderer, which sits above the scene: the name or id is held here and
+/// teRegisterRenderClasses (Engine/Render/RenderRegistries.cpp) gives it its creator.
+constexpr teEntityCreator RenderClass = nullptr;
+constexpr teComponentCreator RenderComponentClass = nullptr;
 
 struct EntityEntry
 {
@@ -69,47 +68,47 @@ struct EntityEntry
     teEntityCreator creator;
 };
 
-// In registration order. "ParticleSystemPlayer" and "PlaneEmitter" stand twice with their own
-// creator; the second registration keeps the first.
+// In registration order. "ParticleSystemPlayer" and "PlaneEmitter" stand twice; the second
+// registration keeps the first. The RenderClass rows name the renderer's class they stand for.
 const EntityEntry EntityTable[] = {
     {"Entity", &CreateEntityOf<Entity>},
-    {"Mesh", &CreateEntityOf<teMesh>},
+    {"Mesh", RenderClass},                        // teMesh
     {"Actor", NoEntityClass},                // teActor
     {"Item", NoEntityClass},                 // teItem
     {"Player", NoEntityClass},               // tePlayer
-    {"SphereEmitter", &CreateEntityOf<SphereEmitter>},
-    {"VolumetricEmitter", &CreateEntityOf<ParticleEmitterVolumetric>},
-    {"ParametricEmitter", &CreateEntityOf<teParametricEmitter>},
-    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
-    {"CircleEmitter", &CreateEntityOf<CircleEmitter>},
-    {"ParticleSystem", &CreateEntityOf<ParticleSystem>},
-    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
-    {"ParticleSystemPlayerProjectile", &CreateEntityOf<ParticleSystemPlayerProjectile>},
+    {"SphereEmitter", RenderClass},               // SphereEmitter
+    {"VolumetricEmitter", RenderClass},           // ParticleEmitterVolumetric
+    {"ParametricEmitter", RenderClass},           // teParametricEmitter
+    {"PlaneEmitter", RenderClass},                // PlaneEmitter
+    {"CircleEmitter", RenderClass},               // CircleEmitter
+    {"ParticleSystem", RenderClass},              // ParticleSystem
+    {"ParticleSystemPlayer", RenderClass},        // ParticleSystemPlayer
+    {"ParticleSystemPlayerProjectile", RenderClass}, // ParticleSystemPlayerProjectile
     {"Projectile", NoEntityClass},           // teProjectile
     {"Spawner", NoEntityClass},              // Spawner
-    {"ParticleSystemPlayer", &CreateEntityOf<ParticleSystemPlayer>},
-    {"ParticleSystemFireEnemy", &CreateEntityOf<ParticleSystemFireEnemy>},
-    {"ParticleSystemIceEnemy", &CreateEntityOf<ParticleSystemIceEnemy>},
-    {"ParticleSystemExplosion", &CreateEntityOf<ParticleSystemExplosion>},
-    {"ParticleSystemSpiralExplosion", &CreateEntityOf<ParticleSystemSpiralExplosion>},
-    {"ParticleSystemIceExplosion", &CreateEntityOf<ParticleSystemIceExplosion>},
-    {"ParticleSystemFireBall", &CreateEntityOf<ParticleSystemFireBall>},
-    {"ParticleSystemIceBall", &CreateEntityOf<ParticleSystemIceBall>},
-    {"ParticleSystemWall", &CreateEntityOf<ParticleSystemWall>},
+    {"ParticleSystemPlayer", RenderClass},        // ParticleSystemPlayer
+    {"ParticleSystemFireEnemy", RenderClass},     // ParticleSystemFireEnemy
+    {"ParticleSystemIceEnemy", RenderClass},      // ParticleSystemIceEnemy
+    {"ParticleSystemExplosion", RenderClass},     // ParticleSystemExplosion
+    {"ParticleSystemSpiralExplosion", RenderClass}, // ParticleSystemSpiralExplosion
+    {"ParticleSystemIceExplosion", RenderClass},  // ParticleSystemIceExplosion
+    {"ParticleSystemFireBall", RenderClass},      // ParticleSystemFireBall
+    {"ParticleSystemIceBall", RenderClass},       // ParticleSystemIceBall
+    {"ParticleSystemWall", RenderClass},          // ParticleSystemWall
     {"Enemy", NoEntityClass},                // teEnemy
     {"Trigger", NoEntityClass},              // teTrigger
     {"BoxyProjectile", NoEntityClass},       // teBoxyProjectile
     {"FlameProjectile", NoEntityClass},      // teFlameProjectile
     {"PlayerProjectile", NoEntityClass},     // tePlayerProjectile
     {"BounceBackTrigger", NoEntityClass},    // teBounceBackTrigger
-    {"PlaneEmitter", &CreateEntityOf<PlaneEmitter>},
-    {"ParticleSystemMetalSparks", &CreateEntityOf<ParticleSystemMetalSparks>},
-    {"ParticleSystemBeam", &CreateEntityOf<ParticleSystemBeam>}, // no emitters of its own
+    {"PlaneEmitter", RenderClass},                // PlaneEmitter
+    {"ParticleSystemMetalSparks", RenderClass},   // ParticleSystemMetalSparks
+    {"ParticleSystemBeam", RenderClass},          // ParticleSystemBeam
     {"BeamProjectile", NoEntityClass},       // teBeamProjectile
-    {"ParticleSystemWindow", &CreateEntityOf<ParticleSystemWindow>},
+    {"ParticleSystemWindow", RenderClass},        // ParticleSystemWindow
     {"BreakableGlass", NoEntityClass},       // teBreakableGlass
-    {"ParticleSystemSplash", &CreateEntityOf<ParticleSystemSplash>},
-    {"ParticleSystemDarknessEnemy", &CreateEntityOf<ParticleSystemDarknessEnemy>},
+    {"ParticleSystemSplash", RenderClass},        // ParticleSystemSplash
+    {"ParticleSystemDarknessEnemy", RenderClass}, // ParticleSystemDarknessEnemy
     {"DarknessProjectile", NoEntityClass},   // teDarknessProjectile
 };
 
@@ -130,10 +129,10 @@ const ComponentEntry ComponentTable[] = {
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
     {CT_ACTION, &CreateComponentOf<teActionComponent>},
     {CT_AI, &CreateComponentOf<teAIComponent>},
-    {CT_LIGHT, &CreateComponentOf<teLightComponent>},
+    {CT_LIGHT, RenderComponentClass},                // teLightComponent (Engine/Render)
     {CT_CAMERA, &CreateComponentOf<teCameraComponent>},
     {CT_KOLMCAMERA, &CreateComponentOf<teKolmCameraComponent>},
-    {CT_SNOW, &CreateComponentOf<teSnowComponent>},
+    {CT_SNOW, RenderComponentClass},                 // teSnowComponent (Engine/Render)
     {CT_BEZIER, &CreateComponentOf<teBezierComponent>},
 };
 

@@ -13,6 +13,11 @@
 //
 // The tables list every name and id the game uses. A class that is not part of this program yet
 // stands in its table with no creator: creating it gives null, like an unknown key.
+//
+// The renderer's classes (meshes, particle emitters and systems, light and snow components) sit
+// above the scene: their names and ids are held here without a creator, and
+// teRegisterRenderClasses (Engine/Render/RenderRegistries.h) gives them their creators. GameCore
+// calls it when it is made; the test programs call it in their main.
 #pragma once
 
 #include <new>

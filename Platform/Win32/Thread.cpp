@@ -9,6 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace
 {
 struct ThreadState
@@ -100,4 +104,22 @@ BOOL CloseHandle(HANDLE handle)
 void WinFailNextCreateThread()
 {
     g_failNext = true;
+}
+
+bool WinCanFlushProcessWriteBuffers()
+{
+    static const bool available = [] {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+            return false;
+        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }();
+    return available;
+}
+
+void FlushProcessWriteBuffers()
+{
+    if (WinCanFlushProcessWriteBuffers())
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }

@@ -24,5 +24,12 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode);
 /// Closing a running thread's handle detaches it; the thread finishes on its own.
 BOOL CloseHandle(HANDLE handle);
 
+/// Whether FlushProcessWriteBuffers reaches every thread here (the kernel's expedited private
+/// membarrier; asked once). Where it does not, a lock-free scheme built on it must not be used.
+bool WinCanFlushProcessWriteBuffers();
+/// Every running thread of the process passes a full memory barrier before this returns (the
+/// heavy side of an asymmetric fence). Only this thread's fence where the kernel cannot.
+void FlushProcessWriteBuffers();
+
 /// Test seam: the next CreateThread fails (returns null).
 void WinFailNextCreateThread();

@@ -1,6 +1,10 @@
-// Test main: every test program runs headless, so message boxes answer at once.
+// Test main: every test program runs headless, so message boxes answer at once, and the
+// registries hold the renderer's classes and the profiler draws its overlay, as in the program
+// (GameCore sets both up).
 #include <gtest/gtest.h>
 
+#include "Engine/Frame/ProfilerOverlay.h"
+#include "Engine/Render/RenderRegistries.h"
 #include "Platform/Win32/MessageBox.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -16,6 +20,8 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     WinSetHeadless(true);
+    teRegisterRenderClasses();
+    teInstallProfilerOverlay();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -237,6 +239,61 @@ TEST_F(PoolTest, TwoThreadsShareTheManager)
     std::thread loader(work, 1u);
     work(2u);
     loader.join();
+    EXPECT_EQ(pool.GetObjectsInUse(), 0u);
+}
+
+TEST_F(PoolTest, BlocksCrossBetweenThreadsThatComeAndGo)
+{
+    // The owner's lock-free path must give way whenever another thread is inside, and come back
+    // once it has ended: blocks made on one thread are released on the other, the pool grows
+    // pages on both, and the owner keeps working between the loaders.
+    std::vector<std::pair<void*, unsigned>> handedOver;
+    std::mutex handOver;
+    for (int loaderRun = 0; loaderRun < 3; ++loaderRun)
+    {
+        std::atomic<bool> done{false};
+        std::thread loader([&] {
+            std::mt19937 rng(100 + loaderRun);
+            for (int i = 0; i < 30000; ++i)
+            {
+                const unsigned size = 1 + rng() % 2000;
+                auto* p = static_cast<unsigned char*>(pool.Allocate(size));
+                p[0] = p[size - 1] = 0x3c;
+                std::lock_guard<std::mutex> hold(handOver);
+                if (rng() % 2 && !handedOver.empty())
+                {
+                    pool.Free(handedOver.back().first, handedOver.back().second);
+                    handedOver.pop_back();
+                }
+                handedOver.emplace_back(p, size);
+            }
+            done = true;
+        });
+        std::mt19937 rng(7 + loaderRun);
+        while (!done)
+        {
+            const unsigned size = 1 + rng() % 500;
+            void* p = pool.Allocate(size);
+            std::lock_guard<std::mutex> hold(handOver);
+            if (!handedOver.empty())
+            {
+                pool.Free(handedOver.back().first, handedOver.back().second);
+                handedOver.pop_back();
+            }
+            pool.Free(p, size);
+        }
+        loader.join();
+        // Alone again: the owner's own work with the blocks the loader left.
+        for (int i = 0; i < 1000 && !handedOver.empty(); ++i)
+        {
+            pool.Free(handedOver.back().first, handedOver.back().second);
+            handedOver.pop_back();
+        }
+    }
+    const int boxes = WinMessageBoxCount();
+    for (auto& h : handedOver)
+        pool.Free(h.first, h.second);
+    EXPECT_EQ(WinMessageBoxCount(), boxes); // no release was taken for a wrong size or a stranger
     EXPECT_EQ(pool.GetObjectsInUse(), 0u);
 }
 

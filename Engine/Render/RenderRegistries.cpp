@@ -1,0 +1,57 @@
+#include "Engine/Render/RenderRegistries.h"
+
+#include <new>
+
+#include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/ParticleEmitterShapes.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/Render/SnowComponent.h"
+#include "Engine/Scene/Registries.h"
+
+namespace
+{
+// The pooled operator new throws when the pool is exhausted; creators answer null instead.
+template <typename T> Component* CreateComponentOf(Entity* owner)
+{
+    try
+    {
+        return new T(owner);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+void teRegisterRenderClasses()
+{
+    teEntityRegistry& registry = teEntityRegistry::Get();
+    registry.Register("Mesh", &teCreateEntityOf<teMesh>);
+    registry.Register("SphereEmitter", &teCreateEntityOf<SphereEmitter>);
+    registry.Register("VolumetricEmitter", &teCreateEntityOf<ParticleEmitterVolumetric>);
+    registry.Register("ParametricEmitter", &teCreateEntityOf<teParametricEmitter>);
+    registry.Register("PlaneEmitter", &teCreateEntityOf<PlaneEmitter>);
+    registry.Register("CircleEmitter", &teCreateEntityOf<CircleEmitter>);
+    registry.Register("ParticleSystem", &teCreateEntityOf<ParticleSystem>);
+    registry.Register("ParticleSystemPlayer", &teCreateEntityOf<ParticleSystemPlayer>);
+    registry.Register("ParticleSystemPlayerProjectile", &teCreateEntityOf<ParticleSystemPlayerProjectile>);
+    registry.Register("ParticleSystemFireEnemy", &teCreateEntityOf<ParticleSystemFireEnemy>);
+    registry.Register("ParticleSystemIceEnemy", &teCreateEntityOf<ParticleSystemIceEnemy>);
+    registry.Register("ParticleSystemExplosion", &teCreateEntityOf<ParticleSystemExplosion>);
+    registry.Register("ParticleSystemSpiralExplosion", &teCreateEntityOf<ParticleSystemSpiralExplosion>);
+    registry.Register("ParticleSystemIceExplosion", &teCreateEntityOf<ParticleSystemIceExplosion>);
+    registry.Register("ParticleSystemFireBall", &teCreateEntityOf<ParticleSystemFireBall>);
+    registry.Register("ParticleSystemIceBall", &teCreateEntityOf<ParticleSystemIceBall>);
+    registry.Register("ParticleSystemWall", &teCreateEntityOf<ParticleSystemWall>);
+    registry.Register("ParticleSystemMetalSparks", &teCreateEntityOf<ParticleSystemMetalSparks>);
+    registry.Register("ParticleSystemBeam", &teCreateEntityOf<ParticleSystemBeam>);
+    registry.Register("ParticleSystemWindow", &teCreateEntityOf<ParticleSystemWindow>);
+    registry.Register("ParticleSystemSplash", &teCreateEntityOf<ParticleSystemSplash>);
+    registry.Register("ParticleSystemDarknessEnemy", &teCreateEntityOf<ParticleSystemDarknessEnemy>);
+
+    teComponentRegistry& components = teComponentRegistry::Get();
+    components.Register(CT_LIGHT, &CreateComponentOf<teLightComponent>);
+    components.Register(CT_SNOW, &CreateComponentOf<teSnowComponent>);
+}
