@@ -5,6 +5,7 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/States/RoadLinks.h"
+#include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
 {
@@ -13,4 +14,5 @@ void vxRegisterGame()
     vxRegisterPlayerEntities();
     vxRegisterTriggerEntities();
     vxRegisterRoadLinks();
+    vxInstallStateTrace();
 }

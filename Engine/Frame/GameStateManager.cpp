@@ -5,6 +5,18 @@
 namespace
 {
 GameStateManager* g_stateManager = nullptr;
+teStateTraceHook g_traceHook = nullptr;
+
+void Trace(char request, GameState* top)
+{
+    if (g_traceHook)
+        g_traceHook(request, top);
+}
+} // namespace
+
+void GameStateManager::SetTraceHook(teStateTraceHook hook)
+{
+    g_traceHook = hook;
 }
 
 GameStateManager* teGetGameStateManager()
@@ -25,7 +37,10 @@ GameStateManager::~GameStateManager()
 void GameStateManager::ChangeState(GameState* state)
 {
     if (m_states.empty())
+    {
         PushStateNow(state);
+        Trace('c', GetCurrentState());
+    }
     else
         m_requests.push_back(Request{state, OperationChange});
 }
@@ -75,6 +90,8 @@ void GameStateManager::ApplyPendingChanges()
         case OperationPop: PopStateNow(); break;
         default: break;
         }
+        Trace(request.operation == OperationChange ? 'c' : request.operation == OperationPush ? 'u' : 'o',
+              GetCurrentState());
     }
     m_requests.clear();
 }

@@ -9,6 +9,10 @@
 
 class GameState;
 
+/// Told after every request carried out: what it was ('c' change, 'u' push, 'o' pop) and the
+/// state on top afterwards (null for an empty stack). For tracing; it must not make requests.
+using teStateTraceHook = void (*)(char request, GameState* top);
+
 class GameStateManager
 {
 public:
@@ -44,6 +48,8 @@ public:
     void PopAllStatesNow();
 
     size_t GetStateCount() const { return m_states.size(); }
+    /// The hook every manager tells (null: none). Main thread only.
+    static void SetTraceHook(teStateTraceHook hook);
     size_t GetPendingCount() const { return m_requests.size(); }
 
 private:

@@ -56,6 +56,9 @@ XMesh MakeSphere(float radius, int slices, int stacks);
 /// 16-bit PCM WAV.
 std::vector<uint8_t> EncodeWav(int sampleRate, int channels, const std::vector<int16_t>& samples);
 
+/// Encodes mono float samples into an Ogg Vorbis file at path, bit-exactly (the same bytes on
+/// every run with one FFmpeg). False when FFmpeg has no Vorbis encoder or encoding fails.
+bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>& samples);
 /// Mono float samples as an Ogg Vorbis file at root/relative (through a scratch file beside it).
 /// False without a Vorbis encoder or when a file cannot be written.
 bool WriteOggVorbis(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples);
@@ -93,5 +96,6 @@ int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
 int GeneratePlayerContent(const std::string& root);
 int GenerateLevels(const std::string& root);
+int GenerateMenus(const std::string& root);
 
 } // namespace content

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
-                   content::GenerateVideos(root) +
+                   content::GenerateVideos(root) + content::GenerateMenus(root) +
                    content::GeneratePlayerContent(root) +
                    content::GenerateLevels(root);
     if (failures)

@@ -60,7 +60,6 @@ int GenerateParticleTextures(const std::string& root)
     put("Resources/Textures/flare.tga", EncodeTga(32, 32, Spot(32, 255, 255, 255, 1.5f, 0.f, 1)));
     put("Resources/Textures/spark.tga", EncodeTga(32, 32, Star(32)));
     put("Resources/Textures/cloudParticle.png", EncodePng(64, 64, Spot(64, 255, 255, 255, 1.f, 0.35f, 0xC10D)));
-    put("Resources/Textures/blacky.png", EncodePng(64, 64, Spot(64, 40, 0, 40, 0.7f, 0.2f, 0xB1AC)));
     return failures;
 }
 

@@ -14,11 +14,6 @@ extern "C" {
 namespace content
 {
 
-namespace
-{
-
-/// Encodes mono float samples into an Ogg Vorbis file at path, bit-exactly (the same bytes on
-/// every run with one FFmpeg). False when FFmpeg has no Vorbis encoder or encoding fails.
 bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>& samples)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
@@ -91,8 +86,6 @@ bool EncodeOggVorbis(const std::string& path, int rate, const std::vector<float>
     avformat_free_context(format);
     return ok;
 }
-
-} // namespace
 
 bool WriteOggVorbis(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
 {

@@ -147,7 +147,6 @@ void vxCorridor::Build(float width, float height)
     coverEffect = Effect(kBlank, 2);
     if (coverEffect)
     {
-        coverEffect->SetVector2("screenSize", width, height);
         coverEffect->SetFloat("blanking", 1.f);
     }
     cover->SetEffect(coverEffect);

@@ -1,7 +1,6 @@
 #include "Vexil/States/RoadLinks.h"
 
-#include "Vexil/Entities/Player.h"
-#include "Vexil/HUD.h"
+#include "Vexil/States/MainMenu.h"
 
 vxRoadLinks& vxGetRoadLinks()
 {
@@ -15,5 +14,5 @@ void vxRegisterRoadLinks()
     // light show, the outline reader and the level editor's quick load are linked here as they
     // join the game; until then the road states run without them.
     vxRoadLinks& links = vxGetRoadLinks();
-    (void)links;
+    links.mainMenu = [] { return static_cast<GameState*>(&vxGSMainMenu::Get()); };
 }

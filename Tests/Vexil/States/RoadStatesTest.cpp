@@ -15,10 +15,10 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
-#include "Vexil/States/GSCityF.h"
-#include "Vexil/States/GSCredits.h"
-#include "Vexil/States/GSLevelDarkness.h"
-#include "Vexil/States/GSLevelIntro.h"
+#include "Vexil/States/CityF.h"
+#include "Vexil/States/Credits.h"
+#include "Vexil/States/LevelDarkness.h"
+#include "Vexil/States/LevelIntro.h"
 #include "Vexil/States/RoadLinks.h"
 
 namespace

@@ -18,6 +18,7 @@ class teLevelIntroTransition;
 class vxGSLevelDarkness : public GameState
 {
 public:
+    /// The one object (in the game's state table).
     static vxGSLevelDarkness& Get();
 
     void Load() override;

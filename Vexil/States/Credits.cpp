@@ -1,4 +1,4 @@
-#include "Vexil/States/GSCredits.h"
+#include "Vexil/States/Credits.h"
 
 #include <string>
 
@@ -53,12 +53,6 @@ teTexture* Picture(const std::wstring& path)
 
 float vxGSCredits::s_spin = 0.f;
 bool vxGSCredits::s_motionBlur = false;
-
-vxGSCredits& vxGSCredits::Get()
-{
-    static vxGSCredits state;
-    return state;
-}
 
 void vxGSCredits::Load()
 {

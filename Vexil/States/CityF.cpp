@@ -1,4 +1,4 @@
-#include "Vexil/States/GSCityF.h"
+#include "Vexil/States/CityF.h"
 
 #include <cmath>
 
@@ -22,7 +22,7 @@
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/WinTrigger.h"
-#include "Vexil/States/GSCredits.h"
+#include "Vexil/States/Credits.h"
 #include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/RoadLinks.h"
 
@@ -40,12 +40,6 @@ float Unit(teRandom* random)
 } // namespace
 
 float vxGSCityF::s_showClock = 0.f;
-
-vxGSCityF& vxGSCityF::Get()
-{
-    static vxGSCityF state;
-    return state;
-}
 
 void vxGSCityF::Load()
 {

@@ -1,4 +1,4 @@
-#include "Vexil/States/GSLevelDarkness.h"
+#include "Vexil/States/LevelDarkness.h"
 
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
@@ -27,7 +27,7 @@
 #include "Vexil/Entities/PostProcessorTrigger.h"
 #include "Vexil/Entities/WinTrigger.h"
 #include "Vexil/HUD.h"
-#include "Vexil/States/GSCityF.h"
+#include "Vexil/States/CityF.h"
 #include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/RoadLinks.h"
 
@@ -37,12 +37,6 @@ const float kPi = 3.14159265358979f;
 constexpr int kGeneral = 1;
 constexpr int kLight = 4;
 } // namespace
-
-vxGSLevelDarkness& vxGSLevelDarkness::Get()
-{
-    static vxGSLevelDarkness state;
-    return state;
-}
 
 void vxGSLevelDarkness::Load()
 {

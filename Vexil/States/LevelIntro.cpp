@@ -1,4 +1,4 @@
-#include "Vexil/States/GSLevelIntro.h"
+#include "Vexil/States/LevelIntro.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@
 #include "Engine/Render/Sound.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/World.h"
-#include "Vexil/States/GSLevelDarkness.h"
+#include "Vexil/States/LevelDarkness.h"
 
 namespace
 {
@@ -37,12 +37,6 @@ float vxGSLevelIntro::s_cameraSpeed = 80.f;
 float vxGSLevelIntro::s_runnerSpeed = 120.f;
 float vxGSLevelIntro::s_spin = 0.f;
 bool vxGSLevelIntro::s_motionBlur = false;
-
-vxGSLevelIntro& vxGSLevelIntro::Get()
-{
-    static vxGSLevelIntro state;
-    return state;
-}
 
 void vxGSLevelIntro::Load()
 {
@@ -67,8 +61,6 @@ void vxGSLevelIntro::Load()
         m_card->SetTexture(manager->GetTexture2D(L"Resources\\Textures\\Titles\\controls.png", 2));
     m_world->AddEntity(m_card, kForwardPP);
     m_cardEffect = manager ? manager->GetEffect(kBlank, 2) : nullptr;
-    if (m_cardEffect)
-        m_cardEffect->SetVector2("screenSize", width, height);
 
     m_fade = 1.f;
     delete m_timer;

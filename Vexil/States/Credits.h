@@ -16,6 +16,7 @@ public:
     static constexpr int kPictures = 12;
     static constexpr int kRolls = 5;
 
+    /// The one object (in the game's state table).
     static vxGSCredits& Get();
 
     void Load() override;

@@ -15,6 +15,7 @@ class teSSQuad;
 class vxGSLevelIntro : public GameState
 {
 public:
+    /// The one object (in the game's state table).
     static vxGSLevelIntro& Get();
 
     void Load() override;

@@ -17,6 +17,7 @@ class vxGSCityF : public GameState
 public:
     static constexpr int kShowLights = 70;
 
+    /// The one object (in the game's state table).
     static vxGSCityF& Get();
 
     void Load() override;

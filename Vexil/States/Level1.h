@@ -1,0 +1,13 @@
+// A race level.
+// Its own work builds it; until then it is a placeholder of the game's state table: an empty
+// world of its own, in which Escape pauses.
+#pragma once
+
+#include "Vexil/States/PlaceholderState.h"
+
+class vxGSLevel1 : public vxGSPlaceholder
+{
+public:
+    static vxGSLevel1& Get();
+    vxGSLevel1() : vxGSPlaceholder(true) {}
+};
