@@ -4,6 +4,7 @@
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
+#include "Vexil/HUD.h"
 #include "Vexil/States/RoadLinks.h"
 #include "Vexil/States/GameStates.h"
 
@@ -11,6 +12,7 @@ void vxRegisterGame()
 {
     // Each family of game entities adds its creators here, one call per family.
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
+    vxRegisterHUD();
     vxRegisterPlayerEntities();
     vxRegisterTriggerEntities();
     vxRegisterRoadLinks();

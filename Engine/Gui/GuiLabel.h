@@ -49,6 +49,11 @@ public:
 
     const std::wstring& GetText() const { return m_text; }
     const std::wstring& GetFace() const { return m_face; }
+    /// The colour as SetColor stored it, packed A8R8G8B8.
+    uint32_t GetColor() const
+    {
+        return uint32_t(m_alpha) << 24 | uint32_t(m_red) << 16 | uint32_t(m_green) << 8 | m_blue;
+    }
     unsigned GetFontSize() const { return m_fontSize; }
     RECT GetTextRect() const { return m_textObject->GetRect(); }
     D3DXVECTOR2 GetNormalizedSize() const { return D3DXVECTOR2(m_normalizedWidth, m_normalizedHeight); }

@@ -4,6 +4,7 @@
 
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/PSystemComponent.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/SnowComponent.h"
@@ -52,6 +53,7 @@ void teRegisterRenderClasses()
     registry.Register("ParticleSystemDarknessEnemy", &teCreateEntityOf<ParticleSystemDarknessEnemy>);
 
     teComponentRegistry& components = teComponentRegistry::Get();
+    components.Register(CT_PARTICLESYSTEM, &CreateComponentOf<tePSystemComponent>);
     components.Register(CT_LIGHT, &CreateComponentOf<teLightComponent>);
     components.Register(CT_SNOW, &CreateComponentOf<teSnowComponent>);
 }

@@ -15,8 +15,8 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/ModelComponent.h"
+#include "Engine/Scene/ParticleSystemHolder.h"
 #include "Engine/Scene/PhysicsComponent.h"
-#include "Engine/Scene/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 
@@ -179,10 +179,11 @@ void Entity::AddParticleSystem(ParticleSystem* system)
 {
     if (!system)
         return;
-    auto* component = static_cast<tePSystemComponent*>(GetComponent(CT_PARTICLESYSTEM));
+    Component* component = GetComponent(CT_PARTICLESYSTEM);
     if (!component)
     {
-        component = static_cast<tePSystemComponent*>(teCreateComponent(CT_PARTICLESYSTEM, this));
+        // The component class is the renderer's; without its registration there is none.
+        component = teCreateComponent(CT_PARTICLESYSTEM, this);
         if (!component)
             return;
         if (AddComponent(component) != 0)
@@ -191,7 +192,8 @@ void Entity::AddParticleSystem(ParticleSystem* system)
             return;
         }
     }
-    component->AddSystem(system);
+    if (auto* holder = dynamic_cast<teParticleSystemHolder*>(component))
+        holder->AddSystem(system);
 }
 
 // --- Description files --------------------------------------------------------------------------

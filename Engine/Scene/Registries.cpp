@@ -12,7 +12,6 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
-#include "Engine/Scene/PSystemComponent.h"
 
 namespace
 {
@@ -123,7 +122,7 @@ struct ComponentEntry
 const ComponentEntry ComponentTable[] = {
     {CT_RENDER, NoComponentClass},                         // RenderComponent
     {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
-    {CT_PARTICLESYSTEM, &CreateComponentOf<tePSystemComponent>},
+    {CT_PARTICLESYSTEM, RenderComponentClass},       // tePSystemComponent (Engine/Render)
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
     {CT_SPRITE, NoComponentClass},                         // teSpriteComponent

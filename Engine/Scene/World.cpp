@@ -12,6 +12,8 @@
 namespace
 {
 std::atomic<teWorld*> s_activeWorld{nullptr};
+/// Drawn after every world's overlay list (the game's HUD).
+void (*g_overlayHook)() = nullptr;
 
 /// The extents every world's physics world is made with.
 constexpr float kPhysicsExtent = 1000.0f;
@@ -471,7 +473,13 @@ void teWorld::RenderOverlay()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     RenderList(m_lists[teCategoryOverlay]);
-    // The game's HUD follows the overlay list once the game provides one.
+    if (g_overlayHook)
+        g_overlayHook();
+}
+
+void teWorld::SetOverlayHook(void (*hook)())
+{
+    g_overlayHook = hook;
 }
 
 void teWorld::DrawPhysicsDebug()
@@ -515,6 +523,13 @@ size_t teWorld::GetCategorySize(int category) const
             return list->size();
         return 0;
     }
+}
+
+std::vector<Entity*> teWorld::GetCategoryEntities(int category) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const EntityList* list = ListOf(category);
+    return list ? std::vector<Entity*>(list->begin(), list->end()) : std::vector<Entity*>();
 }
 
 size_t teWorld::GetGraveyardSize() const

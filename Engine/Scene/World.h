@@ -139,8 +139,11 @@ public:
     void RenderParticles();
     /// The forward list.
     void RenderForward();
-    /// The overlay list; the game's HUD is drawn after it.
+    /// The overlay list, then the overlay hook (the game's HUD).
     void RenderOverlay();
+    /// What RenderOverlay draws after the overlay list in every world (the game installs its
+    /// HUD's drawing); null draws nothing. Main thread.
+    static void SetOverlayHook(void (*hook)());
     /// The physics world's debug drawing, when there is one.
     void DrawPhysicsDebug();
 
@@ -188,6 +191,9 @@ public:
     bool GetQuadTreeDebug() const { return m_quadTreeDebug; }
     /// Entities in the container of a category (0 for categories without one).
     size_t GetCategorySize(int category) const;
+    /// The entities of a category's list, in filing order (a copy; empty for categories without
+    /// a list, such as the cameras').
+    std::vector<Entity*> GetCategoryEntities(int category) const;
     /// Removed entities waiting for deletion.
     size_t GetGraveyardSize() const;
     /// Ids queued for removal.

@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     int failures = content::GenerateTextures(root) + content::GenerateParticleTextures(root) +
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
-                   content::GenerateVideos(root) + content::GenerateMenus(root) +
-                   content::GeneratePlayerContent(root) +
+                   content::GenerateVideos(root) + content::GenerateHud(root) +
+                   content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
                    content::GenerateLevels(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);

@@ -39,7 +39,7 @@ teRigidBody* BodyOf(Entity* entity)
 bool vxIsBulletTimeActive()
 {
     const vxHUD* hud = vxGetHUD();
-    return hud && hud->IsBulletTime();
+    return hud && hud->IsBulletTimeActive();
 }
 
 float vxGetUnscaledFrameTime()

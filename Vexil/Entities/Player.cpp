@@ -15,7 +15,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
-#include "Engine/Scene/PSystemComponent.h"
+#include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"

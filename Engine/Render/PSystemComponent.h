@@ -4,16 +4,16 @@
 // the component only holds one reference on each and, every frame, moves and turns them to its
 // owner and shows or hides them with it. When the component goes it asks the active world to
 // remove its systems, stops their emitters and releases them. Entity::AddParticleSystem makes the
-// component on demand; it never attaches itself.
+// component on demand (through the component registry, which the renderer fills); it never
+// attaches itself.
 #pragma once
 
 #include <vector>
 
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ParticleSystemHolder.h"
 
-class ParticleSystem;
-
-class tePSystemComponent : public Component
+class tePSystemComponent : public Component, public teParticleSystemHolder
 {
 public:
     /// Type CT_PARTICLESYSTEM, no systems, follows position and rotation. Does not attach itself.
@@ -24,7 +24,7 @@ public:
 
     /// Appends the system and counts a reference on it. Null, or a system held already, is
     /// ignored (a system is released once per holding).
-    virtual void AddSystem(ParticleSystem* system);
+    void AddSystem(ParticleSystem* system) override;
     /// Present for the editors; does nothing.
     virtual void RemoveSystem(int) {}
     /// The system at the index, or null when the index is not below the count.

@@ -7,7 +7,7 @@
 
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Entity.h"
-#include "Engine/Scene/PSystemComponent.h"
+#include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/World.h"
 
 namespace

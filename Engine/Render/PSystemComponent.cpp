@@ -1,4 +1,4 @@
-#include "Engine/Scene/PSystemComponent.h"
+#include "Engine/Render/PSystemComponent.h"
 
 #include <algorithm>
 

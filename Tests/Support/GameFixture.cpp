@@ -1,0 +1,89 @@
+#include "Tests/Support/GameFixture.h"
+
+#include <filesystem>
+
+#include "Engine/Core/WindowManager.h"
+#include "Platform/Input/InputTestSeam.h"
+#include "Platform/Win32/Time.h"
+#include "Platform/Win32/Window.h"
+#include "Vexil/GameSetup.h"
+#include "Vexil/HUD.h"
+
+void GameFixture::Core::UpdateSystems()
+{
+    WinAdvanceFakeClockSeconds(frameSeconds);
+    GameCore::UpdateSystems();
+}
+
+void GameFixture::SetUp()
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(TE_SOURCE_DIR) / "Resources";
+    const fs::path to = fs::path(dir.Path()) / "Resources";
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source))
+        if (entry.is_directory() && entry.path().filename() != "Videos")
+            fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
+    dir.Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=1280\r\nResolution_Y=720\r\n");
+    dir.Enter();
+    WinUseFakeClock(true);
+    InputUseTestDevices(true);
+    vxRegisterGame();
+
+    // The HUD as App/Main hands it to the frame shell.
+    m_savedHooks = teGetFrameHooks();
+    teFrameHooks& hooks = teGetFrameHooks();
+    hooks = teFrameHooks();
+    hooks.createHUD = [] {
+        auto* hud = new vxHUD;
+        hud->Initialize();
+        vxSetHUD(hud);
+    };
+    hooks.updateHUD = [](float dt) {
+        if (vxHUD* hud = vxGetHUD())
+            hud->Update(dt);
+    };
+    hooks.holdHUD = [] {
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->Hide();
+            hud->Freeze();
+        }
+    };
+    hooks.destroyHUD = [] {
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->Release();
+            delete hud;
+            vxSetHUD(nullptr);
+        }
+    };
+    core.CreateManagers();
+    m_open = true;
+    if (!teGetDevice())
+        GTEST_SKIP() << "no GL device";
+    core.InitDevices();
+}
+
+void GameFixture::TearDown()
+{
+    if (m_open)
+        core.Shutdown();
+    teGetFrameHooks() = m_savedHooks;
+    InputUseTestDevices(false);
+    WinUseFakeClock(false);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+}
+
+void GameFixture::Frame()
+{
+    core.RunFrame();
+}
+
+vxHUD* GameFixture::Hud() const
+{
+    return vxGetHUD();
+}

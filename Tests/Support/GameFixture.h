@@ -1,0 +1,44 @@
+// The game's frame shell for a test: the stand-in content (all of Resources/ but the videos)
+// copied into a fresh working folder with a 1280 x 720 engine.ini, GameCore's managers made for
+// real on the headless device (window, input on the input layer's test devices, renderer,
+// resource and audio managers, the HUD as App/Main hands it over, the game's registrations), a
+// fake clock that moves by the frame time at the start of every frame, and the whole shell torn
+// down afterwards. Tests skip when no GL device can be made.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/GameCore.h"
+#include "Tests/Support/TempDir.h"
+
+class InputManager;
+class vxHUD;
+
+class GameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// One frame of GameCore (the clock moves by frameSeconds at its start).
+    void Frame();
+
+    /// The frame shell with its members open to the test.
+    class Core : public GameCore
+    {
+    public:
+        void UpdateSystems() override;
+        double frameSeconds = 1.0 / 60.0;
+        InputManager* Input() const { return m_inputManager; }
+    };
+
+    vxHUD* Hud() const;
+
+    TempDir dir;
+    Core core;
+
+private:
+    teFrameHooks m_savedHooks;
+    bool m_open = false;
+};
