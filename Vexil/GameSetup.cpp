@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
+#include "Vexil/Entities/ObjectEntities.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/HUD.h"
@@ -15,6 +16,7 @@ void vxRegisterGame()
     vxRegisterHUD();
     vxRegisterPlayerEntities();
     vxRegisterTriggerEntities();
+    vxRegisterObjectEntities();
     vxRegisterRoadLinks();
     vxInstallStateTrace();
 }
