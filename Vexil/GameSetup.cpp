@@ -6,6 +6,7 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/RoadLinks.h"
 #include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
@@ -17,4 +18,5 @@ void vxRegisterGame()
     vxInstallStateTrace();
     vxRegisterObjectEntities();
     vxRegisterTriggerEntities();
+    vxRegisterRoadLinks();
 }
