@@ -11,7 +11,9 @@
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/Audio/Mixer.h"
 #include "Platform/Input/InputTestSeam.h"
+#include "Platform/Win32/Window.h"
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
 #include "Vexil/HUD.h"
@@ -47,6 +49,12 @@ teGameRun::teGameRun(unsigned width, unsigned height)
     dir.Enter();
     WinUseFakeClock(true);
     InputUseTestDevices(true);
+    AudioSetManualMixing(true);
+    // An earlier run's window may have left its WM_QUIT behind.
+    MSG stale;
+    while (PeekMessageW(&stale, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
 }
 
 teGameRun::~teGameRun()
@@ -54,6 +62,7 @@ teGameRun::~teGameRun()
     if (m_started)
         core.Quit();
     teGetFrameHooks() = teFrameHooks();
+    AudioSetManualMixing(false);
     WinUseFakeClock(false);
     InputUseTestDevices(false);
 }
@@ -121,6 +130,16 @@ GameState* teGameRun::Frame(const std::set<int>& held, const std::set<int>& tapp
     for (int key : down)
         InputTestSetKey(key, true);
     m_down = down;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        if (message.message == WM_QUIT)
+            m_quit = true;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (m_quit)
+        return Current();
     core.RunFrame();
     // Tapped keys go up before the next frame.
     for (int key : tapped)
@@ -130,6 +149,22 @@ GameState* teGameRun::Frame(const std::set<int>& held, const std::set<int>& tapp
             m_down.erase(key);
         }
     return Current();
+}
+
+void teGameRun::MoveMouse(int x, int y)
+{
+    if (WindowManager* window = teGetWindowManager())
+        PostMessageW(window->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
+}
+
+void teGameRun::Click(int x, int y)
+{
+    MoveMouse(x, y);
+    Frame();
+    InputTestSetMouseButton(0, true);
+    Frame();
+    InputTestSetMouseButton(0, false);
+    Frame();
 }
 
 bool teGameRun::RunUntil(GameState* state, int maxFrames, const std::set<int>& held)

@@ -3,7 +3,8 @@
 // that mirrors the repository's content with its own engine.ini (a small window), on the fake
 // clock (each frame lasts frameSeconds) and the test input devices, without the tuning server.
 // Scripted input is applied before each frame's input update: keys held, keys tapped (down for
-// one frame).
+// one frame), the mouse through window messages, which each frame takes first as GameCore::Run
+// does.
 #pragma once
 
 #include <functional>
@@ -47,6 +48,12 @@ public:
     /// One frame with the keys (DIK codes) of `held` down and those of `tapped` down for this
     /// frame only; then the state manager's current state.
     GameState* Frame(const std::set<int>& held = {}, const std::set<int>& tapped = {});
+    /// The mouse moved to the client point (a window message, taken by the next frame).
+    void MoveMouse(int x, int y);
+    /// Mouse to the point, left button down for a frame, up for a frame.
+    void Click(int x, int y);
+    /// True once WM_QUIT has reached the message loop.
+    bool Quit() const { return m_quit; }
     /// Frames until the current state is `state` or the frames run out; true when reached.
     bool RunUntil(GameState* state, int maxFrames, const std::set<int>& held = {});
     /// The back buffer as 0xAARRGGBB pixels (empty without a device); width and height out.
@@ -63,4 +70,5 @@ public:
 private:
     std::set<int> m_down;
     bool m_started = false;
+    bool m_quit = false;
 };

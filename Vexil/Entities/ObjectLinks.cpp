@@ -64,10 +64,7 @@ int vxPlayerForm(Entity* entity)
     return entity ? Current().playerForm(entity) : -1;
 }
 
-bool vxIsPlayer(Entity* entity)
-{
-    return vxPlayerForm(entity) >= 0;
-}
+// vxIsPlayer (a form of 0 or more) is defined once, with the triggers' links (TriggerLinks.cpp).
 
 void vxMorphPlayer(Entity* entity, int form)
 {

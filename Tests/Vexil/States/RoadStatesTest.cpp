@@ -37,12 +37,16 @@ float Brightness()
 class RoadStatesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void TearDown() override { vxRegisterRoadLinks(); }
+
+    /// The game set up with its first state; the main menu then stands in by the stub. False
+    /// without a device.
+    bool Start(teGameRun& run, GameState* first)
     {
-        vxGetRoadLinks() = vxRoadLinks();
+        const bool started = run.Start([first] { return first; });
         vxGetRoadLinks().mainMenu = [this] { return &menu; };
+        return started;
     }
-    void TearDown() override { vxGetRoadLinks() = vxRoadLinks(); }
 
     /// The frame in the back buffer shows more than a handful of colours.
     void ExpectScene(teGameRun& run, const char* name)
@@ -60,7 +64,7 @@ protected:
 TEST_F(RoadStatesTest, IntroFadesInWaitsForStartRunsAndChangesToDarkness)
 {
     teGameRun run;
-    if (!run.Start([] { return &vxGSLevelIntro::Get(); }))
+    if (!Start(run, &vxGSLevelIntro::Get()))
         GTEST_SKIP() << "no device";
     vxGSLevelIntro& intro = vxGSLevelIntro::Get();
     run.core.frameSeconds = 1.0 / 15.0;
@@ -106,7 +110,7 @@ TEST_F(RoadStatesTest, IntroFadesInWaitsForStartRunsAndChangesToDarkness)
 TEST_F(RoadStatesTest, HowToPlayLeavesWithReturnOnceTheFadeHasCleared)
 {
     teGameRun run;
-    if (!run.Start([this] { return &menu; }))
+    if (!Start(run, &menu))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 1.0 / 15.0;
     vxGSLevelIntro::Get().SetHowToPlay(true);
@@ -123,7 +127,7 @@ TEST_F(RoadStatesTest, HowToPlayLeavesWithReturnOnceTheFadeHasCleared)
 TEST_F(RoadStatesTest, CreditsShowPicturesThenRollThenWaitThenReturnToTheMenu)
 {
     teGameRun run;
-    if (!run.Start([] { return &vxGSCredits::Get(); }))
+    if (!Start(run, &vxGSCredits::Get()))
         GTEST_SKIP() << "no device";
     vxGSCredits& credits = vxGSCredits::Get();
     run.core.frameSeconds = 0.25;
@@ -154,7 +158,7 @@ TEST_F(RoadStatesTest, CreditsShowPicturesThenRollThenWaitThenReturnToTheMenu)
 TEST_F(RoadStatesTest, CreditsLeaveWithEscapeAtOnce)
 {
     teGameRun run;
-    if (!run.Start([] { return &vxGSCredits::Get(); }))
+    if (!Start(run, &vxGSCredits::Get()))
         GTEST_SKIP() << "no device";
     run.Frame();
     run.Frame({}, {TEK_ESCAPE});
@@ -164,17 +168,17 @@ TEST_F(RoadStatesTest, CreditsLeaveWithEscapeAtOnce)
 TEST_F(RoadStatesTest, WonLevelsFadeByThemselvesAndLeadToTheNext)
 {
     teGameRun run;
-    if (!run.Start([] { return &vxGSLevelDarkness::Get(); }))
+    if (!Start(run, &vxGSLevelDarkness::Get()))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 0.05;
     vxGSLevelDarkness& darkness = vxGSLevelDarkness::Get();
-    for (int i = 0; i < 20; ++i)
+    // The picture starts black; the first trigger at the player's start opens it over 4 s, and
+    // the title card has opened again after its 5 s.
+    EXPECT_LT(Brightness(), 0.5f);
+    for (int i = 0; i < 130; ++i)
         run.Frame();
     EXPECT_EQ(darkness.GetStatus(), 2);
-    // The picture starts black; bring it up as the first triggers would, and look.
-    teGetRenderer()->GetPostprocessing()->SetBrightness(1.f);
-    teGetRenderer()->GetPostprocessing()->SetSaturation(1.f);
-    run.Frame();
+    EXPECT_GT(Brightness(), 0.9f);
     ExpectScene(run, "darkness");
     // The win box touched away from the closing trigger's column: the level fades on its own.
     *darkness.GetStatusWord() = 4;
@@ -182,12 +186,10 @@ TEST_F(RoadStatesTest, WonLevelsFadeByThemselvesAndLeadToTheNext)
     EXPECT_FLOAT_EQ(Brightness(), 0.f);
 
     vxGSCityF& city = vxGSCityF::Get();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 130; ++i)
         run.Frame();
     EXPECT_EQ(city.GetStatus(), 2);
-    teGetRenderer()->GetPostprocessing()->SetBrightness(1.f);
-    teGetRenderer()->GetPostprocessing()->SetSaturation(1.f);
-    run.Frame();
+    EXPECT_GT(Brightness(), 0.9f);
     ExpectScene(run, "city");
     *city.GetStatusWord() = 4;
     EXPECT_TRUE(run.RunUntil(&vxGSCredits::Get(), 60));
@@ -196,7 +198,7 @@ TEST_F(RoadStatesTest, WonLevelsFadeByThemselvesAndLeadToTheNext)
 TEST_F(RoadStatesTest, LosingAllLifeInEitherLevelReturnsToTheMainMenu)
 {
     // A player whose life is spent.
-    vxGetRoadLinks().createPlayer = [](float x, float y) -> Entity* {
+    auto spent = [](float x, float y) -> Entity* {
         auto* player = new Entity();
         player->SetPosition(x, y, 0.f);
         auto* life = new teLifeComponent(player);
@@ -209,9 +211,13 @@ TEST_F(RoadStatesTest, LosingAllLifeInEitherLevelReturnsToTheMainMenu)
     for (GameState* level : {static_cast<GameState*>(&vxGSLevelDarkness::Get()), static_cast<GameState*>(&vxGSCityF::Get())})
     {
         teGameRun run;
-        if (!run.Start([level] { return level; }))
+        if (!Start(run, &menu))
             GTEST_SKIP() << "no device";
+        vxGetRoadLinks().createPlayer = spent;
         run.core.frameSeconds = 0.05;
+        teGetGameStateManager()->ChangeState(level);
+        run.Frame();
+        ASSERT_EQ(run.Current(), level);
         EXPECT_TRUE(run.RunUntil(&menu, 20));
     }
 }
