@@ -70,6 +70,7 @@ teGameRun::~teGameRun()
 bool teGameRun::Start(std::function<GameState*()> firstState)
 {
     vxRegisterGame();
+    teConnectLevelSaveFiles();
     teFrameHooks& hooks = teGetFrameHooks();
     hooks = teFrameHooks();
     hooks.firstState = std::move(firstState);
