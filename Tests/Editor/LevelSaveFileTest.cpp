@@ -238,3 +238,22 @@ TEST(LevelSaveFile, AFileWithoutHeaderStillReadsItsRecords)
     const ReadResult result = Read(kPickable + "<Lines0>\n", sink);
     EXPECT_EQ(result.report.placed, 1);
 }
+
+TEST(LevelSaveFile, HugeValuesAreWrittenWholeAndReadBack)
+{
+    teLevelRecord r = Sample();
+    r.Pos = D3DXVECTOR3(3.0e38f, -3.0e38f, 1.0e30f);
+    r.ExtraOne = D3DXVECTOR3(-3.0e38f, 3.0e38f, -3.0e38f);
+    r.ExtraTwo = r.ExtraOne;
+    r.Scale = r.Pos;
+    r.Rot = r.Pos;
+    r.Val = -3.0e38f;
+    const std::string text = teFormatRecordPart(r);
+    ASSERT_GT(text.size(), 1024u) << "longer than any fixed line buffer";
+    EXPECT_EQ(text.back(), '>');
+    teLevelRecord back;
+    std::string error;
+    ASSERT_EQ(teParseRecordPart(text, back, error), text.size()) << error;
+    EXPECT_EQ(back.Pos, r.Pos);
+    EXPECT_EQ(back.Val, r.Val);
+}
