@@ -1,6 +1,11 @@
-# te_add_layer(target folder): a static library of every .cpp below the folder.
+# te_add_layer(target folder [EXCLUDE files...]): a static library of every .cpp below the folder
+# but the excluded ones.
 function(te_add_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(arg_EXCLUDE AND srcs)
+    list(REMOVE_ITEM srcs ${arg_EXCLUDE})
+  endif()
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stubs/${target}.cpp)
     file(WRITE ${stub} "// ${folder} has no sources yet.\n")

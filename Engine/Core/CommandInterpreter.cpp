@@ -24,6 +24,8 @@ constexpr DWORD kRsLighting = 137;
 const char* const kMissingArguments = "Missing arguments";
 const char* const kTooManyArguments = "Too many arguments";
 const char* const kOutsideGameFolder = "Path is outside the game folder";
+/// The reply of an editor command while the program has no editor to run it.
+const char* const kNoEditor = "Command not implemented yet";
 
 std::string Lower(std::string text)
 {
@@ -36,12 +38,6 @@ std::string Lower(std::string text)
 void PrintError(const std::string& what)
 {
     WindowManager::ConsolePrint(L"{f=12;}Error:{end} %s", teStringToWString(what).c_str());
-}
-
-void PrintIfError(const std::string& error)
-{
-    if (!error.empty())
-        PrintError(error);
 }
 
 /// Paths typed into the console stay inside the game folder.
@@ -143,10 +139,15 @@ std::string LoadShader(const teCommandInterpreter::Arguments& args, bool pixel)
         return "Bad Shader Version Argument";
     if (!Confined(args[1]))
         return kOutsideGameFolder;
-    if (Hooks().loadShader)
-        PrintIfError(Hooks().loadShader(pixel, teStringToWString(args[1]), model, args[3]));
-    else
-        PrintError("there is no resource manager to load \"" + args[1] + "\" into");
+    const std::string error = Hooks().loadShader
+                                  ? Hooks().loadShader(pixel, teStringToWString(args[1]), model, args[3])
+                                  : "there is no resource manager to load \"" + args[1] + "\" into";
+    if (!error.empty())
+    {
+        PrintError(error);
+        return pixel ? "Could not add pixel shader to resource manager."
+                     : "Could not add vertex shader to resource manager.";
+    }
     return pixel ? "Added pixel shader to resource manager." : "Added vertex shader to resource manager.";
 }
 
@@ -172,17 +173,25 @@ std::string Load(const teCommandInterpreter::Arguments& args)
     switch (type)
     {
     case 0:
-        if (Hooks().loadTexture)
-            PrintIfError(Hooks().loadTexture(file));
-        else
-            PrintError(noManager);
+    {
+        const std::string error = Hooks().loadTexture ? Hooks().loadTexture(file) : noManager;
+        if (!error.empty())
+        {
+            PrintError(error);
+            return "Could not add texture to resource manager.";
+        }
         return "Added texture to resource manager.";
+    }
     case 1:
-        if (Hooks().loadMesh)
-            PrintIfError(Hooks().loadMesh(file, teStringToWString(args[2])));
-        else
-            PrintError(noManager);
+    {
+        const std::string error = Hooks().loadMesh ? Hooks().loadMesh(file, teStringToWString(args[2])) : noManager;
+        if (!error.empty())
+        {
+            PrintError(error);
+            return "Could not add mesh to resource manager.";
+        }
         return "Added mesh to resource manager.";
+    }
     default:
     {
         const std::string error = Hooks().loadSound ? Hooks().loadSound(file) : noManager;
@@ -223,10 +232,9 @@ std::string LoadInto(const teCommandInterpreter::Arguments& args,
     const std::string refusal = CheckLevelFile(args);
     if (!refusal.empty())
         return refusal;
-    if (editor)
-        editor(teStringToWString(args[0]));
-    else
-        PrintError("there is no level editor to load \"" + args[0] + "\"");
+    if (!editor)
+        return kNoEditor;
+    editor(teStringToWString(args[0]));
     return "Loaded successfully from \"" + args[0] + "\"";
 }
 
@@ -239,10 +247,9 @@ std::string SaveFrom(const teCommandInterpreter::Arguments& args,
         return kTooManyArguments;
     if (!Confined(args[0]))
         return kOutsideGameFolder;
-    if (editor)
-        editor(teStringToWString(args[0]));
-    else
-        PrintError("there is no level editor to save \"" + args[0] + "\"");
+    if (!editor)
+        return kNoEditor;
+    editor(teStringToWString(args[0]));
     return "Saved successfully in \"" + args[0] + "\"";
 }
 
@@ -284,10 +291,14 @@ std::string SetRenderState(const teCommandInterpreter::Arguments& args)
         for (int i = 0; i < entry.wordCount; ++i)
             if (value == entry.words[i].word)
             {
-                if (Hooks().setRenderState)
-                    PrintIfError(Hooks().setRenderState(entry.state, entry.words[i].value));
-                else
-                    PrintError("there is no device to set the render state on");
+                const std::string error = Hooks().setRenderState
+                                              ? Hooks().setRenderState(entry.state, entry.words[i].value)
+                                              : "there is no device to set the render state on";
+                if (!error.empty())
+                {
+                    PrintError(error);
+                    return "Render state not changed.";
+                }
                 return "Render state successfully changed.";
             }
         return entry.badValue;

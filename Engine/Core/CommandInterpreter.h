@@ -4,9 +4,13 @@
 // construction; the names are the keys of the string dictionary it is built on.
 //
 // The commands reach other subsystems (quitting, the debug flags, the render states, the resource
-// manager, the level editors) through teConsoleCommandHooks, which those subsystems fill in when
-// they start. A hook that is not set leaves the reply as it is and, where something should have
-// happened, prints why it did not.
+// manager, the level editors) through teConsoleCommandHooks. The frame shell connects the engine's
+// hooks in the running program (Engine/Frame/ConsoleCommands.cpp); the game connects the editor
+// hooks (editorLoad, editorSave, levelEditorLoad, levelEditorSave) itself, at any time, and the
+// frame shell leaves them alone. A command never replies success for what did not happen: when
+// its hook is missing or answers an error, the error is printed and the reply says the command
+// failed ("Render state not changed.", "Could not add texture to resource manager."...); an editor command
+// without its editor answers "Command not implemented yet".
 #pragma once
 
 #include <functional>
@@ -16,9 +20,9 @@
 #include "Engine/Core/StringDictionary.h"
 #include "Platform/Win32/Types.h"
 
-/// What the console commands call in the rest of the engine. Filled by the owners at start-up,
-/// on the main thread; each hook may be empty. Load hooks answer an empty text on success and the
-/// reason otherwise (the console prints it); a resource that failed to load is not added.
+/// What the console commands call in the rest of the engine. Filled at start-up, on the main
+/// thread; each hook may be empty. The render-state and load hooks answer an empty text on success
+/// and the reason otherwise (the console prints it); a resource that failed to load is not added.
 struct teConsoleCommandHooks
 {
     std::function<void()> quit;                  ///< WindowManager::Quit; unset: the quit message

@@ -1,5 +1,6 @@
 #include "Engine/Frame/GameCore.h"
 
+#include "Engine/Frame/ConsoleCommands.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Engine/Frame/ProfilerOverlay.h"
 #include "Engine/Render/AudioManager.h"
@@ -145,6 +146,9 @@ void GameCore::CreateManagers()
     m_profiler = teProfiler::GetInstance();
     for (const wchar_t* section : {L"INPUT", L"AUDIO", L"NETWORKING", L"MESSAGE SYSTEM", L"GARBAGE COLLECTION"})
         m_profiler->AddSection(section);
+
+    // Every console command reaches its subsystem from here on.
+    teConnectConsoleCommands();
 
     if (teGetFrameHooks().createHUD)
         teGetFrameHooks().createHUD();

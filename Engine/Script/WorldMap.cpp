@@ -4,6 +4,9 @@
 //
 // Script paths come from a content file: the host refuses any that leave the game folder (and
 // prints why), which here makes that script's entry fail like a missing file.
+//
+// A member of teWorld kept beside the script host it runs on: the world sits below the Lua layer,
+// and nothing in the scene calls LoadMap.
 #include "Engine/Scene/World.h"
 
 #include <string>

@@ -25,12 +25,72 @@ void Append(XMesh& into, const XMesh& part, float sx, float sy, float sz, float 
     into.faceMaterials.insert(into.faceMaterials.end(), part.faces.size() / 3, material);
 }
 
+/// A 64 x 64 picture from a colour function of (u, v) in [0, 1), as BGRA rows top-down.
+template <typename F> std::vector<uint8_t> Paint(F colour)
+{
+    const int size = 64;
+    std::vector<uint8_t> bgra(size * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float rgb[3];
+            colour((x + 0.5f) / size, (y + 0.5f) / size, rgb);
+            uint8_t* p = &bgra[(y * size + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[2 - c] = static_cast<uint8_t>(std::fmin(std::fmax(rgb[c], 0.f), 1.f) * 255.f + 0.5f);
+            p[3] = 255;
+        }
+    return bgra;
+}
+
+/// Brushed grey metal with a red band round the middle (v 0.44 to 0.56) and dark seams.
+void TankMetal(float u, float v, float* rgb)
+{
+    const float brush = 0.06f * std::sin(v * 180.f) + 0.04f * std::sin(u * 97.f);
+    const bool band = v > 0.44f && v < 0.56f;
+    const bool seam = std::fmod(u * 8.f, 1.f) < 0.06f;
+    if (band)
+    {
+        rgb[0] = 0.8f + brush;
+        rgb[1] = 0.1f;
+        rgb[2] = 0.06f;
+    }
+    else
+        rgb[0] = rgb[1] = rgb[2] = (seam ? 0.25f : 0.55f) + brush;
+}
+
+/// The orb's blue with white meridian stripes and a bright equator.
+void OrbSkin(float u, float v, float* rgb)
+{
+    const bool stripe = std::fmod(u * 4.f, 1.f) < 0.1f;
+    const bool equator = std::fabs(v - 0.5f) < 0.03f;
+    if (stripe || equator)
+    {
+        rgb[0] = 0.9f;
+        rgb[1] = 0.95f;
+        rgb[2] = 1.f;
+    }
+    else
+    {
+        rgb[0] = 0.1f + 0.1f * v;
+        rgb[1] = 0.3f + 0.2f * v;
+        rgb[2] = 1.f;
+    }
+}
+
+void Flat(float r, float g, float b, float* rgb)
+{
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
+}
+
 /// The tank ball: a grey metal sphere with a red band round its middle and red bolts.
 XMesh MakeTankBall()
 {
     const int slices = 24, stacks = 16;
     XMesh mesh = MakeSphere(1.f, slices, stacks);
-    mesh.materials = {{0.55f, 0.57f, 0.6f, 1.f, ""}, {0.8f, 0.08f, 0.05f, 1.f, ""}};
+    mesh.materials = {{1.f, 1.f, 1.f, 1.f, "ohMetal.png"}, {0.8f, 0.08f, 0.05f, 1.f, "ohMetalBolt.png"}};
     for (size_t f = 0; f < mesh.faceMaterials.size(); ++f)
     {
         const int stack = static_cast<int>(f / 2) / slices;
@@ -50,7 +110,7 @@ XMesh MakeBlastOrb()
 {
     const int slices = 24, stacks = 16;
     XMesh mesh = MakeSphere(1.f, slices, stacks);
-    mesh.materials = {{0.15f, 0.35f, 1.f, 1.f, ""}, {0.9f, 0.95f, 1.f, 1.f, ""}};
+    mesh.materials = {{1.f, 1.f, 1.f, 1.f, "GunMode.png"}, {0.9f, 0.95f, 1.f, 1.f, "GunModeStud.png"}};
     for (size_t f = 0; f < mesh.faceMaterials.size(); ++f)
     {
         const int slice = static_cast<int>(f / 2) % slices;
@@ -69,7 +129,7 @@ XMesh MakeBlastOrb()
 XMesh MakeGuns(bool twin)
 {
     XMesh mesh;
-    mesh.materials = {{0.2f, 0.2f, 0.22f, 1.f, ""}, {1.f, 0.75f, 0.1f, 1.f, ""}};
+    mesh.materials = {{1.f, 1.f, 1.f, 1.f, "gunMetal.png"}, {1.f, 0.75f, 0.1f, 1.f, "gunMuzzle.png"}};
     const XMesh box = MakeBox(0.5f);
     if (twin)
     {
@@ -133,6 +193,17 @@ int GeneratePlayerContent(const std::string& root)
     failures += WriteText(root, meshes + "GunMode.x", EncodeXFile(MakeBlastOrb())) ? 0 : 1;
     failures += WriteText(root, meshes + "guns.x", EncodeXFile(MakeGuns(true))) ? 0 : 1;
     failures += WriteText(root, meshes + "guns2.x", EncodeXFile(MakeGuns(false))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "ohMetal.png", EncodePng(64, 64, Paint(TankMetal))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "ohMetalBolt.png",
+                          EncodePng(64, 64, Paint([](float, float, float* c) { Flat(0.85f, 0.1f, 0.05f, c); }))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "GunMode.png", EncodePng(64, 64, Paint(OrbSkin))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "GunModeStud.png",
+                          EncodePng(64, 64, Paint([](float, float, float* c) { Flat(0.95f, 0.95f, 1.f, c); }))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "gunMetal.png", EncodePng(64, 64, Paint([](float u, float v, float* c) {
+                              Flat(0.22f + 0.1f * std::sin(v * 40.f), 0.22f, 0.25f + 0.05f * u, c);
+                          }))) ? 0 : 1;
+    failures += WriteFile(root, meshes + "gunMuzzle.png",
+                          EncodePng(64, 64, Paint([](float, float, float* c) { Flat(1.f, 0.75f, 0.1f, c); }))) ? 0 : 1;
     // Without a Vorbis encoder there are no sound files; the game plays nothing then.
     const int rate = 44100;
     WriteOggVorbis(root, "Resources/Sound/SoundEffects/Laser.ogg", rate, MakeLaser(rate));

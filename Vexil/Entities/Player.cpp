@@ -20,7 +20,11 @@
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Action.h"
+#include "Vexil/Entities/Bomb.h"
+#include "Vexil/Entities/Breakable.h"
+#include "Vexil/Entities/ObjectLinks.h"
 #include "Vexil/Entities/Projectile.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -516,11 +520,13 @@ void tePlayer::OnCollision(const teCollisionInfo& info)
 void tePlayer::Save(teFileIO& file)
 {
     teActor::Save(file);
+    m_inventory.Save(file);
 }
 
 void tePlayer::Load(teFileIO& file)
 {
     teActor::Load(file);
+    m_inventory.Load(file);
 }
 
 // --- Registration ---------------------------------------------------------------------------------
@@ -530,6 +536,52 @@ void vxSetBreakableTest(bool (*isBreakable)(Entity* entity))
     g_isBreakable = isBreakable;
 }
 
+namespace
+{
+
+// What the level objects ask of the player, its score, the HUD and the wall gun's beam.
+int LinkPlayerForm(Entity* entity)
+{
+    const auto* player = dynamic_cast<tePlayer*>(entity);
+    return player ? player->GetMorph() : -1;
+}
+
+void LinkMorphPlayer(Entity* entity, int form)
+{
+    auto* player = dynamic_cast<tePlayer*>(entity);
+    if (!player)
+        return;
+    if (form == 0)
+        player->MorphToLightSphere();
+    else if (form == 1)
+        player->MorphToTankBall();
+    else if (form == 2)
+        player->MorphToBlastOrb();
+}
+
+void LinkAddScore(int32_t points, int32_t multiplier)
+{
+    tePlayer::GetStats().AddScore(points, multiplier);
+}
+
+bool LinkAddBulletTime(float seconds)
+{
+    vxHUD* hud = vxGetHUD();
+    if (!hud)
+        return false;
+    hud->AddBulletTime(seconds);
+    return true;
+}
+
+void LinkFireWallBeam(Entity* gun)
+{
+    auto* beam = new teBeamProjectile_2();
+    if (!beam->FireFrom(gun))
+        delete beam;
+}
+
+} // namespace
+
 void vxRegisterPlayerEntities()
 {
     static PlayerPhysicsHooks hooks;
@@ -537,4 +589,14 @@ void vxRegisterPlayerEntities()
     vxRegisterProjectileEntities();
     vxInstallActionCalls();
     tePhysicsWorld::SetGameHooks(&hooks);
+    vxSetBreakableTest(&vxIsBreakable);
+    tePlayer::SetShockWaveMaker([](tePlayer* player) { vxMakeShockWave(player); });
+
+    vxObjectLinks links;
+    links.playerForm = &LinkPlayerForm;
+    links.morphPlayer = &LinkMorphPlayer;
+    links.addScore = &LinkAddScore;
+    links.addBulletTime = &LinkAddBulletTime;
+    links.fireWallBeam = &LinkFireWallBeam;
+    vxSetObjectLinks(links);
 }

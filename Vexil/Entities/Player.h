@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Vexil/Entities/Actor.h"
+#include "Vexil/Entities/Inventory.h"
 
 class ParticleSystem;
 class ParticleEmitter;
@@ -72,7 +73,7 @@ public:
     void OnCollision(const teCollisionInfo& info) override;
     /// Ground pound, landing pause, splash, components (unscaled in bullet time), guns, trail.
     void Update(float dt) override;
-    /// The actor's, then the inventory when it is part of the program.
+    /// The actor's, then the inventory.
     void Save(teFileIO& file) override;
     void Load(teFileIO& file) override;
 
@@ -88,6 +89,8 @@ public:
     float GetLandingPause() const { return m_landingPause; }
     bool IsInWater() const { return m_inWater != 0; }
 
+    teInventory& GetInventory() { return m_inventory; }
+
     Entity* GetGun1() const { return m_gun1; }
     Entity* GetGun2() const { return m_gun2; }
     ParticleSystem* GetTrail() const { return m_trail; }
@@ -97,8 +100,8 @@ public:
     /// The player's body, or null.
     teRigidBody* GetBody() const;
 
-    /// Makes the shock wave where a ground pound lands; installed by the family that owns the
-    /// shock wave (null: none).
+    /// Makes the shock wave where a ground pound lands (vxRegisterPlayerEntities installs the
+    /// shock wave's maker; null: none).
     using ShockWaveMaker = void (*)(tePlayer* player);
     static void SetShockWaveMaker(ShockWaveMaker maker);
 
@@ -109,6 +112,7 @@ private:
                    const float light[3]);
     void SetEmitterColours(const float colour[4]);
 
+    teInventory m_inventory;
     int m_weaponIndex = WeaponShot;
     uint8_t m_inWater = 0;
     int m_form = 0;
@@ -127,9 +131,10 @@ private:
     uint8_t m_groundPoundArmed = 0;
 };
 
-/// Registers "Player", the action calls, the projectiles and the physics filter's answers.
+/// Registers "Player", the action calls, the projectiles and the physics filter's answers, and
+/// links the level objects to the player (form, score, shock wave, wall beam) and the HUD.
 void vxRegisterPlayerEntities();
 
-/// The physics filter's question about breakable boxes is answered by the family that owns
-/// them (null: nothing is breakable).
+/// The physics filter's question about breakable boxes (vxRegisterPlayerEntities installs the
+/// breakables' own test; null: nothing is breakable).
 void vxSetBreakableTest(bool (*isBreakable)(Entity* entity));

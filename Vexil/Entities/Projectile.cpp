@@ -328,6 +328,7 @@ void teBeamProjectile::CastBeam(const D3DXVECTOR3& start, const D3DXVECTOR3& end
     if (!beam)
         return;
     world->AddEntity(beam, ET_PARTICLESYSTEM);
+    beam->SetPosition(start);
     beam->BuildBeam(start, hit, 7.5f);
     beam->SetLifetime(2.f);
     if (ParticleEmitter* emitter = beam->GetEmitter(0))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,19 +285,70 @@ TEST_F(CommandInterpreterTest, TypedPathsStayInsideTheGameFolder)
     EXPECT_TRUE(log.loads.empty());
 }
 
-TEST_F(CommandInterpreterTest, FailuresBehindSuccessRepliesArePrinted)
+// A command never answers success for what did not happen: a failing or missing hook gives a
+// failure reply and the reason on the console; an editor command without its editor says so.
+TEST_F(CommandInterpreterTest, FailuresAreRepliedAsFailuresAndTheReasonIsPrinted)
 {
-    teGetConsoleCommandHooks().loadTexture = [](const std::wstring&) {
-        return std::string("a.png: not a texture");
+    TempDir dir;
+    dir.Enter();
+    dir.Write("good.txt", "LEDSAVE\n");
+    const auto fail = [](const char* why) { return [why](auto&&...) { return std::string(why); }; };
+    struct Case
+    {
+        const char* line;
+        std::function<void(teConsoleCommandHooks&)> breakHook;
+        const char* reply;
+        const wchar_t* printed; ///< null: nothing printed
     };
-    teGetConsoleCommandHooks().editorSave = nullptr;
-    teConsoleTakeCaptured();
-    EXPECT_EQ(Run("Load texture a.png"), "Added texture to resource manager.");
-    EXPECT_EQ(Run("SaveEditor a.txt"), "Saved successfully in \"a.txt\"");
-    const auto printed = teConsoleTakeCaptured();
-    ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[0], L"Error: a.png: not a texture");
-    EXPECT_NE(printed[1].find(L"a.txt"), std::wstring::npos);
+    const Case cases[] = {
+        {"Load texture a.png", [&](teConsoleCommandHooks& h) { h.loadTexture = fail("a.png: not a texture"); },
+         "Could not add texture to resource manager.", L"Error: a.png: not a texture"},
+        {"Load texture a.png", [](teConsoleCommandHooks& h) { h.loadTexture = nullptr; },
+         "Could not add texture to resource manager.",
+         L"Error: there is no resource manager to load \"a.png\" into"},
+        {"Load mesh crate.x Meshes", [&](teConsoleCommandHooks& h) { h.loadMesh = fail("crate.x: no mesh"); },
+         "Could not add mesh to resource manager.", L"Error: crate.x: no mesh"},
+        {"Load sound missing.ogg", [](teConsoleCommandHooks&) {}, "Could not open sound file.",
+         L"Error: missing.ogg: no such file"},
+        {"Load pixelshader a.ps sv_2.0 main", [&](teConsoleCommandHooks& h) { h.loadShader = fail("a.ps: 1 error"); },
+         "Could not add pixel shader to resource manager.", L"Error: a.ps: 1 error"},
+        {"Load vertexshader a.vs sv_2.0 main", [](teConsoleCommandHooks& h) { h.loadShader = nullptr; },
+         "Could not add vertex shader to resource manager.",
+         L"Error: there is no resource manager to load \"a.vs\" into"},
+        {"SetRenderState fillmode wireframe", [&](teConsoleCommandHooks& h) { h.setRenderState = fail("device lost"); },
+         "Render state not changed.", L"Error: device lost"},
+        {"SetRenderState cullmode none", [](teConsoleCommandHooks& h) { h.setRenderState = nullptr; },
+         "Render state not changed.", L"Error: there is no device to set the render state on"},
+        {"SaveEditor a.txt", [](teConsoleCommandHooks& h) { h.editorSave = nullptr; }, "Command not implemented yet",
+         nullptr},
+        {"SaveLevel a.txt", [](teConsoleCommandHooks& h) { h.levelEditorSave = nullptr; },
+         "Command not implemented yet", nullptr},
+        {"LoadEditor good.txt", [](teConsoleCommandHooks& h) { h.editorLoad = nullptr; },
+         "Command not implemented yet", nullptr},
+        {"LoadLevel good.txt", [](teConsoleCommandHooks& h) { h.levelEditorLoad = nullptr; },
+         "Command not implemented yet", nullptr},
+        // The file checks still come first.
+        {"LoadLevel missing.txt", [](teConsoleCommandHooks& h) { h.levelEditorLoad = nullptr; },
+         "File does not exist", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const teConsoleCommandHooks working = teGetConsoleCommandHooks();
+        c.breakHook(teGetConsoleCommandHooks());
+        teConsoleTakeCaptured();
+        EXPECT_EQ(Run(c.line), c.reply) << c.line;
+        const auto printed = teConsoleTakeCaptured();
+        if (c.printed)
+        {
+            ASSERT_EQ(printed.size(), 1u) << c.line;
+            EXPECT_EQ(printed[0], c.printed) << c.line;
+        }
+        else
+            EXPECT_TRUE(printed.empty()) << c.line;
+        teGetConsoleCommandHooks() = working;
+    }
+    EXPECT_TRUE(log.renderStates.empty());
+    EXPECT_TRUE(log.editorCalls.empty());
 }
 
 TEST_F(CommandInterpreterTest, CompletionListsNamesInCharacterOrder)

@@ -7,6 +7,7 @@
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/Projectile.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -172,6 +173,27 @@ TEST_F(ActionTest, MoveAcceleratesByTheLastStepAndClampsToTheTopSpeed)
     action.Move(false);
     EXPECT_FLOAT_EQ(m_body->GetVelocity().x, -3.f);
     EXPECT_FLOAT_EQ(m_body->GetVelocity().y, 0.f) << "the vertical momentum is left alone";
+}
+
+TEST_F(ActionTest, InBulletTimeMoveUsesTheUnscaledFrameTime)
+{
+    // No frame shell runs here, so the unscaled frame time is 0: in bullet time a move adds
+    // nothing, whatever step the action last received.
+    vxHUD hud;
+    vxSetHUD(&hud);
+    hud.SetBulletTimeMax(4.f, true);
+    ASSERT_TRUE(hud.RequestBulletTime(true));
+    ASSERT_TRUE(vxIsBulletTimeActive());
+    teAction action(m_actor);
+    action.EnableMove();
+    action.Update(0.1f);
+    action.Move(false);
+    EXPECT_FLOAT_EQ(m_body->GetVelocity().x, 0.f);
+
+    hud.RequestBulletTime(false);
+    action.Move(false);
+    EXPECT_FLOAT_EQ(m_body->GetVelocity().x, 1.2f) << "12 x the last step of 0.1 s";
+    vxSetHUD(nullptr);
 }
 
 TEST_F(ActionTest, TheActionComponentTicksDeletesAndFiresTheGamesActions)

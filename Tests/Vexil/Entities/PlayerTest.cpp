@@ -4,6 +4,7 @@
 // damage and death next to the run's one score record.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/FileIO.h"
 #include "Engine/Physics/Contact.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleSystem.h"
@@ -13,6 +14,7 @@
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Engine/Render/PSystemComponent.h"
+#include "Tests/Support/TempDir.h"
 #include "Tests/Vexil/Entities/EntityFixture.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Player.h"
@@ -317,7 +319,7 @@ TEST_F(PlayerTest, AGroundPoundEndsWithAShockWaveAndAPauseOnlyTheTankBallKeeps)
     player->MorphToTankBall();
     player->Update(0.75f);
     EXPECT_FLOAT_EQ(player->GetLandingPause(), 0.f) << "never below 0";
-    tePlayer::SetShockWaveMaker(nullptr);
+    vxRegisterPlayerEntities(); // the real shock wave again
 }
 
 TEST_F(PlayerTest, WaterIsNotedForOneFrameAndSplashesWhenFast)
@@ -365,6 +367,7 @@ TEST_F(PlayerTest, TheContactFilterLetsOnlyAFastTankBallThroughBreakables)
     }
     vxSetBreakableTest(nullptr);
     EXPECT_TRUE(m_physics->ShouldRespond(&contact)) << "without the breakable test nothing breaks";
+    vxRegisterPlayerEntities(); // the breakables' own test again
 }
 
 TEST_F(PlayerTest, DamageAndDeathLeaveTheRunsScoreAlone)
@@ -416,6 +419,48 @@ TEST_F(PlayerTest, EnemyShotsShakeThePadAndTheRegistryKnowsThePlayer)
     std::unique_ptr<Entity> made(teCreateEntity("Player"));
     EXPECT_NE(dynamic_cast<tePlayer*>(made.get()), nullptr);
     made->DeleteComponents();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PlayerTest, SaveAndLoadCarryTheEntityAndThenTheInventory)
+{
+    TempDir dir;
+    tePlayer* player = MakePlayer(3.f, 4.f);
+    ASSERT_NE(player, nullptr);
+    teItemRecord record;
+    record.Type = 0; // IT_RIREVEZ
+    record.Amount = 2;
+    record.MaxAmount = 5;
+    ASSERT_TRUE(player->GetInventory().Add(record));
+    player->SetPosition(3.f, 4.f, 0.f);
+    player->Hide();
+    const std::string path = dir.File("player_save.xml");
+    {
+        teFileIO file;
+        file.Create(path.c_str());
+        player->Save(file);
+        file.EndWrite();
+    }
+    const std::string text = dir.Read("player_save.xml");
+    const size_t entity = text.find("<Entity>");
+    const size_t inventory = text.find("<Inventory>");
+    ASSERT_NE(entity, std::string::npos);
+    ASSERT_NE(inventory, std::string::npos) << text;
+    EXPECT_LT(entity, inventory) << "the entity first, then the inventory";
+    EXPECT_NE(text.find("<Size>1</Size>", inventory), std::string::npos);
+
+    tePlayer loaded;
+    teFileIO file;
+    file.Open(path.c_str());
+    loaded.Load(file);
+    file.Close();
+    EXPECT_EQ(loaded.GetId(), player->GetId());
+    EXPECT_EQ(*loaded.GetPosition(), D3DXVECTOR3(3.f, 4.f, 0.f));
+    EXPECT_FALSE(loaded.IsShown());
 }
 
 } // namespace

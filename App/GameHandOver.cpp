@@ -1,0 +1,50 @@
+#include "App/GameHandOver.h"
+
+#include "Editor/Editor.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Vexil/HUD.h"
+#include "Vexil/States/GSInit.h"
+
+void HandOverGameToFrame()
+{
+    teFrameHooks& hooks = teGetFrameHooks();
+    hooks.firstState = []() -> GameState* { return &vxGSInit::Get(); };
+
+    hooks.createHUD = [] {
+        auto* hud = new vxHUD;
+        hud->LoadResources();
+        hud->Initialize();
+        vxSetHUD(hud);
+    };
+    hooks.updateHUD = [](float dt) {
+        if (vxHUD* hud = vxGetHUD())
+            hud->Update(dt);
+    };
+    hooks.holdHUD = [] {
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->Hide();
+            hud->Freeze();
+        }
+    };
+    hooks.destroyHUD = [] {
+        if (vxHUD* hud = vxGetHUD())
+        {
+            hud->Release();
+            delete hud;
+            vxSetHUD(nullptr);
+        }
+    };
+
+    hooks.updateEditors = [](float dt) {
+        teEditor::Get().UpdatePanel(dt);
+        teLevelEditor::Get().Update(dt);
+    };
+    hooks.drawEditors = [] { teEditor::Get().DrawPanel(); };
+    hooks.shutdownEditors = [] {
+        teEditor::Get().Shutdown(true);
+        teLevelEditor::Get().Shutdown();
+        teParticleEditor::Get().Shutdown();
+        teComponentEditor::Get().Shutdown();
+    };
+}

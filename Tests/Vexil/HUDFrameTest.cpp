@@ -1,0 +1,206 @@
+// The HUD over a level's frame, read back headless from the back buffer: a small test level (a
+// temple prop under its orbiting lights, the ground sparks, the player) built with the level kit
+// the way the playing states build theirs, played for a few frames through the frame shell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/LifeComponent.h"
+#include "Engine/Scene/World.h"
+#include "Tests/Support/GameFixture.h"
+#include "Vexil/Entities/Player.h"
+#include "Vexil/GameplayController.h"
+#include "Vexil/HUD.h"
+#include "Vexil/Levels/LevelKit.h"
+
+namespace
+{
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+/// A playing level of the usual shape: Load pushes the world, builds it and resets the HUD;
+/// Resume shows the HUD and hands camera, world and player on; Update copies life and score
+/// into the HUD; Pause takes them back; Unload pops the world.
+class TestLevel : public GameState
+{
+public:
+    explicit TestLevel(GameCore& core) : m_core(core) {}
+
+    void Load() override
+    {
+        m_level = new teWorld;
+        m_core.PushWorld(m_level);
+        m_level->CreatePhysicsWorld();
+        m_view = CreateLevelCamera();
+        m_view->SetPosition(0.f, 10.f, 60.f);
+        CreateTempleProp(0, D3DXVECTOR3(0.f, 0.f, 0.f), D3DXVECTOR3(0.f, 0.6f, 0.f));
+        CreateGroundEmitter();
+        m_player = CreatePlayer(0.f, 20.f);
+        ResetHUDForLevel(95.5f);
+    }
+    void Init() override {}
+    void Resume() override
+    {
+        vxHUD* hud = vxGetHUD();
+        hud->Unfreeze();
+        hud->Show();
+        teRenderer* renderer = teGetRenderer();
+        renderer->EnableDeferredShading();
+        renderer->GetScreenViewport()->EnableMotionBlur();
+        renderer->SetCamera(m_view);
+        renderer->SetWorld(m_level);
+        vxGameplayController::GetInstance().SetPlayer(m_player);
+        vxGameplayController::GetInstance().SetCamera(m_view);
+    }
+    void HandleInput() override { vxGameplayController::GetInstance().HandleInput(); }
+    void Update(float) override
+    {
+        vxHUD* hud = vxGetHUD();
+        if (auto* life = m_player ? static_cast<teLifeComponent*>(m_player->GetComponent(CT_LIFE)) : nullptr)
+            hud->SetHealth(life->GetHealth());
+        hud->SetScore(tePlayer::GetStats().GetScore());
+    }
+    void Draw() override {}
+    void Pause() override
+    {
+        vxGameplayController::GetInstance().SetPlayer(nullptr);
+        vxGameplayController::GetInstance().SetCamera(nullptr);
+        vxGetHUD()->Freeze();
+        vxGetHUD()->Hide();
+    }
+    void Free() override {}
+    void Unload() override
+    {
+        if (teRenderer* renderer = teGetRenderer())
+        {
+            renderer->SetCamera(nullptr);
+            renderer->SetWorld(nullptr);
+        }
+        m_core.PopWorld();
+    }
+
+    tePlayer* Player() const { return m_player; }
+
+private:
+    GameCore& m_core;
+    teWorld* m_level = nullptr;       ///< owned by the frame shell's stack
+    teBasicCamera* m_view = nullptr;  ///< owned by the world
+    tePlayer* m_player = nullptr;     ///< owned by the world
+};
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+class HUDFrameTest : public GameFixture
+{
+protected:
+    /// The back buffer as the last frame left it, top row first.
+    std::vector<uint32_t> ReadBack()
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DDevice9* device = teGetDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) ||
+            FAILED(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)))
+        {
+            SAFE_RELEASE(back);
+            return pixels;
+        }
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
+            SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        {
+            pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                std::memcpy(&pixels[static_cast<size_t>(y) * kWidth],
+                            static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+            copy->UnlockRect();
+        }
+        copy->Release();
+        back->Release();
+        return pixels;
+    }
+    static Rgb At(const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        const uint32_t p = pixels[static_cast<size_t>(y) * kWidth + x];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+    /// Pixels of the rectangle in the labels' gold (bright, red over green over blue).
+    static int GoldPixels(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const Rgb c = At(pixels, x, y);
+                count += c.r > 150 && c.g > 90 && c.b < 100 && c.r > c.g && c.g > c.b;
+            }
+        return count;
+    }
+
+    // The level outlives TearDown, whose state manager pops it.
+    TestLevel level{core};
+};
+} // namespace
+
+TEST_F(HUDFrameTest, TheHUDDrawsItsPanelBarsAndLabelsOverThePlayedLevel)
+{
+    ASSERT_EQ(teGetWindowManager()->GetScreenRect().right, kWidth);
+    teGetGameStateManager()->ChangeState(&level);
+    ASSERT_NE(level.Player(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    const std::vector<uint32_t> frame = ReadBack();
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight);
+
+    // The panel: a gold rim along its top edge, dark bronze below.
+    const Rgb rim = At(frame, 100, kHeight - 100);
+    EXPECT_GT(rim.r, 180);
+    EXPECT_GT(rim.g, 110);
+    EXPECT_LT(rim.b, 90);
+    const Rgb panel = At(frame, 100, kHeight - 60);
+    EXPECT_LT(panel.r, 90);
+    EXPECT_GE(panel.r, panel.b) << "bronze, not the scene's blue";
+    // The life bar (full: 150 of 150) red, the bullet-time bar (full) blue, through the windows.
+    const Rgb life = At(frame, 590, kHeight - 60);
+    EXPECT_GT(life.r, 140);
+    EXPECT_LT(life.g, 80);
+    const Rgb energy = At(frame, 680, kHeight - 60);
+    EXPECT_GT(energy.b, 150);
+    EXPECT_LT(energy.r, 100);
+    // The clock and the score in gold on their plates.
+    EXPECT_GT(GoldPixels(frame, 200, 688, 548, kHeight), 150) << "Time:   01'35\".xx";
+    EXPECT_GT(GoldPixels(frame, 898, 688, 1270, kHeight), 150) << "Score: ...";
+
+    // Above the panel the level itself: not one flat colour.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < kHeight - 110; y += 7)
+        for (int x = 0; x < kWidth; x += 7)
+            colours.insert(frame[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu);
+    EXPECT_GT(colours.size(), 20u);
+
+    // The level copies the player's emptied life into the HUD: the bar shows dim. A hidden HUD
+    // leaves the level's picture there.
+    static_cast<teLifeComponent*>(level.Player()->GetComponent(CT_LIFE))->ChangeHealth(0.f, true);
+    Frame();
+    Frame();
+    const Rgb emptied = At(ReadBack(), 590, kHeight - 60);
+    EXPECT_LT(emptied.r, life.r / 2) << "an empty life bar";
+    vxGetHUD()->Hide();
+    Frame();
+    const std::vector<uint32_t> hidden = ReadBack();
+    EXPECT_LT(GoldPixels(hidden, 100, kHeight - 101, 101, kHeight - 98), 1);
+    EXPECT_EQ(GoldPixels(hidden, 898, 688, 1270, kHeight), 0);
+}
