@@ -8,7 +8,8 @@
 // leaving flags of the kinds that act on enter and exit.
 //
 // Creators place and turn the trigger, call BuildSensor with the size, set the kind's value and
-// add it to the world. The sensor body belongs to the trigger's physics component.
+// add it to the world in an updated category (ET_GENERAL): the kinds that act on leaving find the
+// exit in their Update. The sensor body belongs to the trigger's physics component.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,7 @@ void teDirectiveTrigger::PlaceBody(teRigidBody* body, const D3DXVECTOR3& point)
 void teDirectiveTrigger::OnCollision(const teCollisionInfo& info)
 {
     // A path of one point has nowhere to carry the player.
-    if (m_points.size() < 2 || info.otherCollisionID != kPlayerGroup || vxPlayerMorph(info.other) != kLightSphere)
+    if (m_points.size() < 2 || info.otherCollisionID != kPlayerGroup || vxTriggerPlayerMorph(info.other) != kLightSphere)
         return;
     if (!m_touched && !m_inside)
     {

@@ -3,12 +3,12 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
@@ -248,8 +248,7 @@ void vxFallingRock::SetLifetime(float seconds)
 
 void vxFallingRock::Update(float dt)
 {
-    Entity::Update(dt);
-    UpdateWorldMatrix();
+    teProjectile::Update(dt);
     if (!m_body)
         return;
     D3DXVECTOR2 v(m_body->state[TE_STATE_PX] * m_body->invMass, m_body->state[TE_STATE_PY] * m_body->invMass);

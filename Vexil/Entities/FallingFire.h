@@ -6,13 +6,14 @@
 // -30 or nearer) is armed: it meets static level geometry (group 31) and explodes on its first
 // touch, once, however many steps of the frame report it. A SparkingStar reacts to nothing.
 // Neither harms anything. Rocks add themselves (and their trail) to the active world in Launch.
+// Both are projectiles that are never fired: owner, aim and damage stay unused.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "Engine/Scene/Entity.h"
+#include "Vexil/Entities/Projectile.h"
 
 class ParticleEmitter;
 class teLifeComponent;
@@ -32,7 +33,7 @@ struct vxRockKind
 };
 
 /// The shared body of AsteroidFire and SparkingStar.
-class vxFallingRock : public Entity
+class vxFallingRock : public teProjectile
 {
 public:
     ~vxFallingRock() override;
@@ -45,7 +46,8 @@ public:
     void Launch();
     /// Makes the life component on first use; the rock is removed that many seconds from now.
     void SetLifetime(float seconds);
-    /// Entity::Update, the world matrix; the trails stream away from the direction of flight.
+    /// The projectile's update (components, world matrix); the trails stream away from the
+    /// direction of flight.
     void Update(float dt) override;
     void Render() override;
 

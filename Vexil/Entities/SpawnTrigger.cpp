@@ -3,13 +3,13 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/EntityFile.h"
 #include "Engine/Scene/LifeComponent.h"
-#include "Engine/Render/LightComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
@@ -154,13 +154,11 @@ void Spawner::Spawn(const Kind& kind, Entity* target)
         if (enemy->AddComponent(light) != 0)
             delete light;
 
-        baseAIComponent* brain = nullptr;
+        // The brains attach themselves; each takes its target through its own setter.
         if (kind.line)
-            brain = new AIComponentLine(enemy);
-        else
-            brain = static_cast<baseAIComponent*>(teCreateComponent(CT_AI, enemy));
-        if (brain)
-            brain->SetTarget(target);
+            (new AIComponentLine(enemy))->SetTarget(target);
+        else if (auto* brain = dynamic_cast<teAIComponent*>(teCreateComponent(CT_AI, enemy)))
+            brain->SetChaseTarget(target);
 
         m_stackCount += 1.f;
     }

@@ -133,7 +133,7 @@ void teGravityTrigger::OnCollision(const teCollisionInfo& info)
 
 void teMagneticTrigger::OnCollision(const teCollisionInfo& info)
 {
-    if (info.otherCollisionID != kPlayerGroup || vxPlayerMorph(info.other) != kTankBall)
+    if (info.otherCollisionID != kPlayerGroup || vxTriggerPlayerMorph(info.other) != kTankBall)
         return;
     if (!m_touched && !m_inside)
     {
@@ -147,9 +147,9 @@ void teMagneticTrigger::OnCollision(const teCollisionInfo& info)
     if (!m_heldBody)
         return;
     m_heldBody->ApplyForceAtPoint(m_force * kMagneticForceScale, m_heldBody->GetPosition());
-    if (vxKeyDown(TEK_W))
+    if (vxTriggerKeyDown(TEK_W))
         m_heldBody->state[TE_STATE_PY] += m_heldBody->mass * kMagneticLift;
-    else if (vxKeyDown(TEK_S))
+    else if (vxTriggerKeyDown(TEK_S))
         m_heldBody->state[TE_STATE_PY] += m_heldBody->mass * -kMagneticLift;
 }
 
@@ -174,7 +174,7 @@ void teMagneticTrigger::OnExit()
 void teDeathTrigger::OnCollision(const teCollisionInfo& info)
 {
     const vxTriggerLinks& links = vxGetTriggerLinks();
-    if (info.otherCollisionID == m_value && vxIsPlayer(info.other) && links.moveToRespawn)
+    if (info.otherCollisionID == m_value && vxTriggerIsPlayer(info.other) && links.moveToRespawn)
         links.moveToRespawn(info.other);
     baseTrigger::OnCollision(info);
 }

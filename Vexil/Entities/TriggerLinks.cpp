@@ -1,11 +1,19 @@
 #include "Vexil/Entities/TriggerLinks.h"
 
-#include "Engine/Render/AudioManager.h"
-#include "Engine/Frame/GameCore.h"
 #include "Engine/Core/InputManager.h"
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
+#include "Vexil/Entities/Action.h"
+#include "Vexil/Entities/Bomb.h"
+#include "Vexil/Entities/Enemy.h"
+#include "Vexil/Entities/LevelPieces.h"
+#include "Vexil/Entities/Player.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -52,22 +60,53 @@ void vxInstallGameTriggerLinks()
         teRandom* random = teGetSecondRandom();
         return random ? random->NextUInt32() : vxTriggerRandomFallback();
     };
-    // The player, the respawn point, the HUD's hold, instruction cards, bomb spawners and the
-    // enemies' actions are wired here as their classes join the game.
+    links.playerMorph = [](Entity* entity) {
+        const tePlayer* player = dynamic_cast<tePlayer*>(entity);
+        return player ? player->GetMorph() : -1;
+    };
+    links.setRespawnFromEntity = [](Entity* entity) { teRespawnPoint::SetFromEntity(entity); };
+    links.moveToRespawn = [](Entity* entity) { teRespawnPoint::MoveEntity(entity); };
+    links.showCard = [](const std::wstring& texture, float x, float y, float width, float height,
+                        float showTime) -> Entity* {
+        teWorld* world = teWorld::GetActive();
+        if (!world)
+            return nullptr;
+        auto* board = new teInstructionBoard(texture, x, y, width, height);
+        board->SetShowTime(showTime);
+        world->AddEntity(board, teCategoryOverlay);
+        board->Start();
+        return board;
+    };
+    links.startBombs = [](teBombSpawner* spawner) { spawner->Start(); };
+    links.stopBombs = [](teBombSpawner* spawner) { spawner->Stop(); };
+    links.makeEnemyAction = [](Entity* owner, float maxSpeed, const char* projectile, Entity* target,
+                               float fireRate) -> teAction* {
+        auto* action = new teAction(owner);
+        action->EnableMove();
+        action->SetMaxSpeed(maxSpeed);
+        action->ShootWhat(projectile, &teAimAtTarget);
+        action->SetTarget(target);
+        action->SetFireRate(fireRate);
+        return action;
+    };
+    links.toggleHudHold = [] {
+        if (vxHUD* hud = vxGetHUD())
+            hud->ToggleHold();
+    };
 }
 
-int vxPlayerMorph(Entity* entity)
+int vxTriggerPlayerMorph(Entity* entity)
 {
     const vxTriggerLinks& links = vxGetTriggerLinks();
     return entity && links.playerMorph ? links.playerMorph(entity) : -1;
 }
 
-bool vxIsPlayer(Entity* entity)
+bool vxTriggerIsPlayer(Entity* entity)
 {
-    return vxPlayerMorph(entity) >= 0;
+    return vxTriggerPlayerMorph(entity) >= 0;
 }
 
-bool vxKeyDown(int code)
+bool vxTriggerKeyDown(int code)
 {
     const vxTriggerLinks& links = vxGetTriggerLinks();
     return links.keyDown && links.keyDown(code);

@@ -59,9 +59,9 @@ vxTriggerLinks& vxGetTriggerLinks();
 void vxInstallGameTriggerLinks();
 
 /// Shorthands through the table.
-int vxPlayerMorph(Entity* entity);
-bool vxIsPlayer(Entity* entity);
-bool vxKeyDown(int code);
+int vxTriggerPlayerMorph(Entity* entity);
+bool vxTriggerIsPlayer(Entity* entity);
+bool vxTriggerKeyDown(int code);
 tePostprocessing* vxTriggerPostprocessing();
 /// The game's generator, or a generator of the triggers' own when there is none (or no link).
 uint32_t vxTriggerRandom();
