@@ -64,7 +64,10 @@ int vxPlayerForm(Entity* entity)
     return entity ? Current().playerForm(entity) : -1;
 }
 
-// vxIsPlayer (a form of 0 or more) is defined once, with the triggers' links (TriggerLinks.cpp).
+bool vxIsPlayer(Entity* entity)
+{
+    return vxPlayerForm(entity) >= 0;
+}
 
 void vxMorphPlayer(Entity* entity, int form)
 {
