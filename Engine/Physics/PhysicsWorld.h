@@ -1,7 +1,9 @@
 // The physics scene of one game world. It owns the bodies and joints, keeps its own solver
 // settings (read from engine.ini when it is built) and advances at a fixed step: each step
 // integrates the awake bodies, finds contacts, solves them with the joints, puts resting bodies
-// to sleep and reports the contacts to the entities that own the bodies.
+// to sleep and reports the contacts to the entities that own the bodies. Bodies added or deleted
+// from a report (an enemy spawned by a trigger, a box that breaks) join or leave when the step
+// ends, so the contact walk never sees the body list change under it.
 //
 // The world knows entities only by id. Its scene registers a tePhysicsEntityHooks that finds an
 // entity by id and hands it a collision; the game registers one tePhysicsGameHooks for the two

@@ -99,5 +99,7 @@ int GenerateHud(const std::string& root);
 int GenerateLevels(const std::string& root);
 int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
+int GenerateEditorMarkers(const std::string& root);
+int GenerateObjects(const std::string& root);
 
 } // namespace content

@@ -1,9 +1,11 @@
-// The triggers' and spawners' content: the enemy and falling-rock meshes, the trigger marker
-// meshes, the instruction cards the card triggers show and the voice clips the sound triggers
-// play. Every mesh has a texture of its own colour, so the kinds are told apart on screen.
+// The triggers' and falling fire's content: the falling-rock mesh, the trigger marker meshes, the
+// praise card and the form checklist's lines of the tutorial, and the voice clips the sound
+// triggers play. Every mesh has a texture of its own colour. (The enemies' meshes and the other
+// instruction cards come with the level objects' content, Objects.cpp.)
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "Tools/ContentGen/Content.h"
 
@@ -50,7 +52,8 @@ const std::map<char, const char*> kGlyphs = {
     {'N', "#   ###  ## # ##  ###   ##   ##   #"}, {'O', " ### #   ##   ##   ##   ##   # ### "},
     {'P', "#### #   ##   ##### #    #    #    "}, {'R', "#### #   ##   ##### # #  #  # #   #"},
     {'S', " #####    #     ###     #    ##### "},  {'T', "#####  #    #    #    #    #    #  "},
-    {'U', "#   ##   ##   ##   ##   ##   # ### "}, {'!', "  #    #    #    #    #         #  "},
+    {'U', "#   ##   ##   ##   ##   ##   # ### "}, {'F', "######    #    #### #    #    #    "}, {'Y', "#   ##   # # #   #    #    #    #  "},
+    {'!', "  #    #    #    #    #         #  "},
 };
 
 /// Draws the text centred between the columns left and right on row y, each font pixel a
@@ -78,29 +81,33 @@ void DrawText(Picture& picture, const std::string& text, int y, int scale, uint8
     }
 }
 
-/// An instruction card: a dark parchment panel with a gold border and its word.
-std::vector<uint8_t> Card(const std::string& word, int check)
+/// An instruction card (256 x 128): a dark panel with a gold border and its word.
+std::vector<uint8_t> Card(const std::string& word)
 {
     Picture card(256, 128);
     card.Fill(0, 0, 256, 128, 235, 172, 36, 255);
     card.Fill(4, 4, 252, 124, 40, 30, 20, 230);
-    const int left = check >= 0 ? 48 : 0;
-    const int fits = (256 - 16 - left) / (6 * static_cast<int>(word.size()));
+    const int fits = (256 - 16) / (6 * static_cast<int>(word.size()));
     const int scale = fits > 4 ? 4 : (fits < 2 ? 2 : fits);
-    DrawText(card, word, 64 - 7 * scale / 2, scale, 245, 235, 200, left);
-    if (check >= 0)
-    {
-        // A tick box on the left: checked (green tick) or empty.
-        card.Fill(12, 48, 44, 80, 245, 235, 200);
-        card.Fill(16, 52, 40, 76, 40, 30, 20);
-        if (check == 1)
-            for (int i = 0; i < 14; ++i)
-            {
-                card.Fill(18 + i / 2, 62 + i / 2, 22 + i / 2, 66 + i / 2, 60, 220, 60);
-                card.Fill(25 + i, 69 - i, 29 + i, 73 - i, 60, 220, 60);
-            }
-    }
+    DrawText(card, word, 64 - 7 * scale / 2, scale, 245, 235, 200);
     return EncodePng(card.width, card.height, card.bgra);
+}
+
+/// A line of the form checklist (256 x 32): a tick box, ticked or empty, and the form's name.
+std::vector<uint8_t> ChecklistLine(const std::string& form, bool checked)
+{
+    Picture line(256, 32);
+    line.Fill(0, 0, 256, 32, 40, 30, 20, 200);
+    line.Fill(6, 4, 30, 28, 235, 172, 36);
+    line.Fill(9, 7, 27, 25, 40, 30, 20);
+    if (checked)
+        for (int i = 0; i < 10; ++i)
+        {
+            line.Fill(11 + i / 2, 14 + i / 2, 14 + i / 2, 17 + i / 2, 60, 220, 60);
+            line.Fill(16 + i, 21 - i, 19 + i, 24 - i, 60, 220, 60);
+        }
+    DrawText(line, form, 6, 3, checked ? 150 : 245, checked ? 240 : 235, checked ? 150 : 200, 36);
+    return EncodePng(line.width, line.height, line.bgra);
 }
 
 /// A mesh texture: the colour with a darker grid of facets, or a mottled rock.
@@ -132,6 +139,16 @@ template <typename Shape> XMesh ShapedSphere(float radius, int slices, int stack
         p[1] *= k;
         p[2] *= k;
     }
+    return mesh;
+}
+
+/// MakeBox with its faces wound counter-clockwise seen from outside, as the game's device culls
+/// clockwise faces.
+XMesh OutwardBox(float halfSize)
+{
+    XMesh mesh = MakeBox(halfSize);
+    for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3)
+        std::swap(mesh.faces[f + 1], mesh.faces[f + 2]);
     return mesh;
 }
 
@@ -197,28 +214,11 @@ int GenerateTriggerContent(const std::string& root)
                                  "asteroid01.png")));
     put("Resources/Meshes/Asteroid01/asteroid01.png", Skin(150, 80, 40, true, 7));
 
-    // The enemies: an ice crystal (blue octahedron), a fire star (red, spiked) and a darkness
-    // block (purple cube).
-    putText("Resources/Meshes/Enemies/ice_enemy.x",
-            EncodeXFile(Textured(ShapedSphere(1.5f, 4, 2, [](float, float, float) { return 1.f; }), "ice_enemy.png")));
-    put("Resources/Meshes/Enemies/ice_enemy.png", Skin(90, 160, 255, false, 1));
-    putText("Resources/Meshes/Enemies/fire_enemy.x",
-            EncodeXFile(Textured(ShapedSphere(1.2f, 12, 8,
-                                              [](float x, float y, float z) {
-                                                  const float s = std::fabs(std::sin(3 * std::atan2(z, x))) *
-                                                                  std::fabs(std::sin(3 * std::acos(std::fmax(-1.f, std::fmin(1.f, y)))));
-                                                  return 0.8f + 0.7f * s * s;
-                                              }),
-                                 "fire_enemy.png")));
-    put("Resources/Meshes/Enemies/fire_enemy.png", Skin(255, 90, 30, false, 2));
-    putText("Resources/Meshes/Enemies/darkness_enemy.x", EncodeXFile(Textured(MakeBox(1.2f), "darkness_enemy.png")));
-    put("Resources/Meshes/Enemies/darkness_enemy.png", Skin(120, 30, 150, false, 3));
-
     // The trigger markers the level editor shows for trigger volumes: a white cube, and a
     // yellow sign for message (card and sound) triggers.
-    putText("Resources/Meshes/Triggers/trigger_white.x", EncodeXFile(Textured(MakeBox(0.5f), "trigger_white.png")));
+    putText("Resources/Meshes/Triggers/trigger_white.x", EncodeXFile(Textured(OutwardBox(0.5f), "trigger_white.png")));
     put("Resources/Meshes/Triggers/trigger_white.png", Skin(240, 240, 240, false, 4));
-    XMesh sign = Textured(MakeBox(0.5f), "trigger_msg.png");
+    XMesh sign = Textured(OutwardBox(0.5f), "trigger_msg.png");
     for (size_t v = 0; v < sign.positions.size(); v += 3)
         sign.positions[v + 2] *= 0.2f; // a flat board
     putText("Resources/Meshes/Triggers/trigger_msg.x", EncodeXFile(sign));
@@ -229,19 +229,15 @@ int GenerateTriggerContent(const std::string& root)
         put("Resources/Meshes/Triggers/trigger_msg.png", EncodePng(64, 64, board.bgra));
     }
 
-    // The instruction cards.
-    const std::pair<const char*, const char*> words[] = {
-        {"dodge", "DODGE!"}, {"greatJob", "GREAT JOB!"}, {"morph", "MORPH"},       {"jump", "JUMP"},
-        {"shoot", "SHOOT"},  {"crush", "CRUSH"},         {"lookOut", "LOOK OUT!"}, {"alpha", "ALPHA"},
-    };
-    for (const auto& w : words)
-        put(std::string("Resources/Textures/Brannok/") + w.first + ".png", Card(w.second, -1));
+    // The praise card and the lines of the form checklist (the other instruction cards and the
+    // transparent board behind the checklist come with the level objects' content).
+    put("Resources/Textures/Brannok/greatJob.png", Card("GREAT JOB!"));
     const std::pair<const char*, const char*> forms[] = {
         {"tankBall", "TANK BALL"}, {"blastOrb", "BLAST ORB"}, {"lightSphere", "LIGHT SPHERE"}};
     for (const auto& f : forms)
     {
-        put(std::string("Resources/Textures/Brannok/") + f.first + "_checked.png", Card(f.second, 1));
-        put(std::string("Resources/Textures/Brannok/") + f.first + "_unchecked.png", Card(f.second, 0));
+        put(std::string("Resources/Textures/Brannok/") + f.first + "_checked.png", ChecklistLine(f.second, true));
+        put(std::string("Resources/Textures/Brannok/") + f.first + "_unchecked.png", ChecklistLine(f.second, false));
     }
 
     // The voice clips: one syllable per spoken syllable, each word its own melody.

@@ -94,10 +94,13 @@ public:
 };
 
 /// Launches T (AsteroidFire or SparkingStar) at Rate per second on average, carrying the part of
-/// a launch left over from one frame to the next. Draws nothing of its own.
+/// a launch left over from one frame to the next; at most 256 in one update. Draws nothing of
+/// its own.
 template <typename T> class FlamesFromSkies : public Entity
 {
 public:
+    static constexpr float kMaxLaunchesPerUpdate = 256.f;
+
     ~FlamesFromSkies() override = default;
 
     /// x = rate x dt + carry; floor(x) launches; carry := the rest.
@@ -109,8 +112,11 @@ public:
             carry = 0.f; // a broken rate or frame time must not stop the launches for good
             return;
         }
-        const float n = std::floor(x);
+        float n = std::floor(x);
         carry = x - n;
+        // A stalled frame (seconds long) launches a bounded volley instead of thousands of rocks.
+        if (n > kMaxLaunchesPerUpdate)
+            n = kMaxLaunchesPerUpdate;
         for (float i = 0.f; i < n; i += 1.f)
         {
             T* rock = new T();

@@ -1,5 +1,6 @@
 #include "Vexil/Entities/SpawnTrigger.h"
 
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
@@ -21,6 +22,9 @@ constexpr int kPlayerGroup = 0;
 constexpr int kTriggerGroup = 30;
 constexpr float kMaxSpeed = 30.f;
 constexpr float kHealth = 10.f;
+/// The most enemies one touch makes: a batch size from a damaged level record must not make the
+/// game build enemies for minutes (or run the budget past the range of an int).
+constexpr uint32_t kMaxBatch = 1024;
 
 teRigidBody* BodyOf(Entity* entity)
 {
@@ -92,8 +96,15 @@ void Spawner::Spawn(const Kind& kind, Entity* target)
 {
     if (m_budget <= 0)
         return;
+    uint32_t batch = m_batchSize;
+    if (batch > kMaxBatch)
+    {
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} a spawner's batch of %u enemies is cut to %u",
+                                    static_cast<unsigned>(batch), static_cast<unsigned>(kMaxBatch));
+        batch = kMaxBatch;
+    }
     teWorld* world = m_world ? m_world : teWorld::GetActive();
-    for (uint32_t i = 0; i < m_batchSize; ++i)
+    for (uint32_t i = 0; i < batch; ++i)
     {
         Entity* enemy = teLoadEntityFile(kind.file);
         if (!enemy)
@@ -162,7 +173,7 @@ void Spawner::Spawn(const Kind& kind, Entity* target)
 
         m_stackCount += 1.f;
     }
-    m_budget -= static_cast<int32_t>(m_batchSize);
+    m_budget -= static_cast<int32_t>(batch);
 }
 
 // --- teTrigger ----------------------------------------------------------------------------------

@@ -41,7 +41,8 @@ public:
         m_offsetY = y;
     }
 
-    /// One batch each, aimed at the target (the entity that touched the trigger).
+    /// One batch each, aimed at the target (the entity that touched the trigger); a batch is at
+    /// most 1024 enemies (a larger size is cut, with a console warning).
     void SpawnFireEnemies(Entity* target);
     void SpawnIceEnemies(Entity* target);
     void SpawnDarknessEnemies(Entity* target);

@@ -183,9 +183,16 @@ void teDeathTrigger::OnCollision(const teCollisionInfo& info)
 
 teSlowMoTrigger::~teSlowMoTrigger()
 {
-    // A level left while the player is still inside must not leave time slowed and the HUD held.
-    if (m_slowing)
-        OnExit();
+    // A level left while the player is still inside must not leave time slowed and the HUD held
+    // for the rest of the run. The hold is cleared rather than switched, in case the next level
+    // has set up the HUD already.
+    if (!m_slowing)
+        return;
+    const vxTriggerLinks& links = vxGetTriggerLinks();
+    if (links.releaseHudHold)
+        links.releaseHudHold();
+    if (links.resetTimeScale)
+        links.resetTimeScale();
 }
 
 void teSlowMoTrigger::OnCollision(const teCollisionInfo& info)

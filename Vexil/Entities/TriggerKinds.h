@@ -131,7 +131,7 @@ public:
 class teSlowMoTrigger : public baseTrigger
 {
 public:
-    /// Still slowing (the player never left): the HUD's hold and the time scale are put back.
+    /// Still slowing (the player never left): the HUD's hold is cleared and the time scale reset.
     ~teSlowMoTrigger() override;
     void OnCollision(const teCollisionInfo& info) override;
     void Update(float dt) override;

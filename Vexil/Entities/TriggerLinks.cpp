@@ -93,6 +93,10 @@ void vxInstallGameTriggerLinks()
         if (vxHUD* hud = vxGetHUD())
             hud->ToggleHold();
     };
+    links.releaseHudHold = [] {
+        if (vxHUD* hud = vxGetHUD())
+            hud->ReleaseHold();
+    };
 }
 
 int vxTriggerPlayerMorph(Entity* entity)

@@ -28,6 +28,8 @@ struct vxTriggerLinks
     std::function<void(Entity*)> moveToRespawn;
     /// The HUD's hold switched (held: the clock and bullet time stop).
     std::function<void()> toggleHudHold;
+    /// The HUD's hold cleared, whatever it was.
+    std::function<void()> releaseHudHold;
     /// The game's time scale.
     std::function<void(float)> setTimeScale;
     std::function<void()> resetTimeScale;

@@ -78,6 +78,9 @@ TEST_F(FallingFireTest, LaunchesFollowTheCarriedFractionOfTheRate)
     EXPECT_EQ(sky.launched, 8u);
     sky.Update(0.25f);
     EXPECT_EQ(sky.launched, 9u);
+    // A frame that stalled for minutes launches a bounded volley.
+    sky.Update(600.f);
+    EXPECT_EQ(sky.launched, 9u + 256u);
 }
 
 TEST_F(FallingFireTest, ARockIsLaunchedHighWithItsBodyTrailLightAndLife)

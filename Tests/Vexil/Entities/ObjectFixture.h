@@ -15,7 +15,16 @@
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Actor.h"
 #include "Vexil/Entities/ObjectKit.h"
+#include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/ObjectLinks.h"
+
+/// The physics filter's questions answered through the objects' links, as the game does.
+class ObjectGameHooks : public tePhysicsGameHooks
+{
+public:
+    int GetPlayerMorph(Entity* entity) override { return vxPlayerForm(entity); }
+    bool IsBreakable(Entity* entity) override { return vxIsBreakable(entity); }
+};
 
 class ObjectFixture : public ::testing::Test
 {
@@ -24,6 +33,7 @@ protected:
 
     void SetUp() override
     {
+        m_savedLinks = vxGetObjectLinks();
         Forms().clear();
         Score() = 0;
         BulletTime() = 0.f;
@@ -50,12 +60,14 @@ protected:
             return true;
         };
         vxSetObjectLinks(links);
+        tePhysicsWorld::SetGameHooks(&m_gameHooks);
     }
 
     void TearDown() override
     {
         LeaveLevel();
-        vxResetObjectLinks();
+        tePhysicsWorld::SetGameHooks(nullptr);
+        vxSetObjectLinks(m_savedLinks); // the player's family's, when a test registered the game
     }
 
     /// Clears the world as a level's unload does.
@@ -149,6 +161,8 @@ protected:
         return present;
     }
 
+    ObjectGameHooks m_gameHooks;
+    vxObjectLinks m_savedLinks;
     std::unique_ptr<teWorld> m_world;
     tePhysicsWorld* m_physics = nullptr;
 };

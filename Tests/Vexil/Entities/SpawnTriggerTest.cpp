@@ -96,6 +96,7 @@ TEST_F(SpawnTriggerTest, BudgetAndBatchRules)
         {4, 0, 5, 0, 4},     // batch 0: nothing, the budget stays
         {0, 3, 2, 0, 0},
         {-3, 3, 2, 0, -3},
+        {1, 0xFFFFFFFFu, 1, 1024, 1 - 1024}, // a damaged record's batch is cut, not spun through
     };
     for (const Case& c : cases)
     {

@@ -9,7 +9,9 @@
 #include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/Registries.h"
 #include "Tests/Vexil/Entities/TriggerWorld.h"
+#include "Vexil/Entities/Bomb.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
+#include "Vexil/Entities/LevelPieces.h"
 #include "Vexil/Entities/Enemy.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/PostProcessorTrigger.h"
@@ -197,6 +199,10 @@ TEST_F(TriggerKindsTest, SlowMotionHoldsTheHudAndTheTimeScaleForTheFirstPassageO
     Frames(3);
     EXPECT_EQ(holdToggles, 2);
     EXPECT_EQ(timeScales.size(), 2u);
+    world->RemoveEntity(static_cast<int>(slow->GetId()));
+    Frames(1);
+    world->CollectGarbage();
+    EXPECT_EQ(holdReleases, 0); // left properly: nothing to give back
 }
 
 TEST_F(TriggerKindsTest, ALevelLeftInsideASlowMotionTriggerGivesBackTheHudAndTheTimeScale)
@@ -209,7 +215,8 @@ TEST_F(TriggerKindsTest, ALevelLeftInsideASlowMotionTriggerGivesBackTheHudAndThe
     delete world; // the level unloads with the player still inside
     world = nullptr;
     teWorld::SetActive(nullptr);
-    EXPECT_EQ(holdToggles, 2);
+    EXPECT_EQ(holdToggles, 1);
+    EXPECT_EQ(holdReleases, 1);
     EXPECT_EQ(timeScales, (std::vector<float>{0.25f, 1.f}));
 }
 
@@ -504,6 +511,12 @@ TEST_F(TriggerGameLinksTest, SlowMotionHoldsTheHudAndCheckpointsMoveTheRespawnPo
     slow.Update(kFrame);
     slow.Update(kFrame); // left
     EXPECT_FALSE(hud.IsHeld());
+    {
+        teSlowMoTrigger stayedIn;
+        Touch(stayedIn, player, 0);
+        EXPECT_TRUE(hud.IsHeld());
+    } // the level went with the player inside
+    EXPECT_FALSE(hud.IsHeld());
 
     // The checkpoint stores where the toucher stands; a death trigger sends only a real player
     // back there (the fixture's actor is not one).
@@ -517,6 +530,29 @@ TEST_F(TriggerGameLinksTest, SlowMotionHoldsTheHudAndCheckpointsMoveTheRespawnPo
     Touch(pit, player, 0);
     EXPECT_EQ(Body(player)->GetPosition(), D3DXVECTOR2(50.f, 50.f));
     EXPECT_EQ(vxTriggerPlayerMorph(player), -1);
+
+    // Bomb triggers switch their spawner on every contact, from anyone.
+    teBombSpawner bombs;
+    teBombTriggerStart start(&bombs);
+    teBombTriggerEnd end(&bombs);
+    teActor crate;
+    Touch(start, &crate, 31);
+    EXPECT_TRUE(bombs.IsOn());
+    Touch(end, player, 0);
+    EXPECT_FALSE(bombs.IsOn());
+    Touch(start, player, 0);
+    EXPECT_TRUE(bombs.IsOn());
+    EXPECT_FALSE(start.IsTriggered());
+
+    // The card trigger shows a started, timed instruction board over the world.
+    teIBCreateAndShowTrigger card(L"Resources\\Textures\\Brannok\\jump.png", 10.f, 20.f, 256.f, 128.f, 3.f);
+    Touch(card, player, 0);
+    auto* board = dynamic_cast<teInstructionBoard*>(card.GetBoard());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->IsStarted());
+    EXPECT_EQ(world->GetCategorySize(teCategoryOverlay), 1u);
+    Touch(card, player, 0);
+    EXPECT_EQ(world->GetCategorySize(teCategoryOverlay), 1u);
 
     std::unique_ptr<Entity> real(teCreateEntity("Player"));
     ASSERT_NE(dynamic_cast<tePlayer*>(real.get()), nullptr);

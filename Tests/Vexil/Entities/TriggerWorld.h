@@ -29,6 +29,7 @@ protected:
 
     // What the triggers asked for.
     int holdToggles = 0;
+    int holdReleases = 0;
     std::vector<float> timeScales; ///< every set; a reset records 1
     std::vector<Entity*> respawnsSet, respawnsMoved;
     std::vector<std::wstring> sounds, cards;
@@ -48,6 +49,7 @@ protected:
         links.setRespawnFromEntity = [this](Entity* e) { respawnsSet.push_back(e); };
         links.moveToRespawn = [this](Entity* e) { respawnsMoved.push_back(e); };
         links.toggleHudHold = [this] { ++holdToggles; };
+        links.releaseHudHold = [this] { ++holdReleases; };
         links.setTimeScale = [this](float s) { timeScales.push_back(s); };
         links.resetTimeScale = [this] { timeScales.push_back(1.f); };
         links.keyDown = [this](int code) {
