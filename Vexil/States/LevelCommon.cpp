@@ -94,6 +94,9 @@ bool vxStepWinFade(float* fade, bool* started, float dt)
     {
         *fade = std::min(std::max(vxBrightness(), 0.f), 1.f);
         *started = true;
+        // From here the level alone writes the brightness: bullet time cannot hold it up.
+        if (vxHUD* hud = vxGetHUD())
+            hud->SetLevelFading(true);
     }
     else
         *fade = std::max(*fade - dt * 0.5f, 0.f);
