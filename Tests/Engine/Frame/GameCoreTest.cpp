@@ -355,3 +355,25 @@ TEST_F(GameCoreTest, DebugKeysActOnlyWithTabHeld)
     EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before + 1) << "the sleep message to entity 72";
     teMessageSystem::GetInstance().DispatchAll();
 }
+
+TEST_F(GameCoreTest, StartLoadingHandsTheLoadingWorldToTheRendererWithMotionBlur)
+{
+    m_core.Open(true);
+    m_core.OpenRenderer();
+    teRenderer* renderer = m_core.Renderer();
+    renderer->DisableDeferredShading();
+    teScreenViewport* screen = renderer->GetScreenViewport();
+    screen->DisableMotionBlur();
+    g_releaseLoader = true;
+    teGetGameStateManager()->ChangeState(&level);
+    level.StartLoading(WaitForRelease);
+    EXPECT_TRUE(renderer->IsDeferredShading());
+    EXPECT_TRUE(screen->IsMotionBlur());
+    EXPECT_EQ(screen->GetWorld(), level.GetWorld());
+    EXPECT_NE(renderer->GetCurrentCamera(), nullptr);
+    for (int i = 0; i < 1000 && level.IsLoading(); ++i)
+        m_core.RunFrame();
+    EXPECT_FALSE(level.IsLoading());
+    renderer->SetWorld(nullptr);
+    renderer->SetCamera(nullptr);
+}
