@@ -335,3 +335,12 @@ void teSpawnStaticMesh(const char* path)
     mesh->LoadMesh(wide.c_str());
     world->AddEntity(mesh, ET_GENERAL);
 }
+
+bool teMesh::GetWorldBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const
+{
+    if (!m_loaded)
+        return false;
+    *boxMin = D3DXVECTOR3(m_worldBox.v[0], m_worldBox.v[1], m_worldBox.v[2]);
+    *boxMax = D3DXVECTOR3(m_worldBox.v[3], m_worldBox.v[4], m_worldBox.v[5]);
+    return true;
+}

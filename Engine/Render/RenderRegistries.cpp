@@ -2,12 +2,18 @@
 
 #include <new>
 
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/PSystemComponent.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Render/RenderComponent.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/SnowComponent.h"
+#include "Engine/Scene/World.h"
 #include "Engine/Scene/Registries.h"
 
 namespace
@@ -56,4 +62,27 @@ void teRegisterRenderClasses()
     components.Register(CT_PARTICLESYSTEM, &CreateComponentOf<tePSystemComponent>);
     components.Register(CT_LIGHT, &CreateComponentOf<teLightComponent>);
     components.Register(CT_SNOW, &CreateComponentOf<teSnowComponent>);
+    components.Register(CT_RENDER, &CreateComponentOf<RenderComponent>);
+
+    // Picking looks through the screen viewport's camera; the sky pass resets the state cache.
+    teWorldRenderLinks links;
+    links.pickCamera = [](D3DXMATRIX* projection, D3DXMATRIX* view, float* width, float* height) {
+        teRenderer* renderer = teGetRenderer();
+        teScreenViewport* screen = renderer ? renderer->GetScreenViewport() : nullptr;
+        teBasicCamera* camera = screen ? screen->GetCamera() : nullptr;
+        WindowManager* window = teGetWindowManager();
+        if (!camera || !window)
+            return false;
+        const RECT rect = window->GetScreenRect();
+        *width = static_cast<float>(rect.right - rect.left);
+        *height = static_cast<float>(rect.bottom - rect.top);
+        *projection = *camera->GetProjectionMatrix();
+        *view = *camera->GetViewMatrix();
+        return true;
+    };
+    links.invalidateStateCache = [] {
+        if (teRenderer* renderer = teGetRenderer())
+            renderer->InvalidateStateCache();
+    };
+    teWorld::SetRenderLinks(links);
 }

@@ -8,6 +8,8 @@
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ModelComponent.h"
+#include "Engine/Physics/GeometryTests.h"
 
 std::atomic<uint32_t> Entity::NextId{0};
 
@@ -220,10 +222,25 @@ void Entity::SetPicked(bool picked)
     m_picked = picked;
 }
 
-bool Entity::HitTest(const D3DXVECTOR3&, const D3DXVECTOR3&)
+bool Entity::HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
 {
-    // Picking tests the first shown child of the model component; an entity without one is
+    // The first shown child of the model component decides alone; an entity without one is
     // never hit.
+    auto* model = dynamic_cast<teModelComponent*>(GetComponent(CT_MODEL));
+    if (!model)
+        return false;
+    const int count = model->GetChildCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Entity* child = model->GetChild(static_cast<unsigned>(i));
+        if (!child || !child->IsShown())
+            continue;
+        auto* shaped = dynamic_cast<teModelChild*>(child);
+        D3DXVECTOR3 boxMin, boxMax;
+        if (!shaped || !shaped->GetWorldBox(&boxMin, &boxMax))
+            return false;
+        return teRayHitsBox(origin, direction, boxMin, boxMax);
+    }
     return false;
 }
 

@@ -120,7 +120,7 @@ struct ComponentEntry
 // In registration order. CT_AUDIO, CT_SCRIPT, CT_ROTATINGLIGHT, CT_MESHTRIGGERTYPES and CT_BLINKY
 // have no entry (the state-machine component is built by its users).
 const ComponentEntry ComponentTable[] = {
-    {CT_RENDER, NoComponentClass},                         // RenderComponent
+    {CT_RENDER, RenderComponentClass},               // RenderComponent (Engine/Render)
     {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
     {CT_PARTICLESYSTEM, RenderComponentClass},       // tePSystemComponent (Engine/Render)
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
