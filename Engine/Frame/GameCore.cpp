@@ -93,6 +93,7 @@ float GameCore::GetFrameTime() const
 void GameCore::CreateManagers()
 {
     g_gameCore = this;
+    Published().gameCore = this;
     Published().runTimer = new teTimer;
     Published().runTimer->Start();
     teGetMemoryManager();
@@ -565,5 +566,7 @@ void GameCore::Shutdown()
         WinSnwprintf(line, 80, L"Tupa worked for %f seconds\n", seconds);
         OutputDebugStringW(line);
     }
+    if (Published().gameCore == this)
+        Published().gameCore = nullptr;
     m_running = 0;
 }
