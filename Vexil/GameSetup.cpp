@@ -5,6 +5,7 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/HUD.h"
 #include "Vexil/Entities/ObjectEntities.h"
+#include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/States/GameStates.h"
 
 void vxRegisterGame()
@@ -15,4 +16,5 @@ void vxRegisterGame()
     vxRegisterHUD();
     vxRegisterObjectEntities();
     vxInstallStateTrace();
+    vxRegisterTriggerEntities();
 }

@@ -88,6 +88,11 @@ teRigidBody* BodyOf(Entity* entity)
 bool vxGameplayController::s_padJumpLatch = false;
 bool vxGameplayController::s_motionBlur = true;
 
+void LevelHandleInput()
+{
+    vxGameplayController::GetInstance().HandleInput();
+}
+
 vxGameplayController& vxGameplayController::GetInstance()
 {
     static vxGameplayController controller;

@@ -91,3 +91,6 @@ private:
     static bool s_padJumpLatch; ///< the right trigger was down in the previous frame
     static bool s_motionBlur;
 };
+
+/// The HandleInput slot most playing states share: the controller's HandleInput.
+void LevelHandleInput();

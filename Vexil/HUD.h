@@ -1,9 +1,10 @@
 // vxHUD: the in-game heads-up display and the owner of the bullet-time (slow motion) budget.
 //
-// One HUD lives for the whole run: App/Main has the frame shell create it during set-up (after
-// the profiler), update it every frame with the unscaled frame time (not while the top state
-// loads in the background) and delete it at shut-down; the active world draws it at the end of
-// its overlay pass (teWorld::RenderOverlay, through the hook vxRegisterHUD installs).
+// One HUD lives for the whole run: through what main hands the frame shell (App/GameHandOver),
+// the shell creates it during set-up (after the profiler), updates it every frame with the
+// unscaled frame time (not while the top state loads in the background) and deletes it at
+// shut-down; the active world draws it at the end of its overlay pass (teWorld::RenderOverlay,
+// through the hook vxRegisterHUD installs).
 //
 // It draws a bottom panel ("gui_bottom.png") over a red life bar and a blue bullet-time bar
 // (each revealed from the bottom by its effect's "health" / "btime" fraction), the score and the

@@ -54,6 +54,9 @@ tePhysicsWorld::~tePhysicsWorld()
     }
     // Bodies waiting for deletion are still in the list and went with it.
     m_pendingDeletes.clear();
+    for (teRigidBody* body : m_pendingAdds)
+        delete body;
+    m_pendingAdds.clear();
 }
 
 teRigidBody* tePhysicsWorld::CreateBody()
@@ -66,6 +69,19 @@ void tePhysicsWorld::AddBody(teRigidBody* body)
     if (!body)
         return;
     body->Finalize();
+    if (stepping)
+    {
+        // A body made from a collision report joins the list and the broadphase after the
+        // step, so the contact walk of this step stays as it is.
+        if (std::find(m_pendingAdds.begin(), m_pendingAdds.end(), body) == m_pendingAdds.end())
+            m_pendingAdds.push_back(body);
+        return;
+    }
+    InsertBody(body);
+}
+
+void tePhysicsWorld::InsertBody(teRigidBody* body)
+{
     bodies.push_back(body);
     broadphase.AddBody(body);
     ++m_bodyCount;
@@ -76,6 +92,14 @@ void tePhysicsWorld::DeleteBody(teRigidBody* body)
     teAssert(body, "Trying to delete null body!");
     if (!body)
         return;
+    const auto waiting = std::find(m_pendingAdds.begin(), m_pendingAdds.end(), body);
+    if (waiting != m_pendingAdds.end())
+    {
+        // Never in the list or the broadphase, so no contact points at it.
+        m_pendingAdds.erase(waiting);
+        delete body;
+        return;
+    }
     if (stepping)
     {
         // Contacts of this step still point at the body: it goes at the end of the step.
@@ -227,6 +251,10 @@ void tePhysicsWorld::Step(float dt)
     pending.swap(m_pendingDeletes);
     for (teRigidBody* body : pending)
         DestroyBody(body);
+    std::vector<teRigidBody*> added;
+    added.swap(m_pendingAdds);
+    for (teRigidBody* body : added)
+        InsertBody(body);
 }
 
 void tePhysicsWorld::IntegrateForces(float dt)

@@ -1,7 +1,9 @@
 // The physics scene of one game world. It owns the bodies and joints, keeps its own solver
 // settings (read from engine.ini when it is built) and advances at a fixed step: each step
 // integrates the awake bodies, finds contacts, solves them with the joints, puts resting bodies
-// to sleep and reports the contacts to the entities that own the bodies.
+// to sleep and reports the contacts to the entities that own the bodies. Bodies added or deleted
+// from a report (an enemy spawned by a trigger, a box that breaks) join or leave when the step
+// ends, so the contact walk never sees the body list change under it.
 //
 // The world knows entities only by id. Its scene registers a tePhysicsEntityHooks that finds an
 // entity by id and hands it a collision; the game registers one tePhysicsGameHooks for the two
@@ -104,9 +106,12 @@ public:
     /// A new body from the pool with the default values; not added.
     teRigidBody* CreateBody();
     /// Finalize, then the body list and the broadphase. The world owns the body from now on.
+    /// Inside a step (from a collision report) the body is finalized at once but joins the list
+    /// and the broadphase at the end of the step.
     void AddBody(teRigidBody* body);
     /// Removes and destroys the body, and deletes every joint that uses it; bodies resting on it
-    /// are woken. Inside a step (from a collision report) it happens at the end of the step.
+    /// are woken. Inside a step (from a collision report) it happens at the end of the step. A
+    /// body still waiting to join (added inside the step) is destroyed at once.
     void DeleteBody(teRigidBody* body);
     /// A static box with opposite corners a and b (lower left and upper right, in either order)
     /// in world space, turned by angle (rad) about its centre; added.
@@ -175,11 +180,14 @@ public:
 private:
     void SleepPass();
     void DestroyBody(teRigidBody* body);
+    /// The body list and the broadphase.
+    void InsertBody(teRigidBody* body);
     void WakeBodiesTouching(const teRigidBody* body);
     Entity* FindEntity(int entityId) const;
 
     tePhysicsEntityHooks* m_entityHooks = nullptr;
     std::vector<teRigidBody*> m_pendingDeletes; ///< bodies deleted during a step
+    std::vector<teRigidBody*> m_pendingAdds;    ///< owned; bodies added during a step
     unsigned m_bodyCount = 0;
     unsigned m_stepCount = 0;
 };

@@ -1,6 +1,6 @@
 // The front end of the whole program, headless and in this process: the game set up as the entry
 // point sets it up, GameCore initialised from the repository root, the frames run on a fake clock
-// of 1/20 s per frame with input from the input layer's test devices and the window's messages,
+// of 1/10 s per frame with input from the input layer's test devices and the window's messages,
 // and every state change recorded through the state manager's trace hook. Covers the road from
 // the boot state through the logos to the main menu, skipping, the menu's focus ring, the
 // settings sliders reaching the mixer, the pause menu over a level, and a frame of each screen.
@@ -35,18 +35,18 @@
 #include "Vexil/HUD.h"
 #include "Vexil/States/GSInit.h"
 #include "Vexil/States/GameStates.h"
-#include "Vexil/States/LevelDarkness.h"
 #include "Vexil/States/MainMenu.h"
 #include "Vexil/States/PauseMenu.h"
 #include "Vexil/States/PellamLogo.h"
 #include "Vexil/States/SettingsMenu.h"
+#include "Vexil/States/StateOperations.h"
 #include "Vexil/States/VarivozeLogo.h"
 #include "Vexil/States/VivovuruzoLogo.h"
 
 namespace
 {
-/// Frames of a twentieth of a second keep the runs short; every transition still takes frames.
-constexpr double kFrameSeconds = 1.0 / 20.0;
+/// Frames of a tenth of a second keep the runs short; every transition still takes frames.
+constexpr double kFrameSeconds = 1.0 / 10.0;
 
 struct Change
 {
@@ -72,6 +72,30 @@ public:
         GameCore::UpdateSystems();
     }
 };
+
+/// A playing level of the test's own: a world and a GUI container, and Escape pauses through the
+/// shared operation the game's levels use.
+class TestLevel : public GameState
+{
+public:
+    void Load() override
+    {
+        vxPushWorldAndGui();
+        m_ownCamera = vxCreateFrontEndCamera();
+    }
+    void Init() override {}
+    void Resume() override { StateResumeCamera(m_ownCamera); }
+    void HandleInput() override { LevelEscapeToPause(); }
+    void Update(float) override {}
+    void Draw() override {}
+    void Pause() override {}
+    void Free() override {}
+    void Unload() override { StateUnloadWorld(); }
+
+private:
+    teBasicCamera* m_ownCamera = nullptr;
+};
+TestLevel g_level;
 
 /// What the entry point hands the frame shell, less the editors: the first state and the HUD.
 void HandOverToFrame()
@@ -298,7 +322,7 @@ BandStats Band(const std::vector<uint8_t>& pixels, unsigned width, unsigned y0, 
 
 TEST_F(FrontEndTest, WithoutInputTheLogosLeadToTheMenuTwoSecondsApart)
 {
-    ASSERT_TRUE(RunUntil(&vxGSMainMenu::Get(), 20 * 8));
+    ASSERT_TRUE(RunUntil(&vxGSMainMenu::Get(), 10 * 8));
     const std::vector<const char*> expected = {"vxGSInit", "vxGSPellamLogo", "vxGSVarivozeLogo", "vxGSVivovuruzoLogo",
                                                "vxGSMainMenu"};
     ASSERT_EQ(ChangeNames().size(), expected.size());
@@ -319,7 +343,7 @@ TEST_F(FrontEndTest, WithoutInputTheLogosLeadToTheMenuTwoSecondsApart)
 TEST_F(FrontEndTest, SpaceDuringTheFirstLogoGoesStraightToTheMenu)
 {
     ASSERT_TRUE(RunUntil(&vxGSPellamLogo::Get(), 60));
-    Frames(10);
+    Frames(5);
     Press(TEK_SPACE);
     EXPECT_EQ(Top(), &vxGSMainMenu::Get());
     ASSERT_EQ(g_changes.size(), 3u);
@@ -331,7 +355,7 @@ TEST_F(FrontEndTest, TheThirdLogoIgnoresThePadButNotTheMouse)
 {
     XINPUT_GAMEPAD pad = {};
     InputTestSetPad(0, &pad);
-    ASSERT_TRUE(RunUntil(&vxGSVivovuruzoLogo::Get(), 20 * 6));
+    ASSERT_TRUE(RunUntil(&vxGSVivovuruzoLogo::Get(), 10 * 6));
     Frames(5);
     pad.wButtons = XINPUT_GAMEPAD_A;
     InputTestSetPad(0, &pad);
@@ -365,8 +389,8 @@ TEST_F(FrontEndTest, AKeyHeldSinceBeforeALogoDoesNotSkipIt)
 {
     InputTestSetKey(TEK_SPACE, true);
     InputTestSetMouseButton(0, true);
-    ASSERT_TRUE(RunUntil(&vxGSVarivozeLogo::Get(), 20 * 3));
-    ASSERT_TRUE(RunUntil(&vxGSVivovuruzoLogo::Get(), 20 * 3)) << "held from the boot state on: no skip";
+    ASSERT_TRUE(RunUntil(&vxGSVarivozeLogo::Get(), 10 * 3));
+    ASSERT_TRUE(RunUntil(&vxGSVivovuruzoLogo::Get(), 10 * 3)) << "held from the boot state on: no skip";
     InputTestSetKey(TEK_SPACE, false);
     InputTestSetMouseButton(0, false);
     Frame();
@@ -470,15 +494,15 @@ TEST_F(FrontEndTest, EscapeInALevelPausesAndYesReturnsToTheMenuWithTheMasterVolu
     ASSERT_TRUE(RunUntil(&vxGSMainMenu::Get(), 5));
     teAudioManager* audio = teGetAudioManager();
     audio->SetMasterVolume(0.6f, true);
-    teGetGameStateManager()->ChangeState(&vxGSLevelDarkness::Get());
-    ASSERT_TRUE(RunUntil(&vxGSLevelDarkness::Get(), 3));
+    teGetGameStateManager()->ChangeState(&g_level);
+    ASSERT_TRUE(RunUntil(&g_level, 3));
 
     Press(TEK_ESCAPE);
     ASSERT_EQ(Top(), &vxGSPauseMenu::Get());
     EXPECT_EQ(g_changes.back().request, 'u');
     vxGSPauseMenu& pause = vxGSPauseMenu::Get();
     EXPECT_FLOAT_EQ(audio->GetMasterVolume(), 0.f) << "muted while paused";
-    Frames(4); // the bars slide in within an eighth of a second
+    Frames(3); // the bars slide in within an eighth of a second
     EXPECT_EQ(pause.GetMode(), vxGSPauseMenu::ModeMenu);
     EXPECT_FLOAT_EQ(pause.GetTopBar()->GetPosition()->x, 0.f);
     EXPECT_TRUE(pause.GetButton(vxGSPauseMenu::ButtonBackToMenu)->IsVisible());
@@ -498,17 +522,17 @@ TEST_F(FrontEndTest, EscapeInALevelPausesAndYesReturnsToTheMenuWithTheMasterVolu
 TEST_F(FrontEndTest, EscapeInThePauseMenuSlidesTheBarsOutAndResumesTheLevel)
 {
     ASSERT_TRUE(RunUntil(&vxGSPellamLogo::Get(), 60));
-    teGetGameStateManager()->ChangeState(&vxGSLevelDarkness::Get());
-    ASSERT_TRUE(RunUntil(&vxGSLevelDarkness::Get(), 3));
+    teGetGameStateManager()->ChangeState(&g_level);
+    ASSERT_TRUE(RunUntil(&g_level, 3));
     for (int pauses = 1; pauses <= 2; ++pauses)
     {
         Press(TEK_ESCAPE);
         ASSERT_EQ(Top(), &vxGSPauseMenu::Get());
-        Frames(4);
+        Frames(3);
         ASSERT_EQ(vxGSPauseMenu::Get().GetMode(), vxGSPauseMenu::ModeMenu);
         Press(TEK_ESCAPE);
         EXPECT_EQ(vxGSPauseMenu::Get().GetMode(), vxGSPauseMenu::ModeClosing);
-        ASSERT_TRUE(RunUntil(&vxGSLevelDarkness::Get(), 15)) << pauses;
+        ASSERT_TRUE(RunUntil(&g_level, 15)) << pauses;
         EXPECT_EQ(g_changes.back().request, 'o');
         EXPECT_FLOAT_EQ(teGetAudioManager()->GetMasterVolume(), 1.f);
     }
@@ -564,10 +588,10 @@ TEST_F(FrontEndTest, EachFrontEndScreenShowsItsPicture)
     Frames(2);
     expectPicture("settings menu");
     Press(TEK_ESCAPE);
-    teGetGameStateManager()->ChangeState(&vxGSLevelDarkness::Get());
-    ASSERT_TRUE(RunUntil(&vxGSLevelDarkness::Get(), 3));
+    teGetGameStateManager()->ChangeState(&g_level);
+    ASSERT_TRUE(RunUntil(&g_level, 3));
     Press(TEK_ESCAPE);
-    Frames(4);
+    Frames(3);
     {
         const std::vector<uint8_t> pixels = ReadFrame(&width, &height);
         ASSERT_FALSE(pixels.empty());

@@ -1,6 +1,7 @@
-// The whole program, started headless from the repository root: it runs its frames until
-// SIGTERM, then shuts down in order, prints its run time and exits with status 0 (under the
-// sanitizer build also without memory errors or leaks).
+// The whole program, started headless from the repository root with its state trace on: it
+// enters the boot state and the first logo, runs its frames until SIGTERM, then shuts down in
+// order, prints its run time and exits with status 0 (under the sanitizer build also without
+// memory errors or leaks).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,8 +23,17 @@ struct ProgramRun
     std::string output; ///< standard output and standard error together
 };
 
-/// Starts the program in the repository root, lets it run for the time, sends SIGTERM and waits.
-ProgramRun RunProgram(std::chrono::milliseconds runTime)
+std::string ReadLog(const char* name)
+{
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Starts the program in the repository root, lets it run for the time and then on until its
+/// output holds the marker (at most a minute more, for a loaded machine), sends SIGTERM and waits.
+ProgramRun RunProgram(std::chrono::milliseconds runTime, const std::string& marker)
 {
     const std::string binary = std::string(TE_BINARY_DIR) + "/bin/vivovuruzo";
     char logName[] = "/tmp/vivovuruzo-run-XXXXXX";
@@ -41,19 +51,19 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("TE_HEADLESS", "1", 1);
+        setenv("TE_TRACE_STATES", "1", 1);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
     std::this_thread::sleep_for(runTime);
+    for (int wait = 0; wait < 600 && ReadLog(logName).find(marker) == std::string::npos; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = status;
     close(log);
-    std::ifstream in(logName);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
+    run.output = ReadLog(logName);
     unlink(logName);
     return run;
 }
@@ -61,7 +71,7 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime)
 
 TEST(ProgramTest, RunsUntilTerminatedThenShutsDownCleanly)
 {
-    ProgramRun run = RunProgram(std::chrono::milliseconds(3000));
+    ProgramRun run = RunProgram(std::chrono::milliseconds(3000), "[state] change vxGSPellamLogo ");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
     size_t line = run.output.find("Tupa worked for ");
@@ -69,6 +79,10 @@ TEST(ProgramTest, RunsUntilTerminatedThenShutsDownCleanly)
     double seconds = std::stod(run.output.substr(line + 16));
     EXPECT_GT(seconds, 1.0) << "the run time covers the frames before the signal";
     EXPECT_NE(run.output.find(" seconds\n", line), std::string::npos);
+    // The entry point hands the frame the boot state, which changes to the first logo at once.
+    const size_t boot = run.output.find("[state] change vxGSInit ");
+    EXPECT_NE(boot, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[state] change vxGSPellamLogo ", boot), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "App/GameHandOver.h"
 #include "Engine/Core/WindowManager.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
@@ -30,34 +31,9 @@ void GameFixture::SetUp()
     InputUseTestDevices(true);
     vxRegisterGame();
 
-    // The HUD as App/Main hands it to the frame shell.
+    // The game's HUD and editors as main hands them over (the first state is not pushed here).
     m_savedHooks = teGetFrameHooks();
-    teFrameHooks& hooks = teGetFrameHooks();
-    hooks = teFrameHooks();
-    hooks.createHUD = [] {
-        auto* hud = new vxHUD;
-        hud->Initialize();
-        vxSetHUD(hud);
-    };
-    hooks.updateHUD = [](float dt) {
-        if (vxHUD* hud = vxGetHUD())
-            hud->Update(dt);
-    };
-    hooks.holdHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Hide();
-            hud->Freeze();
-        }
-    };
-    hooks.destroyHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Release();
-            delete hud;
-            vxSetHUD(nullptr);
-        }
-    };
+    HandOverGameToFrame();
     core.CreateManagers();
     m_open = true;
     if (!teGetDevice())

@@ -1,9 +1,9 @@
 // The game's frame shell for a test: the stand-in content (all of Resources/ but the videos)
 // copied into a fresh working folder with a 1280 x 720 engine.ini, GameCore's managers made for
 // real on the headless device (window, input on the input layer's test devices, renderer,
-// resource and audio managers, the HUD as App/Main hands it over, the game's registrations), a
-// fake clock that moves by the frame time at the start of every frame, and the whole shell torn
-// down afterwards. Tests skip when no GL device can be made.
+// resource and audio managers; the game registered and its HUD and editors handed over as main
+// does, but no first state pushed), a fake clock that moves by the frame time at the start of
+// every frame, and the whole shell torn down afterwards. Tests skip when no GL device can be made.
 #pragma once
 
 #include <gtest/gtest.h>

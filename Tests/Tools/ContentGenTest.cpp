@@ -33,6 +33,9 @@ TEST(GeneratedContent, FallbackAndTestTexturesDecode)
         {"Resources/Textures/Volume/NoiseVolume.dds", D3DXImageKind::Volume, 32, 32},
         {"Resources/Textures/Test/sky_cube.dds", D3DXImageKind::Cube, 16, 1},
         {"Resources/Textures/Titles/TheCity.png", D3DXImageKind::Texture2D, 256, 1},
+        {"Resources/Textures/GUI/gui_bottom.png", D3DXImageKind::Texture2D, 1280, 1},
+        {"Resources/Textures/GUI/life_bar.png", D3DXImageKind::Texture2D, 75, 1},
+        {"Resources/Textures/GUI/btime_bar.png", D3DXImageKind::Texture2D, 105, 1},
     };
     for (const Case& c : cases)
     {

@@ -4,7 +4,9 @@
 // the input, the older editor's records); the free and pad cameras with their dead band.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "Engine/Core/InputManager.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -433,4 +435,19 @@ TEST_F(GameplayControllerTest, PadCameraTurnsByTheRightStickPerFrame)
     const D3DXVECTOR3 rotation = *camera->GetRotation();
     Step();
     EXPECT_EQ(*camera->GetRotation(), rotation);
+}
+
+TEST_F(GameplayControllerTest, FireAtTheTopOfTheScoreWrapsAroundWithoutOverflowing)
+{
+    tePlayerStats& stats = tePlayer::GetStats();
+    const int32_t before = stats.GetScore();
+    stats.AddScore(INT32_MAX - before, 1);
+    ASSERT_EQ(stats.GetScore(), INT32_MAX);
+    InputTestSetMouseButton(kLeftButton, true);
+    core.Input()->Update();
+    LevelHandleInput(); // the playing states' shared slot: one frame of the controller
+    EXPECT_EQ(stats.GetScore(), INT32_MIN) << "one point past the top wraps to the bottom";
+    // The run's score goes on from where it was for the other tests.
+    stats.AddScore(static_cast<int32_t>(static_cast<uint32_t>(before) - static_cast<uint32_t>(INT32_MIN)), 1);
+    EXPECT_EQ(stats.GetScore(), before);
 }

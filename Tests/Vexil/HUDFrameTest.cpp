@@ -1,20 +1,25 @@
 // The HUD over a level's frame, read back headless from the back buffer: a small test level (a
 // temple prop under its orbiting lights, the ground sparks, the player) built with the level kit
-// the way the playing states build theirs, played for a few frames through the frame shell.
+// the way the playing states build theirs, played for a few frames through the frame shell, its
+// input slot handing the frame's keys to the gameplay controller.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "Engine/Core/InputCodes.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Render/Effect.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/World.h"
+#include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/GameFixture.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/GameplayController.h"
@@ -150,6 +155,17 @@ protected:
         return count;
     }
 
+    /// The life bar's and the bullet-time bar's middles: red and blue.
+    static void ExpectBars(const std::vector<uint32_t>& frame)
+    {
+        const Rgb life = At(frame, 590, kHeight - 60);
+        EXPECT_GT(life.r, 140);
+        EXPECT_LT(life.g, 80);
+        const Rgb energy = At(frame, 680, kHeight - 60);
+        EXPECT_GT(energy.b, 150);
+        EXPECT_LT(energy.r, 100);
+    }
+
     // The level outlives TearDown, whose state manager pops it.
     TestLevel level{core};
 };
@@ -174,12 +190,8 @@ TEST_F(HUDFrameTest, TheHUDDrawsItsPanelBarsAndLabelsOverThePlayedLevel)
     EXPECT_LT(panel.r, 90);
     EXPECT_GE(panel.r, panel.b) << "bronze, not the scene's blue";
     // The life bar (full: 150 of 150) red, the bullet-time bar (full) blue, through the windows.
+    ExpectBars(frame);
     const Rgb life = At(frame, 590, kHeight - 60);
-    EXPECT_GT(life.r, 140);
-    EXPECT_LT(life.g, 80);
-    const Rgb energy = At(frame, 680, kHeight - 60);
-    EXPECT_GT(energy.b, 150);
-    EXPECT_LT(energy.r, 100);
     // The clock and the score in gold on their plates.
     EXPECT_GT(GoldPixels(frame, 200, 688, 548, kHeight), 150) << "Time:   01'35\".xx";
     EXPECT_GT(GoldPixels(frame, 898, 688, 1270, kHeight), 150) << "Score: ...";
@@ -203,4 +215,51 @@ TEST_F(HUDFrameTest, TheHUDDrawsItsPanelBarsAndLabelsOverThePlayedLevel)
     const std::vector<uint32_t> hidden = ReadBack();
     EXPECT_LT(GoldPixels(hidden, 100, kHeight - 101, 101, kHeight - 98), 1);
     EXPECT_EQ(GoldPixels(hidden, 898, 688, 1270, kHeight), 0);
+}
+
+TEST_F(HUDFrameTest, AfterADeviceResetTheHUDDrawsAgain)
+{
+    teGetGameStateManager()->ChangeState(&level);
+    Frame();
+    TeD3DForceDeviceLost(teGetDevice());
+    for (int i = 0; i < 4; ++i)
+        Frame(); // lost, reset, then drawn again
+    ASSERT_EQ(teGetDevice()->TestCooperativeLevel(), D3D_OK);
+    const std::vector<uint32_t> frame = ReadBack();
+    ASSERT_FALSE(frame.empty());
+    ExpectBars(frame);
+    EXPECT_GT(GoldPixels(frame, 898, 688, 1270, kHeight), 150) << "the labels' text after the reset";
+}
+
+TEST_F(HUDFrameTest, TheLevelsInputSlotDrivesThePlayerAndCommaSwitchesTheCompositeTechnique)
+{
+    teGetGameStateManager()->ChangeState(&level);
+    Frame();
+    teScreenViewport* viewport = teGetRenderer()->GetScreenViewport();
+    ASSERT_TRUE(viewport->IsMotionBlur()) << "the level's Resume turned it on";
+    ID3DXEffect* composite = viewport->GetCompositeEffect() ? viewport->GetCompositeEffect()->GetEffect() : nullptr;
+    ASSERT_NE(composite, nullptr);
+
+    const bool before = vxGameplayController::IsMotionBlurSwitchOn();
+    for (bool expected : {!before, before})
+    {
+        InputTestSetKey(TEK_COMMA, true);
+        Frame();
+        InputTestSetKey(TEK_COMMA, false);
+        Frame();
+        EXPECT_EQ(viewport->IsMotionBlur(), expected);
+        EXPECT_EQ(composite->GetCurrentTechnique(),
+                  composite->GetTechniqueByName(expected ? "CompositeMotionBlur" : "CompositeNoMotionBlur"));
+    }
+
+    // D held for a third of a second: the player rolls right.
+    teRigidBody* body = level.Player()->GetBody();
+    ASSERT_NE(body, nullptr);
+    const float x = body->GetPosition().x;
+    InputTestSetKey(TEK_D, true);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    InputTestSetKey(TEK_D, false);
+    EXPECT_GT(body->GetVelocity().x, 1.f);
+    EXPECT_GT(body->GetPosition().x, x + 0.1f);
 }

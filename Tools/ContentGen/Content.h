@@ -94,8 +94,10 @@ int GenerateParticleTextures(const std::string& root);
 int GenerateMeshes(const std::string& root);
 int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
-int GenerateHud(const std::string& root);
 int GeneratePlayerContent(const std::string& root);
+int GenerateHud(const std::string& root);
 int GenerateMenus(const std::string& root);
+int GenerateTriggerContent(const std::string& root);
+int GenerateObjects(const std::string& root);
 
 } // namespace content

@@ -375,7 +375,8 @@ Canvas VivovuruzoLogo(TextPen& pen, bool& ok)
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMusicFadeIn = 4.0; ///< seconds
 
-/// The menu music at rate (Hz): 32 bars of 4 beats (A minor, F, C, G, two bars each) that repeat
+/// The menu music at rate (Hz): 32 bars of 4 beats in four phrases of A minor, F, C, G (two bars
+/// each), a lead tune over the last three phrases; the 32 bars repeat
 /// from loopStart seconds on, every loopLength seconds, sample for sample; the seconds before the
 /// loop are the loop's last seconds, fading in over the first kMusicFadeIn seconds. Every note's envelope is zero at both of its ends,
 /// so the join from the loop's end back to its start is silent of clicks. Up to end seconds.
@@ -447,7 +448,19 @@ std::vector<float> MenuMusic(int rate, double loopStart, double loopLength, doub
             const double white = static_cast<double>(h & 0xFFFF) / 32768.0 - 1.0;
             s += 0.05 * pluck(offBeat, beat / 2.0, 40.0) * white;
         }
-        samples[i] = static_cast<float>(fade * s);
+        // Lead: from the second phrase on, a quarter-note tune over the chords, a new line in each
+        // phrase (phrase 0 has none, so the loop builds up and falls back at its start).
+        const int phrase = beatIndex / 32;
+        if (phrase > 0)
+        {
+            static const int kTune[3][8] = {{0, 2, 4, 2, 7, 4, 2, 0}, {7, 9, 7, 4, 2, 4, 7, 12}, {12, 11, 9, 7, 9, 7, 4, 2}};
+            const int degree = kTune[phrase - 1][beatIndex % 8];
+            const double leadF = note(roots[0] * 2.0, degree);
+            const double vibrato = 0.004 * std::sin(2 * kPi * 5.0 * inBeat);
+            s += 0.09 * pluck(inBeat, beat, 2.5) *
+                 (std::sin(2 * kPi * leadF * inBeat * (1.0 + vibrato)) + 0.25 * std::sin(6 * kPi * leadF * inBeat));
+        }
+        samples[i] = static_cast<float>(0.7 * fade * s);
     }
     return samples;
 }

@@ -12,6 +12,7 @@
 #include "Engine/Scene/Registries.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/ObjectKit.h"
+#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -78,7 +79,20 @@ void RemoveFromWorld(Entity* entity)
 
 // --- teBreak ------------------------------------------------------------------------------------
 
-bool teBreak::EditorActive = false;
+namespace
+{
+bool ControllerEditorActive()
+{
+    return vxGameplayController::GetInstance().IsEditorActive();
+}
+} // namespace
+
+teBreak::EditorQuery teBreak::AskEditor = &ControllerEditorActive;
+
+void teBreak::SetEditorQuery(EditorQuery query)
+{
+    AskEditor = query ? query : &ControllerEditorActive;
+}
 
 teBreak::teBreak() = default;
 
@@ -111,7 +125,7 @@ void teBreak::AddBrick(float x, float y, float z)
 void teBreak::Update(float dt)
 {
     UpdateWorldMatrix();
-    if (EditorActive)
+    if (AskEditor())
         Show();
     else
         Hide();
@@ -245,7 +259,9 @@ void teBreakables::Update(float dt)
         MakePieces();
     else if (m_broken)
     {
-        m_countdown = static_cast<int32_t>(static_cast<float>(m_countdown) - dt);
+        // Rounded down, not toward zero: toward zero would hold the count at 0 for ever (0 - dt
+        // rounds back to 0) and the pieces would never go. So it falls by one a frame.
+        m_countdown = static_cast<int32_t>(std::floor(static_cast<float>(m_countdown) - dt));
         if (m_countdown < 0)
             RemoveFromWorld(this);
     }

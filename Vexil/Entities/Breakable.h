@@ -44,13 +44,13 @@ public:
     const std::vector<int>& GetBricks() const { return m_bricks; }
     const D3DXVECTOR3& GetOrigin() const { return m_origin; }
 
-    /// Whether the level editor is on (the gameplay controller tells); walls show their marker
-    /// only then.
-    static void SetEditorActive(bool active) { EditorActive = active; }
-    static bool IsEditorActive() { return EditorActive; }
+    /// What walls ask whether the level editor is on (they show their marker only then); null
+    /// restores the default, the gameplay controller's editor switch.
+    using EditorQuery = bool (*)();
+    static void SetEditorQuery(EditorQuery query);
 
 private:
-    static bool EditorActive;
+    static EditorQuery AskEditor;
 
     std::vector<int> m_bricks; ///< ids of the bricks, owned by the world
     D3DXVECTOR3 m_origin{0.f, 0.f, 0.f};

@@ -1,6 +1,8 @@
 #include "Vexil/Entities/Inventory.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "Engine/Core/FileIO.h"
 #include "Engine/Core/WindowManager.h"
@@ -46,23 +48,37 @@ void teInventory::Save(teFileIO& file) const
 
 bool teInventory::Load(teFileIO& file)
 {
-    if (!file.FindGroup("Inventory"))
+    const std::string text = teReadSavedText(file);
+    const size_t group = text.find("<Inventory>");
+    if (group == std::string::npos)
         return false;
-    unsigned size = 0;
-    file.GetData("Size", size);
-    if (size > MaxRecords)
+    const size_t groupEnd = text.find("</Inventory>", group);
+    const size_t sizeAt = text.find("<Size>", group);
+    if (groupEnd == std::string::npos || sizeAt == std::string::npos || sizeAt > groupEnd)
     {
-        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} a saved inventory of %u records is cut to %u.\n", size,
-                                    static_cast<unsigned>(MaxRecords));
-        size = static_cast<unsigned>(MaxRecords);
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} the inventory in <{f=10;}%S{end}> has no size.\n",
+                                    file.GetFileName().c_str());
+        return false;
     }
-    // The held records are read over in order; records beyond them are appended. The file may
-    // hold fewer groups than its size says: reading stops at the last one.
-    for (unsigned i = 0; i < size; ++i)
+    const unsigned long long saved = std::strtoull(text.c_str() + sizeAt + 6, nullptr, 10);
+    size_t size = static_cast<size_t>(std::min<unsigned long long>(saved, MaxRecords));
+    if (saved > MaxRecords)
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} a saved inventory of %llu records is cut to %u.\n", saved,
+                                    static_cast<unsigned>(MaxRecords));
+    // The held records are read over in order; records beyond them are appended. A file that
+    // holds fewer records than its size says ends the reading at its last good one.
+    size_t position = groupEnd;
+    for (size_t i = 0; i < size; ++i)
     {
-        teItemRecord record = i < m_records.size() ? m_records[i] : teItemRecord();
-        if (!record.Load(file, i))
+        teItemRecord record;
+        if (!record.Parse(text, position))
+        {
+            WindowManager::ConsolePrint(L"{f=14;}Warning:{end} the inventory in <{f=10;}%S{end}> ends after %u of "
+                                        L"%u records.\n",
+                                        file.GetFileName().c_str(), static_cast<unsigned>(i),
+                                        static_cast<unsigned>(size));
             break;
+        }
         if (i < m_records.size())
             m_records[i] = record;
         else

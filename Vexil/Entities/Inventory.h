@@ -3,8 +3,8 @@
 // to the record's maximum; a full record refuses more; an item without a type is never stored.
 //
 // Saved form (tagged file): a group "Inventory" with "Size", then one "InventoryItem" group per
-// record. Loading reads over the records already held, in order, and appends the rest; a saved
-// size above MaxRecords is cut to it with a console warning.
+// record ("Type", "Amount", "MaxAmount"). Loading reads over the records already held, in order,
+// and appends the rest; a saved size above MaxRecords is cut to it with a console warning.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,8 @@ public:
     virtual void Clear() { m_records.clear(); }
     /// Into a file being written; the file's exceptions pass to the caller.
     virtual void Save(teFileIO& file) const;
-    /// From a file being read (see the banner). Returns false when the file holds no inventory;
-    /// the file's exceptions (a missing value) pass to the caller.
+    /// From the file a reader has open (see the banner); the reader itself is not moved. Returns
+    /// false when the file holds no inventory. Bad records end the reading with a warning.
     virtual bool Load(teFileIO& file);
 
     const std::vector<teItemRecord>& GetRecords() const { return m_records; }

@@ -1,8 +1,11 @@
 #include "Vexil/Entities/Item.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "Engine/Core/FileIO.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/Mesh.h"
@@ -10,12 +13,13 @@
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/ObjectKit.h"
 #include "Vexil/Entities/ObjectLinks.h"
+#include "Platform/Win32/Path.h"
 
 namespace
 {
 
-// The group name carries no blank: the tagged file's reader finds groups by blank-separated
-// tokens.
+// The group and value names carry no blank: the tagged file's reader finds tags by
+// blank-separated tokens, and its writer refuses what it could not read back.
 const char* const RecordGroup = "InventoryItem";
 
 constexpr float PickupDensity = 0.1f;
@@ -70,25 +74,64 @@ void teItemRecord::Save(teFileIO& file) const
     file.BeginGroup(RecordGroup);
     file.AddData("Type", static_cast<unsigned>(Type));
     file.AddData("Amount", static_cast<unsigned>(Amount));
-    file.AddData("Max Amount", static_cast<unsigned>(MaxAmount));
+    file.AddData("MaxAmount", static_cast<unsigned>(MaxAmount));
 }
 
-bool teItemRecord::Load(teFileIO& file, unsigned index)
+namespace
 {
-    // A search from inside the file first passes the end of a group of the requested name, so
-    // the n-th group is found by n + 1 searches from the start.
-    file.Close();
-    file.Rewind();
-    for (unsigned k = 0; k <= index; ++k)
-        if (!file.FindGroup(RecordGroup))
+
+/// The unsigned value of "<id>value</id>" between from and to.
+bool ReadUnsigned(const std::string& text, size_t from, size_t to, const std::string& id, uint32_t& value)
+{
+    const std::string open = "<" + id + ">";
+    const size_t at = text.find(open, from);
+    if (at == std::string::npos || at >= to)
+        return false;
+    const size_t begin = at + open.size();
+    const size_t close = text.find("</" + id + ">", begin);
+    if (close == std::string::npos || close > to || close == begin || close - begin > 10)
+        return false;
+    uint64_t number = 0;
+    for (size_t i = begin; i < close; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
             return false;
-    unsigned type = Type, amount = Amount, maximum = MaxAmount;
-    file.GetData("Type", type);
-    file.GetData("Amount", amount);
-    file.GetData("Max Amount", maximum);
-    Type = type;
-    Amount = amount;
-    MaxAmount = maximum;
+        number = number * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    if (number > 0xFFFFFFFFull)
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+} // namespace
+
+std::string teReadSavedText(const teFileIO& file)
+{
+    std::ifstream in(WinResolvePath(file.GetFileName()), std::ios::in | std::ios::binary);
+    if (!in)
+        return std::string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool teItemRecord::Parse(const std::string& text, size_t& position)
+{
+    const std::string open = std::string("<") + RecordGroup + ">";
+    const std::string close = std::string("</") + RecordGroup + ">";
+    const size_t begin = text.find(open, position);
+    if (begin == std::string::npos)
+        return false;
+    const size_t end = text.find(close, begin);
+    if (end == std::string::npos)
+        return false;
+    position = end + close.size();
+    teItemRecord read;
+    if (!ReadUnsigned(text, begin, end, "Type", read.Type) || !ReadUnsigned(text, begin, end, "Amount", read.Amount) ||
+        !ReadUnsigned(text, begin, end, "MaxAmount", read.MaxAmount))
+        return false;
+    *this = read;
     return true;
 }
 
@@ -115,7 +158,12 @@ void teItem::Save(teFileIO& file)
 void teItem::Load(teFileIO& file)
 {
     Entity::Load(file);
-    m_record.Load(file, 0);
+    const std::string text = teReadSavedText(file);
+    const size_t item = text.find("<Item>");
+    size_t position = item == std::string::npos ? text.size() : item;
+    if (!m_record.Parse(text, position))
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%S{end}> holds no item record.\n",
+                                    file.GetFileName().c_str());
 }
 
 // --- Health and slow-motion items ---------------------------------------------------------------

@@ -28,6 +28,11 @@ enum teItemType : uint32_t
     IT_RIREVEZ = 0,
 };
 
+/// The text of the file a reader has open (empty when it cannot be read). The saved records are
+/// read from it directly: the tagged file's group search does not pass the value lines an
+/// entity's save leaves at root level, behind which an item's or the player's records stand.
+std::string teReadSavedText(const teFileIO& file);
+
 /// The unit of the inventory and of an item's saved state.
 struct teItemRecord
 {
@@ -35,12 +40,12 @@ struct teItemRecord
     uint32_t Amount = 0;
     uint32_t MaxAmount = 0;
 
-    /// The group "InventoryItem" with "Type", "Amount" and "Max Amount".
+    /// The group "InventoryItem" with "Type", "Amount" and "MaxAmount".
     void Save(teFileIO& file) const;
-    /// Reads the index-th "InventoryItem" group of the file (counted from its start; the reader
-    /// is moved back to the start first). The file's exceptions pass to the caller. Returns false
-    /// (record unchanged) when the file has no such group.
-    bool Load(teFileIO& file, unsigned index = 0);
+    /// Reads the first "InventoryItem" group at or after position in the text of a saved file
+    /// and moves position past it. Returns false (record unchanged) when there is none or its
+    /// values are missing or not unsigned numbers.
+    bool Parse(const std::string& text, size_t& position);
 };
 
 class teItem : public Entity

@@ -331,6 +331,62 @@ TEST_F(WorldTest, ABodyDeletedFromACollisionReportGoesAtTheEndOfTheStep)
     world.SetEntityHooks(nullptr);
 }
 
+// A report that adds bodies: one that stays, and one deleted again before the step ends.
+struct AddingReport
+{
+    tePhysicsWorld* world = nullptr;
+    unsigned countSeen = 0;
+    bool deleteAgain = false;
+    teRigidBody* added = nullptr;
+};
+AddingReport g_adding;
+void AddOnReport(int)
+{
+    if (!g_adding.world || g_adding.added)
+        return;
+    g_adding.countSeen = g_adding.world->GetBodyCount();
+    g_adding.added = MakeCircle(0, 0.45f, 0.5f);
+    g_adding.added->entityId = 1;
+    g_adding.world->AddBody(g_adding.added);
+    // The body is finalized at once (its mass and bounds are there for the caller) ...
+    EXPECT_GT(g_adding.added->mass, 0.0f);
+    EXPECT_GT(g_adding.added->radius, 0.0f);
+    if (g_adding.deleteAgain)
+        g_adding.world->DeleteBody(g_adding.added);
+}
+
+TEST_F(WorldTest, ABodyAddedFromACollisionReportJoinsAtTheEndOfTheStep)
+{
+    for (bool deleteAgain : {false, true})
+    {
+        SCOPED_TRACE(deleteAgain ? "deleted in the same report" : "kept");
+        tePhysicsWorld local(1000, 1000, 1000);
+        teRigidBody* floor = local.CreateBoxBody(D3DXVECTOR2(-50, -2), D3DXVECTOR2(50, 0), 0.5f, 0.5f, 0.0f, 1);
+        floor->CollisionFlags = ~0u;
+        FakeScene scene(2);
+        scene.onReport = AddOnReport;
+        local.SetEntityHooks(&scene);
+        teRigidBody* ball = Add(local, MakeCircle(0, 0.45f, 0.5f));
+        ball->entityId = 0;
+        g_adding = AddingReport{&local, 0, deleteAgain, nullptr};
+
+        local.Step(kStep);
+        // ... but joins the list only after the contact walk.
+        EXPECT_EQ(g_adding.countSeen, 2u);
+        EXPECT_EQ(local.GetBodyCount(), deleteAgain ? 2u : 3u);
+        EXPECT_EQ(scene.reports.size(), 1u);
+
+        scene.reports.clear();
+        local.Step(kStep);
+        bool newcomerReported = false;
+        for (const FakeScene::Report& report : scene.reports)
+            newcomerReported |= report.entityId == 1;
+        EXPECT_EQ(newcomerReported, !deleteAgain);
+        g_adding.world = nullptr;
+        local.SetEntityHooks(nullptr);
+    }
+}
+
 class WorldSettingsTest : public ::testing::Test
 {
 protected:

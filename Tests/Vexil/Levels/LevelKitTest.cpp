@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/BasicCamera.h"
@@ -307,4 +309,34 @@ TEST_F(LevelKitTest, WithoutAnActiveWorldOrPlayerTheKitMakesAndFindsNothing)
     EXPECT_EQ(CreateTempleProp(0, D3DXVECTOR3(0.f, 0.f, 0.f), D3DXVECTOR3(0.f, 0.f, 0.f)), nullptr);
     CreateGroundEmitter();
     CreateLightRow(D3DXVECTOR3(0.f, 0.f, 0.f), 3, 30.f, D3DXVECTOR3(1.f, 1.f, 1.f), 1.f, 1.f);
+}
+
+TEST_F(LevelKitTest, ADescriptionThatMakesNoPlayerGivesNullAndAConsoleLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; ///< null: the file is missing
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"another type", "<VivoVuruzoSave>\r\n\t<Entity>\r\n\t\t<Type>Actor</Type>\r\n\t</Entity>\r\n</VivoVuruzoSave>\r\n"},
+        {"garbage", "<VivoVuruzoSave>\r\n\t<Entity>\r\n\t\t<Type>Play"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(dir.File("Resources/Entities/player.xml").c_str());
+        if (c.text)
+            dir.Write("Resources/Entities/player.xml", c.text);
+        teConsoleCapture(true);
+        EXPECT_EQ(CreatePlayer(0.f, 0.f), nullptr);
+        bool reported = false;
+        for (const std::wstring& line : teConsoleTakeCaptured())
+            reported = reported || line.find(L"CreatePlayer") != std::wstring::npos;
+        teConsoleCapture(false);
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(world->GetCategorySize(ET_PLAYER), 0u);
+        EXPECT_EQ(GetPlayerEntity(), nullptr);
+    }
 }
