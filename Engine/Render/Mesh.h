@@ -76,6 +76,8 @@ public:
     void ClearParentTransform() override;
     /// LoadMesh (directory, file) with both widened (engine paths of plain characters).
     void LoadMeshFrom(const char* directory, const char* fileName) override;
+    /// LoadMesh (path).
+    void LoadMeshFromDescription(const wchar_t* path) override { LoadMesh(path); }
     /// The world box, once loaded.
     bool GetWorldBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const override;
 

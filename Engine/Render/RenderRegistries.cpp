@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "Engine/Core/WindowManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Mesh.h"
@@ -11,6 +10,7 @@
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/SnowComponent.h"
 #include "Engine/Scene/World.h"
@@ -70,10 +70,10 @@ void teRegisterRenderClasses()
         teRenderer* renderer = teGetRenderer();
         teScreenViewport* screen = renderer ? renderer->GetScreenViewport() : nullptr;
         teBasicCamera* camera = screen ? screen->GetCamera() : nullptr;
-        WindowManager* window = teGetWindowManager();
-        if (!camera || !window)
+        if (!camera)
             return false;
-        const RECT rect = window->GetScreenRect();
+        // The current resolution: the window manager's screen rectangle in the program.
+        const RECT rect = teGetRendererLinks().getScreenRect(renderer->GetDevice());
         *width = static_cast<float>(rect.right - rect.left);
         *height = static_cast<float>(rect.bottom - rect.top);
         *projection = *camera->GetProjectionMatrix();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Engine/Core/AssertDialog.h"
+#include "Engine/Core/DataTable.h"
 #include "Engine/Scene/MessageSystem.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/WindowManager.h"
@@ -15,6 +16,7 @@ std::atomic<uint32_t> Entity::NextId{0};
 
 Entity::Entity() : m_id(NextId.fetch_add(1))
 {
+    m_dataTable = new (std::nothrow) teDataTable;
     D3DXMatrixIdentity(&m_world);
     D3DXMatrixIdentity(&m_translationMatrix);
     D3DXMatrixIdentity(&m_rotationMatrix);
@@ -25,6 +27,8 @@ Entity::~Entity()
 {
     Entity::DeleteComponents();
     DeleteBounds();
+    delete m_dataTable;
+    m_dataTable = nullptr;
 }
 
 void* Entity::operator new(std::size_t size)

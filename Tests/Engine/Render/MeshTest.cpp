@@ -11,6 +11,10 @@
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/RenderRegistries.h"
+#include "Engine/Render/RendererLinks.h"
+#include "Engine/Scene/MeshObject.h"
+#include "Engine/Scene/ModelComponent.h"
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Renderer.h"
@@ -89,7 +93,7 @@ protected:
         for (const char* file :
              {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
               "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
-              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Debug/no_mesh.x",
+              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Sphere/sphere_red.x", "Meshes/Sphere/sphere_red.xml", "Meshes/Sphere/sphere_red.png", "Meshes/Debug/no_mesh.x",
               "Textures/null_diffuse.tga", "Textures/null_normal.tga", "Textures/null_specular.tga",
               "Textures/unknown.png", "Shaders/PixelShaders/postprocessing.teps", "Textures/Volume/Random3D.dds"})
         {
@@ -209,3 +213,39 @@ TEST(SpawnStaticMesh, RefusesPathsOutsideTheGameAndNeedsAWorld)
     EXPECT_NE(lines[0].find(L"..\\..\\etc\\passwd leaves the game folder"), std::wstring::npos);
 }
 } // namespace
+
+TEST_F(MeshOnDevice, AMeshObjectLoadsItsDescribedMeshAsAModelChildThatPickingHits)
+{
+    teRegisterRenderClasses();
+    world.reset(new teWorld());
+    auto* object = new MeshObject();
+    object->LoadMesh(nullptr); // nothing to load: no child
+    EXPECT_EQ(object->GetComponent(CT_MODEL), nullptr);
+    object->LoadMesh(L"Resources\\Meshes\\Sphere\\sphere_red.xml");
+    auto* model = dynamic_cast<teModelComponent*>(object->GetComponent(CT_MODEL));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetChildCount(), 1);
+    auto* mesh = dynamic_cast<teMesh*>(model->GetChild(0));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->IsLoaded());
+    EXPECT_NE(mesh->GetMeshResource(), manager->GetMeshFromFile(L"Resources\\Meshes\\Debug\\", L"no_mesh.x", 0))
+        << "the described mesh, not the fallback";
+    world->AddEntity(object, ET_GENERAL);
+
+    // Under the screen viewport's camera the unit sphere at the origin fills the centre pixel.
+    camera.reset(new teBasicCamera(CT_AIM));
+    camera->SetPosition(0.f, 0.f, -5.f);
+    camera->SetAim(0.f, 0.f, 0.f);
+    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera->Render();
+    renderer->SetCamera(camera.get());
+    mesh->Update(0.f);
+    const RECT screen = teGetRendererLinks().getScreenRect(device.Get());
+    const int width = static_cast<int>(screen.right - screen.left);
+    const int height = static_cast<int>(screen.bottom - screen.top);
+    if (width <= 0 || height <= 0)
+        GTEST_SKIP() << "no screen size without a window";
+    EXPECT_EQ(world->PickEntity(width / 2, height / 2), static_cast<int>(object->GetId()));
+    EXPECT_EQ(world->PickEntity(0, 0), -1) << "the corner looks past the sphere";
+    renderer->SetCamera(nullptr);
+}
