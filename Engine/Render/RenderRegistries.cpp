@@ -13,6 +13,7 @@
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/SnowComponent.h"
+#include "Engine/Render/SpriteComponent.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene/Registries.h"
 
@@ -63,6 +64,7 @@ void teRegisterRenderClasses()
     components.Register(CT_LIGHT, &CreateComponentOf<teLightComponent>);
     components.Register(CT_SNOW, &CreateComponentOf<teSnowComponent>);
     components.Register(CT_RENDER, &CreateComponentOf<RenderComponent>);
+    components.Register(CT_SPRITE, &CreateComponentOf<teSpriteComponent>);
 
     // Picking looks through the screen viewport's camera; the sky pass resets the state cache.
     teWorldRenderLinks links;

@@ -125,7 +125,7 @@ const ComponentEntry ComponentTable[] = {
     {CT_PARTICLESYSTEM, RenderComponentClass},       // tePSystemComponent (Engine/Render)
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
-    {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
+    {CT_SPRITE, RenderComponentClass},               // teSpriteComponent (Engine/Render)
     {CT_ACTION, &CreateComponentOf<teActionComponent>},
     {CT_AI, &CreateComponentOf<teAIComponent>},
     {CT_LIGHT, RenderComponentClass},                // teLightComponent (Engine/Render)
