@@ -13,6 +13,7 @@
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/SnowComponent.h"
+#include "Engine/Render/SpawnedObject.h"
 #include "Engine/Render/SpriteComponent.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene/Registries.h"
@@ -87,4 +88,7 @@ void teRegisterRenderClasses()
             renderer->InvalidateStateCache();
     };
     teWorld::SetRenderLinks(links);
+
+    // The "Spawn" button of the physics tweak bars builds its entity here.
+    teSetPhysicsSpawnHooks(&teSpawnedObjectHooks::Get());
 }
