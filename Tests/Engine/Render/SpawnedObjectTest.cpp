@@ -19,7 +19,7 @@ namespace
 class SpawnedObjectTest : public RenderFixture
 {
 protected:
-    SpawnedObjectTest() : RenderFixture(32, 32, {"Textures/unknown.png"}) {}
+    SpawnedObjectTest() : RenderFixture(32, 32, {"Textures/unknown.png", "Textures/bricks.jpg"}) {}
     void SetUp() override
     {
         RenderFixture::SetUp();
@@ -55,6 +55,9 @@ TEST_F(SpawnedObjectTest, SpawnAddsABodyAndItsEntityToTheActiveWorld)
     auto* polygon = dynamic_cast<tePolygon*>(entity);
     ASSERT_NE(polygon, nullptr);
     EXPECT_TRUE(*polygon->GetScale() == D3DXVECTOR3(2.f, 2.f, 2.f)) << "twice the spawner's radius of 1";
+    Resource* bricks = manager->Find(RPT_TEXTURES, L"Resources\\Textures\\bricks.jpg");
+    ASSERT_NE(bricks, nullptr) << "the polygon wears the bricks";
+    EXPECT_TRUE(bricks->IsLoaded());
     auto* component = dynamic_cast<tePhysicsComponent*>(polygon->GetComponent(CT_PHYSICS));
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->GetBody(), body);
