@@ -8,9 +8,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
 #include "Platform/Win32/Path.h"
 
 namespace
@@ -79,9 +83,13 @@ teStateMachine::teStateMachine(const char* file, ParticleSystem* owner)
 
     m_host.reset(new teLuaScript());
     m_host->LoadAndRun(m_path);
-    // The process objects (resource, window, input and audio managers, the active world and
-    // GameCore) are set here once GameCore provides them; the owner is set now.
+    m_host->SetResourceManager(teGetResourceManager());
+    m_host->SetWindowManager(teGetWindowManager());
+    m_host->SetInputManager(teGetInputManager());
+    m_host->SetAudioManager(teGetAudioManager());
+    m_host->SetWorld(teWorld::GetActive());
     m_host->SetSelf(owner);
+    m_host->SetGameCore(teGetProcessServices().gameCore);
 
     BuildStates();
     SetCurrentById(m_header.initialStateId);
@@ -255,7 +263,7 @@ void teStateMachine::CheckTransitions()
             continue;
         m_host->CallFunction(m_current->GetExitName());
         m_current = transition->GetTarget();
-        // The script's "World" follows the active world here once GameCore provides it.
+        m_host->SetWorld(teWorld::GetActive());
         m_host->CallFunction(m_current->GetEnterName());
         return;
     }
