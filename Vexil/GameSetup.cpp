@@ -7,6 +7,7 @@
 #include "Vexil/Entities/ObjectEntities.h"
 #include "Vexil/Entities/TriggerEntities.h"
 #include "Vexil/States/GameStates.h"
+#include "Vexil/States/RoadLinks.h"
 
 void vxRegisterGame()
 {
@@ -14,7 +15,8 @@ void vxRegisterGame()
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
     vxRegisterHUD();
-    vxRegisterObjectEntities();
-    vxInstallStateTrace();
     vxRegisterTriggerEntities();
+    vxRegisterObjectEntities();
+    vxRegisterRoadLinks();
+    vxInstallStateTrace();
 }
