@@ -100,5 +100,6 @@ int GenerateLevels(const std::string& root);
 int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
 int GenerateObjects(const std::string& root);
+int GenerateMoreLevels(const std::string& root);
 
 } // namespace content

@@ -14,12 +14,18 @@
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Frame/Video.h"
 #include "Engine/Render/LevelIntroTransition.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
+#include "Engine/Scene/LifeComponent.h"
+#include "Vexil/Entities/Breakable.h"
+#include "Vexil/Entities/FallingFire.h"
 #include "Vexil/States/Intro.h"
+#include "Vexil/States/LevelFire.h"
 #include "Vexil/States/LevelHell.h"
 #include "Vexil/States/LoseScreen.h"
 #include "Vexil/States/MainMenu.h"
@@ -42,6 +48,26 @@ Stacks Now()
 {
     GameCore* core = teGetGameCore();
     return {core->GetWorldCount(), core->GetGuiContainerCount()};
+}
+
+/// The point lights of the fire level's lava colour.
+int LavaLights(teWorld* world)
+{
+    int count = 0;
+    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
+        if (auto* light = dynamic_cast<tePointLight*>(entity))
+            count += light->GetColor() == D3DXVECTOR3(0.7f, 0.5f, 0.01f) ? 1 : 0;
+    return count;
+}
+
+/// The particle planes of the width.
+int Planes(teWorld* world, float width)
+{
+    int count = 0;
+    for (Entity* entity : world->GetCategoryEntities(ET_PARTICLESYSTEM))
+        if (auto* plane = dynamic_cast<PlaneEmitter*>(entity))
+            count += plane->Width == width ? 1 : 0;
+    return count;
 }
 
 class MoreLevelsTest : public ::testing::Test
@@ -213,6 +239,67 @@ TEST_F(MoreLevelsTest, IntroWithoutItsMovieGoesToTheMenuAtOnce)
     run.Frame();
     EXPECT_EQ(run.Current(), &vxGSIntro::Get());
     EXPECT_FALSE(vxGSIntro::Get().GetVideo()->IsOpened());
+    run.Frame();
+    EXPECT_EQ(run.Current(), &vxGSMainMenu::Get());
+}
+
+TEST_F(MoreLevelsTest, FireLevelBuildsItsLightsWallsAndRocksPlaysAndComesBackAfterAPause)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSLevelFire& fire = vxGSLevelFire::Get();
+    RoundTrip(run, &fire, [&] {
+        teWorld* world = fire.GetWorld();
+        ASSERT_NE(world, nullptr);
+        EXPECT_EQ(fire.GetStatus(), 2);
+        ASSERT_NE(fire.GetPlayer(), nullptr);
+        ASSERT_NE(fire.GetWinTrigger(), nullptr);
+        // 400 front lights, two backdrop rows of 100, 50 over the raised floor.
+        EXPECT_EQ(LavaLights(world), 650);
+        for (int i = 0; i < vxGSLevelFire::kFrontLights; ++i)
+            ASSERT_NE(fire.GetFrontLight(i), nullptr) << i;
+        // Eighteen walls of seven by seven bricks.
+        ASSERT_NE(fire.GetWalls(), nullptr);
+        EXPECT_EQ(fire.GetWalls()->GetBricks().size(), 18u * 49u);
+        EXPECT_EQ(Planes(world, 1000.f), 4);
+        EXPECT_TRUE(vxGetHUD()->IsVisible());
+        EXPECT_FLOAT_EQ(vxGetHUD()->GetMaxHealth(), 150.f);
+
+        Play(run, 200);
+        EXPECT_GT(fire.GetRocks()->launched, 50u); // ten a second for ten seconds
+        EXPECT_GT(fire.GetPlayer()->GetPosition()->x, -2450.f);
+        ExpectScene(run, "fire");
+
+        // No defeat: a spent life only shows on the HUD.
+        auto* life = static_cast<teLifeComponent*>(fire.GetPlayer()->GetComponent(CT_LIFE));
+        ASSERT_NE(life, nullptr);
+        life->SetHealth(0.f, 150.f, 0.f, 0);
+        Play(run, 5);
+        EXPECT_EQ(run.Current(), &fire);
+        EXPECT_FLOAT_EQ(vxGetHUD()->GetHealth(), 0.f);
+
+        // Paused under the pause menu the HUD hides; resumed it is back.
+        teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
+        run.Frame();
+        EXPECT_FALSE(vxGetHUD()->IsVisible());
+        teGetGameStateManager()->PopState();
+        run.Frame();
+        EXPECT_TRUE(vxGetHUD()->IsVisible());
+    });
+}
+
+TEST_F(MoreLevelsTest, FireLevelWonGoesToTheMainMenu)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    vxGSLevelFire& fire = vxGSLevelFire::Get();
+    teGetGameStateManager()->ChangeState(&fire);
+    run.Frame();
+    ASSERT_EQ(run.Current(), &fire);
+    *fire.GetStatusWord() = 4;
     run.Frame();
     EXPECT_EQ(run.Current(), &vxGSMainMenu::Get());
 }
