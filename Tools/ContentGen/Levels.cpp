@@ -735,32 +735,6 @@ int GenerateLevels(const std::string& root)
         }
     }
 
-    // --- Pick-ups placed by the level files.
-    {
-        put("Resources/Levels/zizizid/health.png", Image(16, 16, Argb(255, 230, 30, 40)).Png());
-        MeshBuilder h; // a red cross
-        const int red = h.Material("health.png");
-        h.Box(-1.5f, -0.5f, -0.5f, 1.5f, 0.5f, 0.5f, red);
-        h.Box(-0.5f, -1.5f, -0.5f, 0.5f, 1.5f, 0.5f, red);
-        mesh("Resources/Levels/zizizid/health.x", h);
-        put("Resources/Levels/zizizid/bulletTime.png", Image(16, 16, Argb(255, 60, 160, 255)).Png());
-        MeshBuilder s; // an hourglass
-        const int blue = s.Material("bulletTime.png");
-        s.Pyramid(0, 0, 0.8f, 1.2f, 0, blue);
-        s.Pyramid(0, 0, 0.8f, -1.2f, 0, blue);
-        mesh("Resources/Levels/zizizid/bulletTime.x", s);
-        put("Resources/Meshes/evil_soul/evil_soul.png",
-            Surface(16, Argb(255, 250, 210, 60), 50, 0.2f, 0, 0).Png());
-        MeshBuilder ring; // a golden ring of eight bars
-        const int gold = ring.Material("evil_soul.png");
-        for (int i = 0; i < 8; ++i)
-        {
-            const float a = 2 * kPi * i / 8, c = std::cos(a) * 2, d = std::sin(a) * 2;
-            ring.Box(c - 0.4f, d - 0.4f, -0.3f, c + 0.4f, d + 0.4f, 0.3f, gold);
-        }
-        mesh("Resources/Meshes/evil_soul/evil_soul_01.x", ring);
-    }
-
     // --- The city: light posts, the boss platform, buildings, the skyline, the orientation marker.
     {
         put("Resources/Levels/city/light_post.png", [] {
