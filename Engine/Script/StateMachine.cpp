@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Profiler.h"
@@ -203,35 +204,29 @@ void teStateMachine::BuildStates()
         }
         const std::string name(record.name, length);
         m_states.push_back(new teStateMachineState(record.id, name.c_str()));
+        m_statesById.emplace(record.id, m_states.back()); // the first state of an id keeps it
     }
     m_current = m_states.empty() ? nullptr : m_states.front();
 }
 
+teStateMachineState* teStateMachine::FindState(int32_t id) const
+{
+    const auto found = m_statesById.find(id);
+    return found == m_statesById.end() ? nullptr : found->second;
+}
+
 void teStateMachine::SetCurrentById(int32_t id)
 {
-    for (teStateMachineState* state : m_states)
-        if (state->GetId() == id)
-        {
-            m_current = state;
-            return;
-        }
+    if (teStateMachineState* state = FindState(id))
+        m_current = state;
 }
 
 void teStateMachine::AddTransition(const teStateMachineTransitionRecord& record)
 {
     if (m_header.stateCount < 2)
         return;
-    teStateMachineState* from = nullptr;
-    teStateMachineState* to = nullptr;
-    for (teStateMachineState* state : m_states)
-    {
-        if (!from && state->GetId() == record.fromId)
-            from = state;
-        if (!to && state->GetId() == record.toId)
-            to = state;
-        if (from && to)
-            break;
-    }
+    teStateMachineState* from = FindState(record.fromId);
+    teStateMachineState* to = FindState(record.toId);
     if (!from || !to)
         return; // an end that names no state: the transition cannot be taken
     from->AddTransition(new teStateMachineTransition(to, record.id));
@@ -279,6 +274,7 @@ void teStateMachine::Destroy()
     for (teStateMachineState* state : m_states)
         delete state;
     m_states.clear();
+    m_statesById.clear();
     m_current = nullptr;
     m_transitionCount = 0;
     m_stateRecords.clear();

@@ -161,6 +161,8 @@ TEST_F(StateMachineTest, FollowsTheFileRules)
         {"two true predicates: the first is taken", {{1, "A"}, {2, "B"}}, {{12, 1, 1}, {10, 1, 2}}, 1,
          {"go10", "go12"}, 2, "A.?12A-A+"},
         {"unknown end: skipped", {{1, "A"}, {2, "B"}}, {{10, 1, 9}, {11, 9, 1}}, 1, {"go10"}, 0, "A."},
+        {"an id twice: the first state holds it", {{1, "A"}, {1, "B"}, {2, "B"}}, {{10, 1, 2}, {11, 2, 1}}, 1,
+         {"go10"}, 2, "A.?10A-B+"},
     };
     for (const Case& c : cases)
     {
@@ -287,6 +289,28 @@ TEST_F(StateMachineTest, DestroyingOneMachineKeepsTheOthersReloadable)
     second.Update();
     teReloadStateMachineScripts();
     EXPECT_TRUE(teConsoleTakeCaptured().empty());
+}
+
+// A machine of many states and transitions: each transition finds its states by id, so the file
+// loads at once (the timing is in Bench/Loaders.cpp).
+TEST_F(StateMachineTest, ManyStatesAndTransitionsLoad)
+{
+    std::vector<StateSpec> states;
+    std::vector<TransitionSpec> transitions;
+    const int32_t count = 20000;
+    for (int32_t i = 0; i < count; ++i)
+        states.push_back({i, i % 2 ? "B" : "A"});
+    for (int32_t i = 0; i < 3 * count; ++i)
+        transitions.push_back({10, i % count, (i + 1) % count});
+    transitions.push_back({11, 5, count + 5}); // no such state: skipped
+    m_dir.Write("m.tsd", MachineFile(states, transitions, count - 1));
+    teStateMachine machine("m.tsd", nullptr);
+    ASSERT_FALSE(machine.IsInert());
+    EXPECT_EQ(machine.GetStateCount(), static_cast<size_t>(count));
+    EXPECT_EQ(machine.GetTransitionCount(), 3 * count);
+    EXPECT_EQ(machine.GetCurrentState()->GetId(), count - 1);
+    ASSERT_EQ(machine.GetCurrentState()->GetTransitions().size(), 3u);
+    EXPECT_EQ(machine.GetCurrentState()->GetTransitions().front()->GetTarget()->GetId(), 0);
 }
 
 TEST_F(StateMachineTest, DamagedFilesNeverFault)
