@@ -1,6 +1,7 @@
 #include "App/GameHandOver.h"
 
 #include "Editor/Editor.h"
+#include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
 #include "Vexil/States/GSInit.h"
@@ -47,4 +48,6 @@ void HandOverGameToFrame()
         teParticleEditor::Get().Shutdown();
         teComponentEditor::Get().Shutdown();
     };
+
+    teConnectLevelSaveFiles();
 }

@@ -133,11 +133,17 @@ TEST_F(RunningProgram, LoadTextureAddsItToTheResourceManager)
     EXPECT_EQ(manager->GetResourceCount(), before + 1);
 }
 
-TEST_F(RunningProgram, EditorCommandsAnswerThatTheyAreNotThereYet)
+TEST_F(RunningProgram, LevelCommandsReachTheLevelEditorAndTheOldEditorsAnswerThatTheyAreNotThereYet)
 {
-    EXPECT_EQ(Type("SaveLevel Resources\\Levels\\never_written.txt"), L"Command not implemented yet");
-    EXPECT_EQ(access(TE_SOURCE_DIR "/Resources/Levels/never_written.txt", F_OK), -1);
+    // Nothing is placed in the menu: the level save file is written empty.
+    const char* const written = TE_SOURCE_DIR "/Resources/Levels/console_save_test.txt";
+    EXPECT_EQ(Type("SaveLevel Resources\\Levels\\console_save_test.txt"),
+              L"Saved successfully in \"Resources\\Levels\\console_save_test.txt\"");
+    EXPECT_EQ(access(written, F_OK), 0);
+    EXPECT_EQ(Type("LoadLevel Resources\\Levels\\console_save_test.txt"), L"Wrong file") << "an empty level";
+    std::remove(written);
     EXPECT_EQ(Type("SaveEditor a.txt"), L"Command not implemented yet");
+    EXPECT_EQ(access(TE_SOURCE_DIR "/a.txt", F_OK), -1);
 }
 
 // The real binary, its standard input piped: the same commands, the same replies.
