@@ -36,7 +36,7 @@ teGameRun::teGameRun(unsigned width, unsigned height)
     for (const fs::directory_entry& entry : fs::directory_iterator(source / "Resources"))
         if (entry.path().filename() != "Config")
             fs::create_directory_symlink(entry.path(), fs::path(dir.File("Resources")) / entry.path().filename());
-    for (const char* name : {"EditorFiles", "citylevel4"})
+    for (const char* name : {"EditorFiles", "citylevel4", "tutorial"})
         if (fs::exists(source / name))
         {
             if (fs::is_directory(source / name))
@@ -71,6 +71,7 @@ bool teGameRun::Start(std::function<GameState*()> firstState)
 {
     vxRegisterGame();
     teConnectLevelSaveFiles();
+    teConnectLevelEditor();
     teFrameHooks& hooks = teGetFrameHooks();
     hooks = teFrameHooks();
     hooks.firstState = std::move(firstState);
@@ -103,7 +104,10 @@ bool teGameRun::Start(std::function<GameState*()> firstState)
         teEditor::Get().UpdatePanel(dt);
         teLevelEditor::Get().Update(dt);
     };
-    hooks.drawEditors = [] { teEditor::Get().DrawPanel(); };
+    hooks.drawEditors = [] {
+        teEditor::Get().DrawPanel();
+        teLevelEditor::Get().DrawPanel();
+    };
     hooks.shutdownEditors = [] {
         teEditor::Get().Shutdown(true);
         teLevelEditor::Get().Shutdown();

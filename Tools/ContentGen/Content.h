@@ -101,5 +101,6 @@ int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
 int GenerateEditorMarkers(const std::string& root);
 int GenerateObjects(const std::string& root);
+int GenerateEditors(const std::string& root);
 
 } // namespace content

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
                    content::GenerateVideos(root) + content::GenerateHud(root) +
                    content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
                    content::GenerateTriggerContent(root) + content::GenerateLevels(root) +
-                   content::GenerateEditorMarkers(root) + content::GenerateObjects(root);
+                   content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
+                   content::GenerateEditors(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
     return failures ? 1 : 0;
