@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "Bench/Support/Summary.h"
-#include "Editor/Editor.h"
+#include "App/GameHandOver.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/WindowManager.h"
@@ -23,7 +23,6 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
-#include "Vexil/HUD.h"
 #include "Vexil/States/LevelDarkness.h"
 
 namespace
@@ -63,32 +62,11 @@ std::string MirrorContent()
     return source.string();
 }
 
+/// As the program hands the game over, with the Darkness level as the first state.
 void HandOver()
 {
-    teFrameHooks& hooks = teGetFrameHooks();
-    hooks.firstState = []() -> GameState* { return &vxGSLevelDarkness::Get(); };
-    hooks.createHUD = [] {
-        auto* hud = new vxHUD;
-        hud->LoadResources();
-        hud->Initialize();
-        vxSetHUD(hud);
-    };
-    hooks.updateHUD = [](float dt) {
-        if (vxHUD* hud = vxGetHUD())
-            hud->Update(dt);
-    };
-    hooks.destroyHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Release();
-            delete hud;
-            vxSetHUD(nullptr);
-        }
-    };
-    hooks.shutdownEditors = [] {
-        teEditor::Get().Shutdown(true);
-        teLevelEditor::Get().Shutdown();
-    };
+    HandOverGameToFrame();
+    teGetFrameHooks().firstState = []() -> GameState* { return &vxGSLevelDarkness::Get(); };
 }
 
 /// Scripted input of frame i: D held, Space down in every 90th frame.

@@ -254,8 +254,8 @@ void teLevelEditor::DrawPanel()
 void teLevelEditor::Shutdown()
 {
     DropEditorCamera(true);
-    for (teLevelRecord& record : m_records.GetRecords())
-        record.Markers.reset();
+    // The records name objects of worlds that are going: forget them and their markers now.
+    m_records.ClearAll();
     m_panel.reset();
     m_typeLabel = nullptr;
     m_records.DropTemplate();

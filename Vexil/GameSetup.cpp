@@ -15,8 +15,8 @@ void vxRegisterGame()
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
     vxRegisterHUD();
-    vxRegisterObjectEntities();
-    vxInstallStateTrace();
     vxRegisterTriggerEntities();
+    vxRegisterObjectEntities();
     vxRegisterRoadLinks();
+    vxInstallStateTrace();
 }

@@ -194,6 +194,7 @@ TEST_F(LevelRecordsTest, ALoadWithRebuildMakesNoMarkersButReadsPastThem)
     if (HasFatalFailure())
         return;
     Place(TRK_PICKABLE, 1, {60.f, 4.f, 0.f});
+    const size_t palette = StaticPalette().size();
     ASSERT_TRUE(editor().QuickSave(L"level.txt"));
     ReplaceWorld();
     ASSERT_TRUE(editor().QuickLoad(L"level.txt", true));
@@ -201,7 +202,7 @@ TEST_F(LevelRecordsTest, ALoadWithRebuildMakesNoMarkersButReadsPastThem)
     for (const teLevelRecord& r : records().GetRecords())
         EXPECT_FALSE(r.Markers);
     EXPECT_EQ(records().GetRecords().back().Type, 1) << "the line after the markers is read whole";
-    EXPECT_EQ(StaticPalette().size(), 2u) << "a rebuild loads the palettes again, behind the first";
+    EXPECT_EQ(StaticPalette().size(), 2 * palette) << "a rebuild loads the palettes again, behind the first";
 }
 
 TEST_F(LevelRecordsTest, TheRoadsLevelFilesLoadWhole)

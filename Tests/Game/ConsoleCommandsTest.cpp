@@ -21,6 +21,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
 #include "Platform/Win32/Console.h"
+#include "Tests/Support/OwnNetwork.h"
 #include "Vexil/GameSetup.h"
 
 namespace
@@ -33,6 +34,7 @@ class RunningProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EnterOwnNetwork(nullptr); // the tuning server's port is then this test's alone
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_previousDir = cwd;
@@ -167,6 +169,9 @@ TEST_F(RunningProgram, TheEditorCommandsSaveAndLoadThroughTheEditorsAndReportFai
 // The real binary, its standard input piped: the same commands, the same replies.
 TEST(PipedConsole, RenderStateAndLoadRepliesComeFromTheDeviceAndTheResourceManager)
 {
+    const std::string skip = ClaimLoopbackPort(19888);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     const std::string command = "cd '" TE_SOURCE_DIR "' && printf '"
                                 "SetRenderState fillmode WIREFRAME\\n"
                                 "Load texture Resources\\\\Textures\\\\unknown.png\\n"

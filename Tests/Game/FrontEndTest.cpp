@@ -33,6 +33,7 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/OwnNetwork.h"
 #include "Vexil/GameSetup.h"
 #include "Vexil/States/GSInit.h"
 #include "Vexil/States/GameStates.h"
@@ -103,6 +104,7 @@ class FrontEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EnterOwnNetwork(nullptr); // the tuning server's port is then this test's alone
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldDir = cwd;

@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "Editor/Editor.h"
+#include "App/GameHandOver.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -16,7 +16,6 @@
 #include "Platform/Win32/Window.h"
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
-#include "Vexil/HUD.h"
 
 void teTestCore::UpdateSystems()
 {
@@ -70,50 +69,8 @@ teGameRun::~teGameRun()
 bool teGameRun::Start(std::function<GameState*()> firstState)
 {
     vxRegisterGame();
-    teConnectLevelSaveFiles();
-    teConnectLevelEditor();
-    teFrameHooks& hooks = teGetFrameHooks();
-    hooks = teFrameHooks();
-    hooks.firstState = std::move(firstState);
-    hooks.createHUD = [] {
-        auto* hud = new vxHUD;
-        hud->LoadResources();
-        hud->Initialize();
-        vxSetHUD(hud);
-    };
-    hooks.updateHUD = [](float dt) {
-        if (vxHUD* hud = vxGetHUD())
-            hud->Update(dt);
-    };
-    hooks.holdHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Hide();
-            hud->Freeze();
-        }
-    };
-    hooks.destroyHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Release();
-            delete hud;
-            vxSetHUD(nullptr);
-        }
-    };
-    hooks.updateEditors = [](float dt) {
-        teEditor::Get().UpdatePanel(dt);
-        teLevelEditor::Get().Update(dt);
-    };
-    hooks.drawEditors = [] {
-        teEditor::Get().DrawPanel();
-        teLevelEditor::Get().DrawPanel();
-    };
-    hooks.shutdownEditors = [] {
-        teEditor::Get().Shutdown(true);
-        teLevelEditor::Get().Shutdown();
-        teParticleEditor::Get().Shutdown();
-        teComponentEditor::Get().Shutdown();
-    };
+    HandOverGameToFrame();
+    teGetFrameHooks().firstState = std::move(firstState);
     core.Initialize();
     m_started = true;
     return teGetDevice() != nullptr;

@@ -1,5 +1,6 @@
 // The game's frame shell run inside a test: the real GameCore (window, device, renderer,
-// resources, audio on the dummy driver, the HUD as App/Main hands it over) in a fresh folder
+// resources, audio on the dummy driver, the HUD, editors and links as the program hands them
+// over) in a fresh folder
 // that mirrors the repository's content with its own engine.ini (a small window), on the fake
 // clock (each frame lasts frameSeconds) and the test input devices, without the tuning server.
 // Scripted input is applied before each frame's input update: keys held, keys tapped (down for
@@ -42,8 +43,8 @@ public:
     teGameRun(unsigned width = 320, unsigned height = 180);
     ~teGameRun();
 
-    /// The game's classes registered, the frame hooks as App/Main sets them with firstState, the
-    /// core initialised. False when no device could be made (tests then skip).
+    /// The game's classes registered, the frame hooks as the program hands them over but with
+    /// firstState, the core initialised. False when no device could be made (tests then skip).
     bool Start(std::function<GameState*()> firstState);
     /// One frame with the keys (DIK codes) of `held` down and those of `tapped` down for this
     /// frame only; then the state manager's current state.

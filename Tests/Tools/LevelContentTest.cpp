@@ -61,6 +61,7 @@ TEST(LevelContent, MeshDescriptionsNameMeshesWithTheirOwnPictures)
         "Resources/Levels/city/light_post.xml",             "Resources/Levels/city/boss_platform_building.xml",
         "Resources/Levels/city/boss_platform_floor.xml",    "Resources/Meshes/Buildings/building_02.xml",
         "Resources/Meshes/Buildings/building_03.xml",       "Resources/Meshes/Buildings/background.xml",
+        "Resources/Levels/DARKNESS/ground.xml",             "Resources/Levels/city/street.xml",
     };
     for (const char* description : descriptions)
     {
@@ -252,10 +253,12 @@ RouteResult PlayRoute(const RouteRun& run, const std::vector<Record>& records,
         world.AddBody(body);
     };
     const std::vector<std::string> palette = StaticPalette();
+    // Palette objects without an outline are only seen: no body.
     for (const Record& r : records)
         if (r.kind == 6 && size_t(r.type) < palette.size())
-            addStatic(ReadOutline(palette[size_t(r.type)] + ".csd"), D3DXVECTOR2(r.pos[0], r.pos[1]),
-                      D3DXVECTOR2(r.scale[0], r.scale[1]), r.rot[2], 0.6f, 0.1f);
+            if (const std::vector<D3DXVECTOR2> outline = ReadOutline(palette[size_t(r.type)] + ".csd"); !outline.empty())
+                addStatic(outline, D3DXVECTOR2(r.pos[0], r.pos[1]), D3DXVECTOR2(r.scale[0], r.scale[1]), r.rot[2],
+                          0.6f, 0.1f);
     for (const auto& extra : extraStatics)
         addStatic(extra.first, extra.second, D3DXVECTOR2(1, 1), 0, 0.8f, 0.2f);
 

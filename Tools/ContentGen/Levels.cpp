@@ -429,6 +429,8 @@ enum
 enum
 {
     PaletteBlock = 0,
+    PaletteDarknessGround = 1, ///< the ground's slabs (flush with the level's own ground box)
+    PaletteStreet = 2,         ///< the same for the city's street
 };
 
 struct Level
@@ -471,6 +473,17 @@ struct Level
         r.scale[2] = 4;
         r.rot[2] = angle;
     }
+    /// The visible ground along the whole level, in 500-unit slabs whose tops lie at y 2.
+    void Ground(int palette)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            Record& r = Add(KindStatic, palette, -2250.f + 500.f * static_cast<float>(i), 0.f, -20.f);
+            r.scale[0] = 250.f;
+            r.scale[1] = 2.f;
+            r.scale[2] = 40.f;
+        }
+    }
     void Health(float x, float y) { Add(KindPickable, 0, x, y).rePlace = 1; }
     void SlowMo(float x, float y) { Add(KindPickable, 1, x, y).rePlace = 1; }
     void Ring(float x, float y) { Add(KindPickable, 3, x, y).rePlace = 1; }
@@ -512,6 +525,7 @@ struct Level
 Level Darkness()
 {
     Level l;
+    l.Ground(PaletteDarknessGround);
     // The first stretch: pick-ups on the ground and three low walls to jump.
     l.Health(-2300, 4);
     l.Ring(-2200, 4);
@@ -555,6 +569,7 @@ Level Darkness()
 Level City()
 {
     Level l;
+    l.Ground(PaletteStreet);
     l.Health(-2200, 4);
     l.Block(-2000, -1940, 6, 4);
     l.Ring(-1900, 4);
@@ -642,6 +657,20 @@ int GenerateLevels(const std::string& root)
         b.Box(-1, -1, -1, 1, 1, 1, b.Material("block.png"));
         mesh("Resources/Levels/DARKNESS/block.x", b);
 
+        put("Resources/Levels/DARKNESS/ground.png", [] {
+            Image i = Surface(128, Argb(255, 70, 62, 80), 33, 0.35f, 32, Argb(255, 45, 40, 55), 2);
+            Noise n(34);
+            for (int k = 0; k < 40; ++k) // moss
+                i.Fill(int(n.Next() % 124), int(n.Next() % 124), 4, 3, Argb(255, 60, 110, 70));
+            return i;
+        }().Png());
+        MeshBuilder g;
+        g.Box(-1, -1, -1, 1, 1, 1, g.Material("ground.png"));
+        // The top face repeats its stone every 10 units of a 500 x 80 slab.
+        for (size_t v = 0; v < g.mesh.uvs.size(); ++v)
+            g.mesh.uvs[v] *= 25.f;
+        mesh("Resources/Levels/DARKNESS/ground.x", g);
+
         put("Resources/Levels/DARKNESS/ruin.png", Surface(64, Argb(255, 120, 110, 95), 32, 0.3f, 16,
                                                           Argb(255, 70, 60, 50)).Png());
         MeshBuilder r;
@@ -706,32 +735,6 @@ int GenerateLevels(const std::string& root)
         }
     }
 
-    // --- Pick-ups placed by the level files.
-    {
-        put("Resources/Levels/zizizid/health.png", Image(16, 16, Argb(255, 230, 30, 40)).Png());
-        MeshBuilder h; // a red cross
-        const int red = h.Material("health.png");
-        h.Box(-1.5f, -0.5f, -0.5f, 1.5f, 0.5f, 0.5f, red);
-        h.Box(-0.5f, -1.5f, -0.5f, 0.5f, 1.5f, 0.5f, red);
-        mesh("Resources/Levels/zizizid/health.x", h);
-        put("Resources/Levels/zizizid/bulletTime.png", Image(16, 16, Argb(255, 60, 160, 255)).Png());
-        MeshBuilder s; // an hourglass
-        const int blue = s.Material("bulletTime.png");
-        s.Pyramid(0, 0, 0.8f, 1.2f, 0, blue);
-        s.Pyramid(0, 0, 0.8f, -1.2f, 0, blue);
-        mesh("Resources/Levels/zizizid/bulletTime.x", s);
-        put("Resources/Meshes/evil_soul/evil_soul.png",
-            Surface(16, Argb(255, 250, 210, 60), 50, 0.2f, 0, 0).Png());
-        MeshBuilder ring; // a golden ring of eight bars
-        const int gold = ring.Material("evil_soul.png");
-        for (int i = 0; i < 8; ++i)
-        {
-            const float a = 2 * kPi * i / 8, c = std::cos(a) * 2, d = std::sin(a) * 2;
-            ring.Box(c - 0.4f, d - 0.4f, -0.3f, c + 0.4f, d + 0.4f, 0.3f, gold);
-        }
-        mesh("Resources/Meshes/evil_soul/evil_soul_01.x", ring);
-    }
-
     // --- The city: light posts, the boss platform, buildings, the skyline, the orientation marker.
     {
         put("Resources/Levels/city/light_post.png", [] {
@@ -745,6 +748,18 @@ int GenerateLevels(const std::string& root)
         post.Box(-0.15f, 6.4f, -0.15f, 1.2f, 6.6f, 0.15f, metal);
         post.Box(0.7f, 6.6f, -0.3f, 1.3f, 7.0f, 0.3f, metal);
         mesh("Resources/Levels/city/light_post.x", post);
+
+        put("Resources/Levels/city/street.png", [] {
+            Image i = Surface(128, Argb(255, 55, 55, 60), 61, 0.2f, 0, 0);
+            i.Fill(0, 60, 128, 4, Argb(255, 220, 200, 90)); // the lane marking
+            i.Fill(0, 0, 128, 3, Argb(255, 120, 120, 125)); // the kerb
+            return i;
+        }().Png());
+        MeshBuilder street;
+        street.Box(-1, -1, -1, 1, 1, 1, street.Material("street.png"));
+        for (size_t v = 0; v < street.mesh.uvs.size(); ++v)
+            street.mesh.uvs[v] *= 25.f;
+        mesh("Resources/Levels/city/street.x", street);
 
         put("Resources/Levels/city/boss_floor.png", [] {
             Image i = Surface(64, Argb(255, 80, 85, 95), 60, 0.1f, 32, Argb(255, 40, 40, 45), 2);

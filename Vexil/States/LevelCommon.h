@@ -31,7 +31,8 @@ void vxStopAndHidePlayer(Entity* player);
 /// The closing fade of a won level, run by the level itself so that the change happens however
 /// and wherever the win box was touched: each call lowers the fade by dt / 2 (black in 2 s, as the
 /// closing post-processing trigger), starting from the current brightness the first time, and
-/// writes it (never below 0) as the brightness. True once the picture is black.
+/// writes it (never below 0) as the brightness; the HUD is told the level fades, so bullet time
+/// leaves the brightness alone. True once the picture is black.
 bool vxStepWinFade(float* fade, bool* started, float dt);
 
 /// The post-processing brightness (1 without a renderer).

@@ -2,11 +2,11 @@
 
 #include "Engine/Frame/GameCore.h"
 #include "Vexil/Entities/Player.h"
+#include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
 #include "Vexil/Levels/CollisionPolygonFile.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/MainMenu.h"
-#include "Vexil/States/StateOperations.h"
 
 vxRoadLinks& vxGetRoadLinks()
 {
@@ -16,9 +16,9 @@ vxRoadLinks& vxGetRoadLinks()
 
 void vxRegisterRoadLinks()
 {
-    // The city level's light show and the level editor's quick load are linked here as they
-    // join the game; until then the road states run without them. Until the gameplay
-    // controller joins, a level's input is only Escape, which pauses.
+    // The level editor's quick load and the boundary walls sit above the game and are linked by
+    // the program's hand-over (App/GameHandOver.cpp); the city level's light show is linked here
+    // once that level joins, until then the finale runs without it.
     vxRoadLinks& links = vxGetRoadLinks();
     links.mainMenu = [] { return static_cast<GameState*>(&vxGSMainMenu::Get()); };
 
@@ -30,7 +30,9 @@ void vxRegisterRoadLinks()
         CreateTempleProp(kind, D3DXVECTOR3(x, y, z), D3DXVECTOR3(rx, ry, rz));
     };
 
-    links.controllerHandleInput = [] { LevelEscapeToPause(); };
+    links.controllerHandleInput = [] { LevelHandleInput(); };
+    links.controllerSetPlayer = [](Entity* player) { vxGameplayController::GetInstance().SetPlayer(player); };
+    links.controllerSetCamera = [](teBasicCamera* camera) { vxGameplayController::GetInstance().SetCamera(camera); };
 
     links.hudSetHealth = [](float health) {
         if (vxHUD* hud = vxGetHUD())

@@ -167,7 +167,7 @@ TEST_F(RoadStatesTest, CreditsLeaveWithEscapeAtOnce)
 
 TEST_F(RoadStatesTest, WonLevelsFadeByThemselvesAndLeadToTheNext)
 {
-    teGameRun run;
+    teGameRun run(640, 360);
     if (!Start(run, &vxGSLevelDarkness::Get()))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 0.05;
