@@ -1,6 +1,7 @@
 // The level editors' stand-ins: a button for every object kind and role of the level editor's
 // panel and for every component type of the component editor (up, down and over, each showing
-// its word), the editor sliders' back, fill and knob, and the check box's three faces.
+// its word), the GUI layout editor's default "Accept" button, the editor sliders' back, fill and
+// knob, and the check box's three faces.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -155,6 +156,10 @@ int GenerateEditors(const std::string& root)
             put("Resources/Gui/editor/components/" + stem + faces[face],
                 EditorButton(library, 150, 30, std::string(component).substr(3), face, drawn));
     }
+
+    // The GUI layout editor's default button.
+    for (int face = 0; face < 3; ++face)
+        put(std::string("Resources/Gui/accept") + faces[face], EditorButton(library, 198, 60, "Accept", face, drawn));
 
     // The editor sliders: a dark trough, a green fill, an amber knob.
     Picture back(100, 12, {25, 25, 35, 220});
