@@ -41,11 +41,13 @@ void HandOverGameToFrame()
         teEditor::Get().UpdatePanel(dt);
         teLevelEditor::Get().Update(dt);
         teComponentEditor::Get().Update(dt);
+        teParticleEditor::Get().Update(dt);
     };
     hooks.drawEditors = [] {
         teEditor::Get().DrawPanel();
         teLevelEditor::Get().DrawPanel();
         teComponentEditor::Get().DrawPanel();
+        teParticleEditor::Get().DrawPanel();
     };
     hooks.shutdownEditors = [] {
         teEditor::Get().Shutdown(true);

@@ -8,8 +8,10 @@
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiButton.h"
+#include "Engine/Gui/GuiCheckBox.h"
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Gui/GuiLabel.h"
+#include "Engine/Gui/GuiSlider.h"
 #include "Platform/Win32/Path.h"
 
 namespace
@@ -93,6 +95,56 @@ void teEditorPanel::AddLabel(const tePanelRect& rect, const std::wstring& format
     m_labels.push_back({label, format, bound, rect.keep});
 }
 
+teGuiLabel* teEditorPanel::Caption(const tePanelRect& rect)
+{
+    auto* label = new teGuiLabel;
+    label->SetColor(255, 255, 255, 255);
+    label->SetFontSize(50);
+    label->ResetFont();
+    label->SetRect(rect.x + rect.width + 15, rect.y, 720, 50);
+    return label;
+}
+
+void teEditorPanel::AddSlider(const tePanelRect& rect, const std::wstring& format, float min, float max, float* bound)
+{
+    auto* slider = new teGuiSlider;
+    slider->Create(rect.x, rect.y, rect.width, rect.height, 30, 15, min, max, 0.f, 0.f);
+    slider->SetBackTexture(L"Resources\\Gui\\editor\\slider_back.png", 0);
+    slider->SetFillTexture(L"Resources\\Gui\\editor\\slider_fill.png", 0);
+    slider->SetKnobTexture(L"Resources\\Gui\\editor\\slider_bar.png", 0);
+    slider->SetMin(min);
+    slider->SetMax(max);
+    teGuiLabel* caption = Caption(rect);
+    m_container->Add(slider);
+    m_container->Add(caption);
+    slider->SetCurrent(bound ? *bound : min);
+    caption->SetText(format.c_str(), static_cast<double>(slider->GetCurrent()));
+    m_sliders.push_back({slider, caption, format, bound});
+}
+
+void teEditorPanel::AddCheckBox(const tePanelRect& rect, const std::wstring& caption, bool* bound)
+{
+    auto* box = new teGuiCheckBox;
+    box->Create(rect.x, rect.y, rect.width, rect.height, 0);
+    box->SetCheckedTexture(L"Resources\\Gui\\check_checked.png", 0);
+    box->SetUncheckedTexture(L"Resources\\Gui\\check_up.png", 0);
+    box->SetOverTexture(L"Resources\\Gui\\check_over.png", 0);
+    teGuiLabel* label = Caption(rect);
+    label->SetText(L"%s", caption.c_str());
+    m_container->Add(box);
+    m_container->Add(label);
+    box->SetChecked(bound && *bound);
+    m_checkBoxes.push_back({box, label, bound});
+}
+
+tePanelRect teEditorPanel::ColumnRow(int row)
+{
+    tePanelRect rect;
+    rect.x = teEditorScreenWidth() - 250 - 250 * (row / 20);
+    rect.y = 20 + 35 * (row % 20);
+    return rect;
+}
+
 void teEditorPanel::AddOwnLabel(teGuiLabel* label)
 {
     m_container->Add(label);
@@ -121,6 +173,16 @@ void teEditorPanel::HideGroup(int group)
 
 void teEditorPanel::HideAll()
 {
+    for (SliderEntry& entry : m_sliders)
+    {
+        entry.slider->Hide();
+        entry.caption->Hide();
+    }
+    for (CheckBoxEntry& entry : m_checkBoxes)
+    {
+        entry.box->Hide();
+        entry.caption->Hide();
+    }
     for (ButtonEntry& entry : m_buttons)
         entry.button->Hide();
     for (LabelEntry& entry : m_labels)
@@ -129,6 +191,16 @@ void teEditorPanel::HideAll()
 
 void teEditorPanel::ShowAll()
 {
+    for (SliderEntry& entry : m_sliders)
+    {
+        entry.slider->Show();
+        entry.caption->Show();
+    }
+    for (CheckBoxEntry& entry : m_checkBoxes)
+    {
+        entry.box->Show();
+        entry.caption->Show();
+    }
     for (ButtonEntry& entry : m_buttons)
         entry.button->Show();
     for (LabelEntry& entry : m_labels)
@@ -137,6 +209,15 @@ void teEditorPanel::ShowAll()
 
 void teEditorPanel::Refresh()
 {
+    for (SliderEntry& entry : m_sliders)
+    {
+        if (entry.bound)
+            *entry.bound = entry.slider->GetCurrent();
+        entry.caption->SetText(entry.format.c_str(), static_cast<double>(entry.slider->GetCurrent()));
+    }
+    for (CheckBoxEntry& entry : m_checkBoxes)
+        if (entry.bound)
+            *entry.bound = entry.box->IsChecked();
     for (LabelEntry& entry : m_labels)
         entry.label->SetText(entry.format.c_str(), entry.bound ? static_cast<double>(*entry.bound) : 0.0);
 }

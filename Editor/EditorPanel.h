@@ -17,8 +17,10 @@
 #include <vector>
 
 class teGuiButton;
+class teGuiCheckBox;
 class teGuiContainer;
 class teGuiLabel;
+class teGuiSlider;
 
 /// The reader's work record for one button; kept between buttons, so a value a button leaves out
 /// is the previous button's.
@@ -64,6 +66,17 @@ public:
     void AddButton(const teButtonDescription& description);
     /// A value label: format (one "%f") printed with *bound on every Refresh.
     void AddLabel(const tePanelRect& rect, const std::wstring& format, float* bound);
+    /// A slider from min to max starting at *bound, with its caption (format with one "%f") to the
+    /// right; Refresh copies the slider's value into *bound.
+    void AddSlider(const tePanelRect& rect, const std::wstring& format, float min, float max, float* bound);
+    /// A check box starting at *bound with its caption; Refresh copies its state into *bound.
+    void AddCheckBox(const tePanelRect& rect, const std::wstring& caption, bool* bound);
+    /// The rectangle of row i of the column layout (20 rows a column from the right edge).
+    static tePanelRect ColumnRow(int row);
+    size_t GetSliderCount() const { return m_sliders.size(); }
+    teGuiSlider* GetSlider(size_t index) const { return m_sliders[index].slider; }
+    size_t GetCheckBoxCount() const { return m_checkBoxes.size(); }
+    teGuiCheckBox* GetCheckBox(size_t index) const { return m_checkBoxes[index].box; }
     /// A label of the caller's (the level editor's type label); the panel's container owns it.
     void AddOwnLabel(teGuiLabel* label);
 
@@ -96,7 +109,24 @@ private:
         bool keep;
     };
 
+    struct SliderEntry
+    {
+        teGuiSlider* slider;
+        teGuiLabel* caption;
+        std::wstring format;
+        float* bound;
+    };
+    struct CheckBoxEntry
+    {
+        teGuiCheckBox* box;
+        teGuiLabel* caption;
+        bool* bound;
+    };
+    teGuiLabel* Caption(const tePanelRect& rect);
+
     std::unique_ptr<teGuiContainer> m_container;
+    std::vector<SliderEntry> m_sliders;
+    std::vector<CheckBoxEntry> m_checkBoxes;
     std::vector<ButtonEntry> m_buttons;
     std::vector<LabelEntry> m_labels;
     std::vector<teGuiLabel*> m_ownLabels;

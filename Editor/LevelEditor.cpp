@@ -24,7 +24,12 @@
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/PhysicsComponent.h"
+#include "Engine/Render/Water.h"
+#include "Engine/Scene/UseLine.h"
 #include "Engine/Scene/World.h"
+#include "Vexil/Entities/DirectiveTrigger.h"
+#include "Vexil/Entities/SpawnTrigger.h"
+#include "Vexil/Entities/TriggerKinds.h"
 #include "Vexil/GameplayController.h"
 
 namespace
@@ -32,6 +37,7 @@ namespace
 constexpr float kDeadZone = 0.00048875809f;
 constexpr int kCameraCategory = 11;
 constexpr int kComponentPhysics = 2;
+constexpr int kComponentBezier = 16;
 /// The groups and roles of the panel's buttons.
 constexpr int kGroupObject = 13;
 constexpr int kRoleAddObject = 14;
@@ -758,19 +764,85 @@ void teLevelEditor::EditValues(float a, float b, float c, bool second)
             }
         }
         break;
+    case TRK_TRIGGER:
+        EditTriggerValues(*record, object, dx, dy, dz, second);
+        break;
     case TRK_EFFECT:
         record->Val += 0.0001f * dz;
+        if (auto* waterfall = dynamic_cast<teWaterfallObject*>(object))
+            waterfall->SetIndexOfRefraction(record->Val);
         break;
     case TRK_ENEMY:
-        if (record->Type == 1 && !second)
+    {
+        auto* trigger = dynamic_cast<teTrigger*>(object);
+        if (record->Type != 1)
+            break;
+        if (!second)
+        {
             record->Val += std::trunc(0.01f * dz);
-        else if (record->Type == 1)
+            if (trigger)
+                trigger->SetSpawnBudget(static_cast<int>(std::trunc(record->Val)));
+        }
+        else
         {
             record->ExtraOne.x += 0.002f * dx;
             record->ExtraOne.y -= 0.002f * dy;
             record->ExtraOne.z = std::fmin(3.f, std::fmax(0.f, record->ExtraOne.z + std::trunc(0.01f * dz)));
+            if (trigger && trigger->GetSpawner())
+                trigger->GetSpawner()->SetOffset(record->ExtraOne.x, record->ExtraOne.y);
+            if (trigger)
+                trigger->SetSpawnMode(static_cast<int>(std::trunc(record->ExtraOne.z)));
         }
         break;
+    }
+    default:
+        break;
+    }
+}
+
+void teLevelEditor::EditTriggerValues(teLevelRecord& record, Entity* object, float dx, float dy, float dz, bool second)
+{
+    switch (record.Type)
+    {
+    case 1:
+        if (auto* bounce = dynamic_cast<teBounceBackTrigger*>(object))
+        {
+            const D3DXVECTOR2 impulse = bounce->GetImpulse();
+            record.ExtraOne.x = impulse.x + 0.002f * dx;
+            record.ExtraOne.y = impulse.y + 0.002f * dy;
+            bounce->SetImpulse(D3DXVECTOR2(record.ExtraOne.x, record.ExtraOne.y));
+        }
+        break;
+    case 2:
+    case 3:
+    case 6:
+        record.Val += 0.0001f * dz;
+        if (auto* gravity = dynamic_cast<teGravityTrigger*>(object))
+            gravity->SetStrength(record.Val);
+        else if (auto* slowMo = dynamic_cast<teSlowMoTrigger*>(object))
+            slowMo->SetTimeScale(record.Val);
+        else if (auto* directive = dynamic_cast<teDirectiveTrigger*>(object))
+            directive->SetSpeed(record.Val);
+        break;
+    case 5:
+    case 8:
+        record.ExtraOne.x += 0.002f * dx;
+        record.ExtraOne.y += 0.002f * dy;
+        if (auto* magnetic = dynamic_cast<teMagneticTrigger*>(object))
+            magnetic->SetForce(D3DXVECTOR2(record.ExtraOne.x, record.ExtraOne.y));
+        else if (auto* door = dynamic_cast<teGhostDoorTrigger*>(object))
+            door->SetImpulse(D3DXVECTOR2(record.ExtraOne.x, record.ExtraOne.y));
+        break;
+    case 7:
+    {
+        // The post-processor trigger's blends are set up by the factory; the values are kept in
+        // the record and reach the trigger when the level is built again.
+        D3DXVECTOR3& blend = second ? record.ExtraTwo : record.ExtraOne;
+        blend.x += 0.002f * dy;
+        blend.y += 0.002f * dx;
+        blend.z += 0.0001f * dz;
+        break;
+    }
     default:
         break;
     }
@@ -798,9 +870,21 @@ void teLevelEditor::DeleteAt(int x, int y)
     m_records.Select(-1);
 }
 
+teUseLine* teLevelEditor::PathOf(const teLevelRecord& record, Entity* object)
+{
+    if (!object)
+        return nullptr;
+    if (record.TypeToPlace == TRK_PLATFORM && record.Type == 0)
+        return dynamic_cast<teUseLine*>(object->GetComponent(kComponentBezier));
+    if (record.TypeToPlace == TRK_TRIGGER && record.Type == 6)
+        return dynamic_cast<teUseLine*>(object);
+    return nullptr;
+}
+
 void teLevelEditor::RemovePathAt(int x, int y)
 {
-    // Path points are markers, not placed objects: the nearest marker point to the ground point.
+    // The path's point markers are what the click hits: the first record with a marker point
+    // under the cursor loses its whole path.
     D3DXVECTOR3 point;
     if (!GroundPoint(x, y, point))
         return;
@@ -812,11 +896,18 @@ void teLevelEditor::RemovePathAt(int x, int y)
         {
             const float ddx = marker.x - point.x;
             const float ddy = marker.y - point.y;
-            if (ddx * ddx + ddy * ddy <= 1.f)
+            if (ddx * ddx + ddy * ddy > 1.f)
+                continue;
+            record.Markers.reset();
+            Entity* object = Find(record.EntityId);
+            if (object)
             {
-                record.Markers.reset();
-                return;
+                if (auto* bezier = dynamic_cast<teUseLine*>(object->GetComponent(kComponentBezier)))
+                    bezier->ClearPoints();
+                else if (auto* own = dynamic_cast<teUseLine*>(object))
+                    own->ClearPoints();
             }
+            return;
         }
     }
 }
@@ -827,15 +918,18 @@ void teLevelEditor::AddPathPointAt(int x, int y)
     D3DXVECTOR3 point;
     if (!record || !GroundPoint(x, y, point))
         return;
-    const bool path = (record->TypeToPlace == TRK_PLATFORM && record->Type == 0) ||
-                      (record->TypeToPlace == TRK_TRIGGER && record->Type == 6);
-    if (!path || !SelectedObject())
+    teUseLine* line = PathOf(*record, SelectedObject());
+    if (!line)
         return;
     if (!record->Markers)
         record->Markers = std::make_unique<teEditorDraw>();
-    record->Markers->AddPoint(point);
+    line->AddPoint(point);
+    if (line->GetPoints().empty())
+        return;
+    const D3DXVECTOR3 stored = line->GetPoints().back();
+    record->Markers->AddPoint(stored);
     if (record->Markers->GetPoints().size() >= 2)
-        record->Markers->AddLine(record->Markers->PreviousPoint(), point);
+        record->Markers->AddLine(record->Markers->PreviousPoint(), stored);
 }
 
 void teConnectLevelEditor()

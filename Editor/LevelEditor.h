@@ -25,6 +25,7 @@
 class Entity;
 class teBasicCamera;
 class teGuiLabel;
+class teUseLine;
 class teWorld;
 
 class teLevelEditor
@@ -104,6 +105,9 @@ private:
     /// The selected record's object in the active world, or null.
     Entity* SelectedObject() const;
     void DropEditorCamera(bool restore);
+    void EditTriggerValues(teLevelRecord& record, Entity* object, float dx, float dy, float dz, bool second);
+    /// The line a path point extends: a moving platform's curve, a directive trigger's own line.
+    static teUseLine* PathOf(const teLevelRecord& record, Entity* object);
 
     bool m_active = false;
     teLevelRecordList m_records;

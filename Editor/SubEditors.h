@@ -13,6 +13,7 @@
 
 class Entity;
 class ParticleEmitter;
+class teWorld;
 
 class teComponentEditor
 {
@@ -42,22 +43,51 @@ private:
     std::unique_ptr<teEditorPanel> m_panel;
 };
 
+/// The particle editor: 34 sliders and a "Use world transform " check box bound to one emitter.
+/// The values the sliders show are written back into the emitter every frame while it is open
+/// (the particle counts as whole numbers). When the object that holds the emitter leaves the
+/// world (or the level changes) the editor closes before it touches the emitter again.
 class teParticleEditor
 {
 public:
+    static constexpr int kSliderCount = 34;
+
     static teParticleEditor& Get();
     /// The editor takes the first emitter of the object's particle system component; false when
     /// it has none.
     bool TakeEmitterOf(Entity* object);
+    /// An emitter of no object (tests); it must outlive the editor's use of it.
+    void SetEmitter(ParticleEmitter* emitter)
+    {
+        m_emitter = emitter;
+        m_objectId = -1;
+        m_world = nullptr;
+    }
+    /// active := true and a panel for the emitter; without an emitter it closes at once.
     void Open();
+    void BuildPanel();
+    /// active := false, no emitter, the panel destroyed.
     void Close();
     bool IsActive() const { return m_active; }
     ParticleEmitter* GetEmitter() const { return m_emitter; }
+    teEditorPanel* GetPanel() const { return m_panel.get(); }
+    /// While open: the widgets, then their values into the emitter.
+    void Update(float dt);
+    void DrawPanel();
     void Shutdown();
 
 private:
+    void ReadEmitter();
+    void WriteEmitter();
+
     bool m_active = false;
     ParticleEmitter* m_emitter = nullptr; ///< borrowed from the edited object
+    int m_objectId = -1;                  ///< the object that holds the emitter, -1 none
+    Entity* m_object = nullptr;
+    teWorld* m_world = nullptr;           ///< the object's world
+    std::unique_ptr<teEditorPanel> m_panel;
+    float m_values[kSliderCount] = {};
+    bool m_worldTransform = false;
 };
 
 class teObjectEditor

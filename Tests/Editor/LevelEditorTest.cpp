@@ -18,9 +18,13 @@
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiLabel.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Editor/SubEditors.h"
+#include "Engine/Gui/GuiSlider.h"
 #include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/UseLine.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Editor/EditorWorld.h"
 #include "Vexil/GameplayController.h"
@@ -409,4 +413,91 @@ TEST_F(LevelEditorMode, AMissingButtonFileLeavesAnEmptyPanelThatStillWorks)
     EXPECT_TRUE(editor().GetPanel()->GetButtons().empty());
     Click(640, 360); // nothing chosen: nothing placed, nothing broken
     EXPECT_TRUE(records().GetRecords().empty());
+}
+
+// With left Ctrl held, left clicks add points to the selected directive trigger's path (its own
+// line and the markers); a right click on a point removes the whole path.
+TEST_F(LevelEditorMode, CtrlClicksAddPathPointsAndARightClickRemovesThePath)
+{
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
+    Click(bx, by);
+    for (int i = 0; i < 6; ++i)
+        Tap(TEK_PERIOD);
+    ASSERT_EQ(records().GetTemplate()->Type, 6);
+    Click(640, 360);
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    const int trigger = records().GetRecords()[0].EntityId;
+    auto* line = dynamic_cast<teUseLine*>(world->FindEntity(trigger));
+    ASSERT_NE(line, nullptr);
+    Click(640, 360); // picks it
+    EXPECT_EQ(records().GetSelection(), trigger);
+
+    InputTestSetKey(TEK_LCONTROL, true);
+    Click(800, 360);
+    Click(800, 200);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    ASSERT_EQ(line->GetPoints().size(), 2u);
+    ASSERT_NE(records().GetRecords()[0].Markers, nullptr);
+    EXPECT_EQ(records().GetRecords()[0].Markers->GetPoints().size(), 2u);
+    EXPECT_EQ(records().GetRecords()[0].Markers->GetLineIds().size(), 1u);
+
+    // The path is saved with the record and comes back with it.
+    ASSERT_TRUE(editor().QuickSave(L"path.txt"));
+    EXPECT_NE(dir.Read("path.txt").find("<Size2,"), std::string::npos);
+
+    InputTestSetKey(TEK_LCONTROL, true);
+    MoveTo(800, 360);
+    InputTestSetMouseButton(1, true);
+    Pump();
+    InputTestSetMouseButton(1, false);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    EXPECT_EQ(records().GetRecords()[0].Markers, nullptr);
+    EXPECT_TRUE(line->GetPoints().empty());
+    EXPECT_EQ(records().GetRecords().size(), 1u) << "the trigger itself stays";
+}
+
+// The particle editor's panel: 34 sliders and the check box in two columns, starting at the
+// emitter's values and writing moved sliders back (the counts as whole numbers); without an
+// emitter it closes at once.
+TEST_F(LevelEditorMode, TheParticleEditorShowsAndWritesBackItsEmitter)
+{
+    teParticleEditor& particles = teParticleEditor::Get();
+    particles.SetEmitter(nullptr);
+    particles.Open();
+    EXPECT_FALSE(particles.IsActive());
+    EXPECT_EQ(particles.GetPanel(), nullptr);
+
+    ParticleEmitter emitter;
+    emitter.SetDirection(0.f, 1.f, 0.f);
+    emitter.Rate = 120.f;
+    emitter.MaxNumber = 300;
+    particles.SetEmitter(&emitter);
+    particles.Open();
+    ASSERT_TRUE(particles.IsActive());
+    teEditorPanel* panel = particles.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSliderCount(), 34u);
+    ASSERT_EQ(panel->GetCheckBoxCount(), 1u);
+    EXPECT_FLOAT_EQ(panel->GetSlider(1)->GetCurrent(), 1.f);
+    EXPECT_FLOAT_EQ(panel->GetSlider(15)->GetCurrent(), 120.f);
+    // Rows 1 to 20 in the first column, the rest 250 pixels further left.
+    const tePanelRect first = teEditorPanel::ColumnRow(0);
+    const tePanelRect twentyFirst = teEditorPanel::ColumnRow(20);
+    EXPECT_EQ(first.x, 1280 - 250);
+    EXPECT_EQ(twentyFirst.x, 1280 - 500);
+    EXPECT_EQ(twentyFirst.y, 20);
+    EXPECT_EQ(teEditorPanel::ColumnRow(34).y, 20 + 35 * 14);
+
+    panel->GetSlider(15)->SetCurrent(250.f);
+    panel->GetSlider(17)->SetCurrent(412.7f);
+    particles.Update(0.f);
+    EXPECT_FLOAT_EQ(emitter.Rate, 250.f);
+    EXPECT_EQ(emitter.MaxNumber, 412);
+    particles.Close();
+    EXPECT_EQ(particles.GetPanel(), nullptr);
+    EXPECT_EQ(particles.GetEmitter(), nullptr);
 }
