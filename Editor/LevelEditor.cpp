@@ -28,9 +28,11 @@
 #include "Engine/Scene/UseLine.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
+#include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/SpawnTrigger.h"
 #include "Vexil/Entities/TriggerKinds.h"
 #include "Vexil/GameplayController.h"
+#include "Vexil/Levels/LevelKit.h"
 
 namespace
 {
@@ -408,6 +410,8 @@ bool teLevelEditor::HandleButtons()
     case kRoleParticleEditor:
         if (before && teParticleEditor::Get().TakeEmitterOf(before))
         {
+            if (tePlayer* player = GetPlayerEntity())
+                player->MorphToLightSphere();
             teComponentEditor::Get().Close();
             teObjectEditor::Get().Disable();
             teParticleEditor::Get().Open();

@@ -501,3 +501,44 @@ TEST_F(LevelEditorMode, TheParticleEditorShowsAndWritesBackItsEmitter)
     EXPECT_EQ(particles.GetPanel(), nullptr);
     EXPECT_EQ(particles.GetEmitter(), nullptr);
 }
+
+// W opens the component editor (its file read once), a click on one of its buttons reports the
+// component type and places nothing; Q switches object-editor mode on, in which clicks on empty
+// ground neither place nor delete; Escape closes both.
+TEST_F(LevelEditorMode, SubEditorKeysOpenTheComponentEditorAndObjectEditorMode)
+{
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_MARBLE, bx, by));
+    Click(bx, by);
+    Tap(TEK_W);
+    teComponentEditor& components = teComponentEditor::Get();
+    ASSERT_TRUE(components.IsOpen());
+    ASSERT_NE(components.GetPanel(), nullptr);
+    ASSERT_EQ(components.GetPanel()->GetButtons().size(), 18u);
+    teEditorPanel* first = components.GetPanel();
+    const D3DXVECTOR2* bounds = first->GetButtons()[2].button->GetBounds(); // CT_PHYSICS
+    EXPECT_EQ(first->GetButtons()[2].role, 2);
+    MoveTo(static_cast<int>((bounds[0].x + bounds[3].x) / 2.f), static_cast<int>((bounds[0].y + bounds[3].y) / 2.f));
+    InputTestSetMouseButton(0, true);
+    Pump();
+    EXPECT_EQ(components.HandleInput(), 2) << "the clicked component type";
+    InputTestSetMouseButton(0, false);
+    Pump();
+    Click(640, 600);
+    EXPECT_TRUE(records().GetRecords().empty()) << "the component editor takes the clicks";
+
+    Tap(TEK_ESCAPE);
+    EXPECT_FALSE(components.IsOpen());
+    Tap(TEK_W);
+    EXPECT_EQ(components.GetPanel(), first) << "the button file is read once";
+    Tap(TEK_Q);
+    EXPECT_FALSE(components.IsOpen());
+    EXPECT_TRUE(teObjectEditor::Get().IsEnabled());
+    Click(640, 600);
+    EXPECT_TRUE(records().GetRecords().empty()) << "object-editor mode places nothing";
+    Tap(TEK_ESCAPE);
+    EXPECT_FALSE(teObjectEditor::Get().IsEnabled());
+    Click(640, 600);
+    EXPECT_EQ(records().GetRecords().size(), 1u);
+}
