@@ -14,6 +14,7 @@
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Frame/Video.h"
 #include "Engine/Render/LevelIntroTransition.h"
+#include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/Renderer.h"
@@ -26,6 +27,8 @@
 #include "Vexil/Entities/FallingFire.h"
 #include "Vexil/States/Intro.h"
 #include "Vexil/States/LevelFire.h"
+#include "Vexil/States/LevelCity.h"
+#include "Vexil/States/LevelWater.h"
 #include "Vexil/States/LevelHell.h"
 #include "Vexil/States/LoseScreen.h"
 #include "Vexil/States/MainMenu.h"
@@ -59,6 +62,20 @@ int LavaLights(teWorld* world)
             count += light->GetColor() == D3DXVECTOR3(0.7f, 0.5f, 0.01f) ? 1 : 0;
     return count;
 }
+
+/// The point lights of the colour.
+int LightsOf(teWorld* world, const D3DXVECTOR3& colour)
+{
+    int count = 0;
+    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
+        if (auto* light = dynamic_cast<tePointLight*>(entity))
+            count += light->GetColor() == colour ? 1 : 0;
+    return count;
+}
+
+uint32_t g_next = 0;
+uint32_t Counting() { return g_next++; }
+uint32_t Sevens() { return 7u * g_next++; }
 
 /// The particle planes of the width.
 int Planes(teWorld* world, float width)
@@ -302,5 +319,76 @@ TEST_F(MoreLevelsTest, FireLevelWonGoesToTheMainMenu)
     *fire.GetStatusWord() = 4;
     run.Frame();
     EXPECT_EQ(run.Current(), &vxGSMainMenu::Get());
+}
+
+TEST_F(MoreLevelsTest, WaterLevelBuildsItsNightCorridorAndRestartsItsTrackOnEveryResume)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    g_next = 0;
+    vxGSLevelWater::SetDraw(&Counting);
+    RoundTrip(run, &water, [&] {
+        teWorld* world = water.GetWorld();
+        EXPECT_EQ(water.GetStatus(), 2);
+        ASSERT_NE(water.GetPlayer(), nullptr);
+        ASSERT_NE(water.GetWinTrigger(), nullptr);
+        EXPECT_EQ(water.GetWalls()->GetBricks().size(), 2u * 49u);
+        EXPECT_EQ(LightsOf(world, D3DXVECTOR3(0.2f, 0.5f, 1.f)), 600);
+        EXPECT_EQ(Planes(world, 5000.f), 2); // the blue plane and the ground band
+        EXPECT_TRUE(water.HasSky());
+        // Draws 0, 1, 2, ...: r = 1..4 of the first twenty, r = 1..3 of the next fifty.
+        EXPECT_EQ(water.GetNearProps(), 12);
+        EXPECT_EQ(water.GetFarProps(), 21);
+        EXPECT_TRUE(teGetAudioManager()->IsMusicSlotInUse(0));
+        Play(run, 200);
+        EXPECT_GT(water.GetPlayer()->GetPosition()->x, -2450.f);
+        ExpectScene(run, "water");
+        // Paused and resumed: the HUD shows again.
+        teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
+        run.Frame();
+        EXPECT_FALSE(vxGetHUD()->IsVisible());
+        teGetGameStateManager()->PopState();
+        run.Frame();
+        EXPECT_TRUE(vxGetHUD()->IsVisible());
+        EXPECT_TRUE(teGetAudioManager()->IsMusicSlotInUse(0));
+    });
+    vxGSLevelWater::SetDraw(nullptr);
+}
+
+TEST_F(MoreLevelsTest, WaterLevelWithDrawsOfSevensPlacesNoPropsAndWithoutItsSkyGoesOn)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    std::error_code ignored;
+    std::filesystem::remove("Resources/Skyboxes", ignored);
+    g_next = 0;
+    vxGSLevelWater::SetDraw(&Sevens);
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    RoundTrip(run, &water, [&] {
+        EXPECT_EQ(water.GetNearProps(), 0);
+        EXPECT_EQ(water.GetFarProps(), 0);
+        EXPECT_FALSE(water.HasSky());
+        Play(run, 30);
+        EXPECT_EQ(run.Current(), &water);
+    });
+    vxGSLevelWater::SetDraw(nullptr);
+}
+
+TEST_F(MoreLevelsTest, WaterLevelWonGoesToTheCity)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    teGetGameStateManager()->ChangeState(&water);
+    run.Frame();
+    ASSERT_EQ(run.Current(), &water);
+    *water.GetStatusWord() = 4;
+    run.Frame();
+    EXPECT_EQ(run.Current(), &vxGSLevelCity::Get());
 }
 } // namespace
