@@ -1,12 +1,10 @@
 #include "App/GameHandOver.h"
 
 #include "Editor/Editor.h"
-#include "Editor/RecordFactory.h"
-#include "Engine/Core/CommandInterpreter.h"
+#include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
 #include "Vexil/States/GSInit.h"
-#include "Vexil/States/RoadLinks.h"
 
 void HandOverGameToFrame()
 {
@@ -51,12 +49,5 @@ void HandOverGameToFrame()
         teComponentEditor::Get().Shutdown();
     };
 
-    // The level save files: the levels build their objects through the level editor's quick
-    // load; the console's SaveLevel and LoadLevel reach the same two operations.
-    vxRoadLinks& links = vxGetRoadLinks();
-    links.quickLoad = [](const std::wstring& path, bool rebuild) { teLevelEditor::Get().QuickLoad(path, rebuild); };
-    links.createBounceBackWalls = [](float leftX, float rightX) { CreateBounceBackWalls(leftX, rightX); };
-    teConsoleCommandHooks& console = teGetConsoleCommandHooks();
-    console.levelEditorLoad = [](const std::wstring& path) { teLevelEditor::Get().QuickLoad(path, false); };
-    console.levelEditorSave = [](const std::wstring& path) { teLevelEditor::Get().QuickSave(path); };
+    teConnectLevelSaveFiles();
 }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "Editor/Editor.h"
 #include "Editor/LevelSaveFile.h"
 #include "Editor/Palettes.h"
 #include "Editor/RecordFactory.h"
+#include "Engine/Core/CommandInterpreter.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Core/WindowsConsole.h"
 #include "Engine/Physics/RigidBody.h"
@@ -13,6 +15,7 @@
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/Path.h"
+#include "Vexil/States/RoadLinks.h"
 
 namespace
 {
@@ -287,4 +290,14 @@ bool teLevelRecordList::QuickLoad(const std::wstring& path, bool rebuild)
     teReadLevelSaveFile(file, sink, path);
     std::fclose(file);
     return true;
+}
+
+void teConnectLevelSaveFiles()
+{
+    vxRoadLinks& links = vxGetRoadLinks();
+    links.quickLoad = [](const std::wstring& path, bool rebuild) { teLevelEditor::Get().QuickLoad(path, rebuild); };
+    links.createBounceBackWalls = [](float leftX, float rightX) { CreateBounceBackWalls(leftX, rightX); };
+    teConsoleCommandHooks& console = teGetConsoleCommandHooks();
+    console.levelEditorLoad = [](const std::wstring& path) { teLevelEditor::Get().QuickLoad(path, false); };
+    console.levelEditorSave = [](const std::wstring& path) { teLevelEditor::Get().QuickSave(path); };
 }

@@ -75,3 +75,8 @@ private:
     std::wstring m_currentPath;
     int m_selection = -1;
 };
+
+/// The levels' quick load and boundary walls (vxRoadLinks) and the console's SaveLevel and
+/// LoadLevel reach the level editor's records from now on. Called once the game is registered
+/// (App hands it over; tests that run the game call it too).
+void teConnectLevelSaveFiles();

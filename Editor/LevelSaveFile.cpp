@@ -60,18 +60,26 @@ FILE* OpenText(std::string& text)
 
 std::string teFormatRecordPart(const teLevelRecord& r)
 {
-    char line[1024];
-    std::snprintf(line, sizeof(line), kRecordFormat, r.Pos.x, r.Pos.y, r.Pos.z, r.Scale.x, r.Scale.y, r.Scale.z,
-                  r.Rot.x, r.Rot.y, r.Rot.z, r.RECT[3], r.RECT[0], r.RECT[2], r.RECT[1], r.ExtraOne.x, r.ExtraOne.y,
-                  r.ExtraOne.z, r.ExtraTwo.x, r.ExtraTwo.y, r.ExtraTwo.z, r.Val, r.TypeToPlace, r.Type, r.ID,
-                  r.rePlace ? 1 : 0);
+    // "%f" of a large value runs to dozens of digits: the text is measured, then written.
+    const auto print = [&r](char* out, size_t size) {
+        return std::snprintf(out, size, kRecordFormat, r.Pos.x, r.Pos.y, r.Pos.z, r.Scale.x, r.Scale.y, r.Scale.z,
+                             r.Rot.x, r.Rot.y, r.Rot.z, r.RECT[3], r.RECT[0], r.RECT[2], r.RECT[1], r.ExtraOne.x,
+                             r.ExtraOne.y, r.ExtraOne.z, r.ExtraTwo.x, r.ExtraTwo.y, r.ExtraTwo.z, r.Val,
+                             r.TypeToPlace, r.Type, r.ID, r.rePlace ? 1 : 0);
+    };
+    const int length = print(nullptr, 0);
+    if (length <= 0)
+        return std::string();
+    std::string line(static_cast<size_t>(length) + 1, '\0');
+    print(&line[0], line.size());
+    line.resize(static_cast<size_t>(length));
     return line;
 }
 
 std::string teFormatMarkerPart(const std::vector<D3DXVECTOR3>& points)
 {
     std::string out = "<Lines" + std::to_string(points.size());
-    char point[256];
+    char point[160]; // three "%f" of floats: at most 3 x 48 characters
     for (const D3DXVECTOR3& p : points)
     {
         std::snprintf(point, sizeof(point), ",%f,%f,%f", p.x, p.y, p.z);

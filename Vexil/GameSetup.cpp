@@ -2,10 +2,10 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
-#include "Vexil/Entities/Player.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Entities/ObjectEntities.h"
+#include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
+#include "Vexil/HUD.h"
 #include "Vexil/States/GameStates.h"
 #include "Vexil/States/RoadLinks.h"
 

@@ -4,6 +4,7 @@
 // unbuilt object's tail), each skipped with a warning while the rest of the file loads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -237,4 +238,26 @@ TEST(LevelSaveFile, AFileWithoutHeaderStillReadsItsRecords)
     RecordingSink sink;
     const ReadResult result = Read(kPickable + "<Lines0>\n", sink);
     EXPECT_EQ(result.report.placed, 1);
+}
+
+TEST(LevelSaveFile, HugeValuesAreWrittenWholeAndReadBack)
+{
+    // Every float at its most negative and every integer at its widest.
+    const float low = -3.4e38f;
+    teLevelRecord r = Sample();
+    r.Pos = r.Scale = r.Rot = r.ExtraOne = r.ExtraTwo = D3DXVECTOR3(low, low, low);
+    r.Val = low;
+    for (int32_t& v : r.RECT)
+        v = INT32_MIN;
+    r.Type = INT32_MIN;
+    r.ID = UINT32_MAX;
+    const std::string text = teFormatRecordPart(r);
+    EXPECT_EQ(text.back(), '>');
+    teLevelRecord back;
+    std::string error;
+    ASSERT_EQ(teParseRecordPart(text, back, error), text.size()) << error;
+    EXPECT_EQ(back.Pos, r.Pos);
+    EXPECT_EQ(back.Val, r.Val);
+    EXPECT_EQ(back.RECT[1], INT32_MIN);
+    EXPECT_EQ(back.ID, UINT32_MAX);
 }

@@ -114,7 +114,8 @@ protected:
 
 TEST_F(RoadTest, NewGameFromBootToTheCreditsThenQuit)
 {
-    teGameRun run(800, 600);
+    // A small window keeps the run short; the menu's buttons are hit where the menu lays them out.
+    teGameRun run(320, 180);
     if (!run.Start([] { return &vxGSInit::Get(); }))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
@@ -129,7 +130,7 @@ TEST_F(RoadTest, NewGameFromBootToTheCreditsThenQuit)
 
     ASSERT_TRUE(PlayLevel(run, road::DarknessJumps(), &vxGSCityF::Get(), "darkness"));
     ASSERT_TRUE(PlayLevel(run, road::CityJumps(), &vxGSCredits::Get(), "city"));
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 60; ++i)
         run.Frame();
     ExpectScene(run, "credits");
     run.Frame({}, {TEK_ESCAPE});
@@ -150,7 +151,7 @@ TEST_F(RoadTest, NewGameFromBootToTheCreditsThenQuit)
 
 TEST_F(RoadTest, LosingAllLifeInDarknessReturnsToTheMainMenu)
 {
-    teGameRun run(800, 600);
+    teGameRun run(320, 180);
     if (!run.Start([] { return &vxGSInit::Get(); }))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;

@@ -253,7 +253,7 @@ RouteResult PlayRoute(const RouteRun& run, const std::vector<Record>& records,
         world.AddBody(body);
     };
     const std::vector<std::string> palette = StaticPalette();
-    // Palette objects without an outline are only seen (the ground's slabs): no body.
+    // Palette objects without an outline are only seen: no body.
     for (const Record& r : records)
         if (r.kind == 6 && size_t(r.type) < palette.size())
             if (const std::vector<D3DXVECTOR2> outline = ReadOutline(palette[size_t(r.type)] + ".csd"); !outline.empty())

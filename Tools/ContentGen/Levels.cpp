@@ -429,7 +429,7 @@ enum
 enum
 {
     PaletteBlock = 0,
-    PaletteDarknessGround = 1, ///< no outline: the ground's look (the level's own box is its body)
+    PaletteDarknessGround = 1, ///< the ground's slabs (flush with the level's own ground box)
     PaletteStreet = 2,         ///< the same for the city's street
 };
 

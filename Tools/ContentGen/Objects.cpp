@@ -480,12 +480,15 @@ int GenerateObjects(const std::string& root)
             file(std::string("Resources/Meshes/Enemy/") + enemy.name + ".png", Glossy(enemy.r, enemy.g, enemy.b));
         }
     }
-    // The window: a pale blue pane 5 high (its body is 0.1 x 5) in a white frame.
+    // The window: a pale blue pane 5 high across the path (its body is 0.1 x 5), deep into the
+    // picture, in a white frame with a cross bar.
     {
         XMesh window = WithMaterials({"window_glass.png", "window_frame.png"});
-        Box(window, 0.04f, 2.4f, 1.f, 0.f, 0.f, 0.f, 0);
-        Box(window, 0.06f, 0.1f, 1.f, 0.f, 2.45f, 0.f, 1);
-        Box(window, 0.06f, 0.1f, 1.f, 0.f, -2.45f, 0.f, 1);
+        Box(window, 0.12f, 2.4f, 1.5f, 0.f, 0.f, 0.f, 0);
+        Box(window, 0.16f, 0.1f, 1.6f, 0.f, 2.45f, 0.f, 1);
+        Box(window, 0.16f, 0.1f, 1.6f, 0.f, -2.45f, 0.f, 1);
+        Box(window, 0.16f, 2.5f, 0.1f, 0.f, 0.f, -1.55f, 1);
+        Box(window, 0.16f, 0.08f, 1.6f, 0.f, 0.f, 0.f, 1);
         text("Resources/Levels/City/window.x", window);
         file("Resources/Levels/City/window_glass.png", Glossy(0.6f, 0.85f, 1.f));
         file("Resources/Levels/City/window_frame.png", Flat(0.95f, 0.95f, 0.95f));

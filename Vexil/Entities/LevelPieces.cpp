@@ -1,6 +1,5 @@
 #include "Vexil/Entities/LevelPieces.h"
 
-#include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"

@@ -4,10 +4,10 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Scene/PhysicsComponent.h"
+#include "Engine/Scene/World.h"
 #include "Platform/Win32/Debug.h"
 #include "Vexil/Entities/ObjectKit.h"
 #include "Vexil/Entities/ObjectLinks.h"
-#include "Engine/Scene/World.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 // tubes, platforms and boards.
 #pragma once
 
-/// Registers "Enemy", "Item" and "BreakableGlass" with the entity registry, the breakable test
-/// of the physics filter and the shock-wave maker of the player. Safe to call twice.
+/// Registers "Enemy", "Item" and "BreakableGlass" with the entity registry. Safe to call twice.
+/// (The player's family hands the physics filter vxIsBreakable and the ground pound
+/// vxMakeShockWave, and installs the objects' links to the player and the HUD.)
 void vxRegisterObjectEntities();

@@ -2,10 +2,10 @@
 //
 // Enemies credit the player with score, marbles and platforms ask for and change its form, the
 // slow-motion pick-up hands bullet time to the HUD and the wall gun fires the player's family's
-// wall beam. These few calls go through one table of
-// functions so that the objects' family depends on the player's and the HUD's headers only here.
-// The default table speaks to the real tePlayer, tePlayerStats and vxHUD; tests may install their
-// own table and restore the default with vxResetObjectLinks.
+// wall beam. These few calls go through one table of functions, so the objects' family needs none
+// of the player's or the HUD's classes. The default table knows no player, keeps no score, has no
+// HUD and fires no beam; the player's family installs the real answers when the game registers
+// its classes (vxRegisterPlayerEntities), and tests may install their own.
 #pragma once
 
 #include <cstdint>

@@ -5,21 +5,20 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/RigidBody.h"
+#include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Postprocessing.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
-#include "Vexil/HUD.h"
-#include "Vexil/States/RoadLinks.h"
-
-#include "Engine/Render/BasicCamera.h"
-#include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/PostProcessorTrigger.h"
+#include "Vexil/HUD.h"
+#include "Vexil/States/RoadLinks.h"
 
 namespace
 {

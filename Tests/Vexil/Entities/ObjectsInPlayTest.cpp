@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Scene/BezierComponent.h"
 #include "Engine/Scene/EntityFile.h"
 #include "Engine/Scene/LifeComponent.h"
 #include "Tests/Vexil/Entities/EntityFixture.h"
@@ -17,7 +18,6 @@
 #include "Vexil/Entities/ObjectKit.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/Projectile.h"
-#include "Engine/Scene/BezierComponent.h"
 
 namespace
 {
