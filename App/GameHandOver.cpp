@@ -4,6 +4,7 @@
 #include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/LevelT02.h"
 #include "Vexil/States/GSInit.h"
 
 void HandOverGameToFrame()
@@ -58,4 +59,8 @@ void HandOverGameToFrame()
 
     teConnectLevelSaveFiles();
     teConnectLevelEditor();
+    // The tutorial course loads the old editor's file "tutorial" beside its own pieces.
+    vxGSLevelT02::SetOldLevelLoader([](const std::string& file) {
+        teEditor::Get().LoadLevel(std::wstring(file.begin(), file.end()));
+    });
 }

@@ -31,6 +31,7 @@
 #include "Vexil/States/LevelCity.h"
 #include "Vexil/States/LevelWater.h"
 #include "Vexil/States/LevelT02.h"
+#include "Editor/Editor.h"
 #include "Vexil/States/LevelT05.h"
 #include "Vexil/States/LevelT07.h"
 #include "Vexil/States/LevelT08.h"
@@ -519,6 +520,9 @@ TEST_F(MoreLevelsTest, GuidedTutorialBuildsItsCourseAndTicksEachFormOnce)
         EXPECT_EQ(CountOf<teBombTriggerStart>(world, ET_GENERAL), 1);
         EXPECT_EQ(CountOf<teBombTriggerEnd>(world, ET_GENERAL), 1);
         EXPECT_EQ(CountOf<teFlagTrigger>(world, ET_GENERAL), 1);
+        // The old editor's file "tutorial" placed its objects beside the course.
+        EXPECT_EQ(teEditor::Get().GetCurrentPath(), L"tutorial");
+        EXPECT_FALSE(teEditor::Get().GetPlaced().empty());
         for (int form = 0; form < 3; ++form)
             EXPECT_EQ(Picture(t02.GetCard(form)), L"Resources\\Textures\\Brannok\\alpha.png");
         Play(run, 100);
