@@ -99,5 +99,6 @@ int GenerateHud(const std::string& root);
 int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
 int GenerateObjects(const std::string& root);
+int GenerateDemos(const std::string& root);
 
 } // namespace content

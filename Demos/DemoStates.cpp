@@ -1,0 +1,42 @@
+// The one object of each demonstration state, built before main in this order.
+#include "Demos/DemoStates.h"
+
+namespace
+{
+GameStateMainMenu g_mainMenu;
+GameStateOptionsMenu g_optionsMenu;
+GameStateIntro g_intro;
+GameStatePhysicsDemo1 g_physicsDemo1;
+GameStatePhysicsDemo2 g_physicsDemo2;
+GameStateLogo g_logo;
+} // namespace
+
+GameStateMainMenu& GameStateMainMenu::Get()
+{
+    return g_mainMenu;
+}
+
+GameStateOptionsMenu& GameStateOptionsMenu::Get()
+{
+    return g_optionsMenu;
+}
+
+GameStateIntro& GameStateIntro::Get()
+{
+    return g_intro;
+}
+
+GameStatePhysicsDemo1& GameStatePhysicsDemo1::Get()
+{
+    return g_physicsDemo1;
+}
+
+GameStatePhysicsDemo2& GameStatePhysicsDemo2::Get()
+{
+    return g_physicsDemo2;
+}
+
+GameStateLogo& GameStateLogo::Get()
+{
+    return g_logo;
+}

@@ -1,0 +1,9 @@
+// Every demonstration state of the engine, for the demo menu that pushes them and the tests.
+#pragma once
+
+#include "Demos/GameStateIntro.h"
+#include "Demos/GameStateLogo.h"
+#include "Demos/GameStateMainMenu.h"
+#include "Demos/GameStateOptionsMenu.h"
+#include "Demos/GameStatePhysicsDemo1.h"
+#include "Demos/GameStatePhysicsDemo2.h"

@@ -1,0 +1,396 @@
+// The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
+// crate, brick, pearl and health-bar pictures, the lost valley's cube sky, the meshes of the
+// platform test scene, the ball, the orientation gizmo and the crates, and the demo sounds (the
+// ring and the test level's looping music). Text content (maps, scripts, entity files, effects)
+// is written by hand under Resources/. Everything is deterministic.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <stb_image_write.h>
+
+#include "Tools/ContentGen/Content.h"
+
+namespace content
+{
+namespace
+{
+
+const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kPi = 3.14159265f;
+
+struct Rgba
+{
+    float r, g, b, a;
+};
+
+/// BGRA pixels, rows top-down.
+struct Picture
+{
+    int width, height;
+    std::vector<uint8_t> bgra;
+    Picture(int w, int h) : width(w), height(h), bgra(static_cast<size_t>(w) * h * 4, 0) {}
+    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+    void Set(int x, int y, Rgba c)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+        p[0] = Byte(c.b);
+        p[1] = Byte(c.g);
+        p[2] = Byte(c.r);
+        p[3] = Byte(c.a);
+    }
+    void Blend(int x, int y, Rgba c, float coverage)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+        const float a = c.a * coverage;
+        p[0] = Byte(c.b * a + p[0] / 255.f * (1.f - a));
+        p[1] = Byte(c.g * a + p[1] / 255.f * (1.f - a));
+        p[2] = Byte(c.r * a + p[2] / 255.f * (1.f - a));
+        p[3] = Byte(a + p[3] / 255.f * (1.f - a));
+    }
+};
+
+Rgba Mix(Rgba a, Rgba b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+/// Text centred on (cx, cy) in the bold face; false when the face cannot be opened.
+bool DrawText(Picture& picture, int size, const std::string& text, float cx, float cy, Rgba colour)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, kBoldFont, 0, &face) != 0)
+    {
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    long width = 0;
+    for (unsigned char ch : text)
+        if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT) == 0)
+            width += face->glyph->advance.x;
+    const float ascender = face->size->metrics.ascender / 64.f;
+    const float descender = face->size->metrics.descender / 64.f;
+    float pen = cx - width / 128.f;
+    const float baseline = cy + (ascender + descender) / 2.f;
+    for (unsigned char ch : text)
+    {
+        if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot glyph = face->glyph;
+        const FT_Bitmap& bitmap = glyph->bitmap;
+        const int x0 = static_cast<int>(std::lround(pen)) + glyph->bitmap_left;
+        const int y0 = static_cast<int>(std::lround(baseline)) - glyph->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned col = 0; col < bitmap.width; ++col)
+                if (const uint8_t coverage = bitmap.buffer[row * bitmap.pitch + col])
+                    picture.Blend(x0 + static_cast<int>(col), y0 + static_cast<int>(row), colour, coverage / 255.f);
+        pen += glyph->advance.x / 64.f;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return true;
+}
+
+std::vector<uint8_t> Jpg(const Picture& picture)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
+    for (size_t i = 0, j = 0; i < picture.bgra.size(); i += 4, j += 3)
+    {
+        rgb[j] = picture.bgra[i + 2];
+        rgb[j + 1] = picture.bgra[i + 1];
+        rgb[j + 2] = picture.bgra[i];
+    }
+    std::vector<uint8_t> jpg;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(context);
+            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &jpg, picture.width, picture.height, 3, rgb.data(), 90);
+    return jpg;
+}
+
+/// The engine's logo: a night-blue sweep with a gold ring, the engine's name and the game's.
+Picture EngineLogo(bool& ok)
+{
+    Picture p(640, 360);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const float t = static_cast<float>(y) / p.height;
+            Rgba c = Mix({0.03f, 0.05f, 0.18f, 1.f}, {0.25f, 0.08f, 0.30f, 1.f}, t);
+            const float dx = x - 320.f, dy = y - 150.f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float ring = std::max(0.f, 1.f - std::fabs(d - 110.f) / 8.f);
+            c = Mix(c, {1.f, 0.78f, 0.25f, 1.f}, ring);
+            p.Set(x, y, c);
+        }
+    ok = DrawText(p, 64, "TUPA", 320.f, 150.f, {1.f, 0.92f, 0.6f, 1.f}) && ok;
+    ok = DrawText(p, 30, "VivoVuruzo", 320.f, 300.f, {0.8f, 0.9f, 1.f, 1.f}) && ok;
+    return p;
+}
+
+/// A button of the demo menu: a green panel with its word; down is darker, over brighter.
+Picture AcceptButton(int look, bool& ok)
+{
+    Picture p(198, 60);
+    const Rgba top[3] = {{0.10f, 0.45f, 0.15f, 1.f}, {0.05f, 0.25f, 0.08f, 1.f}, {0.25f, 0.75f, 0.30f, 1.f}};
+    const Rgba bottom[3] = {{0.03f, 0.20f, 0.05f, 1.f}, {0.02f, 0.12f, 0.03f, 1.f}, {0.10f, 0.45f, 0.12f, 1.f}};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const bool rim = x < 3 || y < 3 || x >= p.width - 3 || y >= p.height - 3;
+            p.Set(x, y, rim ? Rgba{0.8f, 1.f, 0.8f, 1.f} : Mix(top[look], bottom[look], static_cast<float>(y) / p.height));
+        }
+    ok = DrawText(p, 30, "Accept", 99.f, 30.f, {1.f, 1.f, 0.9f, 1.f}) && ok;
+    return p;
+}
+
+/// Red bricks in running bond with light mortar.
+Picture Bricks(int size)
+{
+    Picture p(size, size);
+    Noise noise(0xB21C);
+    const int rowHeight = size / 8, brickWidth = size / 4;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int row = y / rowHeight;
+            const int shifted = x + (row % 2) * brickWidth / 2;
+            const bool mortar = y % rowHeight < 2 || shifted % brickWidth < 2;
+            const float grain = 0.85f + 0.15f * noise.Unit();
+            p.Set(x, y, mortar ? Rgba{0.75f, 0.72f, 0.66f, 1.f}
+                               : Rgba{0.62f * grain, 0.20f * grain, 0.12f * grain, 1.f});
+        }
+    return p;
+}
+
+/// Wooden planks with a dark frame (the crates).
+Picture Crate(int size)
+{
+    Picture p(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool frame = x < size / 8 || y < size / 8 || x >= size - size / 8 || y >= size - size / 8;
+            const bool diagonal = std::abs(x - y) < size / 12;
+            const float grain = 0.8f + 0.2f * std::sin(y * 0.9f + std::sin(x * 0.2f) * 2.f);
+            p.Set(x, y, frame || diagonal ? Rgba{0.35f, 0.2f, 0.08f, 1.f} : Rgba{0.78f * grain, 0.55f * grain, 0.28f * grain, 1.f});
+        }
+    return p;
+}
+
+/// A soft pearl on deep blue (the test screen's effect texture).
+Picture Pearl(int size)
+{
+    Picture p(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (x - size / 2.f) / (size / 2.f), dy = (y - size / 2.f) / (size / 2.f);
+            const float d = std::sqrt(dx * dx + dy * dy);
+            Rgba c{0.05f, 0.08f, 0.3f + 0.2f * dy, 1.f};
+            if (d < 0.7f)
+            {
+                const float shade = std::sqrt(1.f - (d / 0.7f) * (d / 0.7f));
+                c = Mix(c, {0.95f, 0.9f, 0.95f, 1.f}, shade);
+            }
+            p.Set(x, y, c);
+        }
+    return p;
+}
+
+/// A health bar part: the dark base or the red-to-green fill.
+Picture Bar(bool fill)
+{
+    Picture p(256, 32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const bool rim = x < 2 || y < 2 || x >= p.width - 2 || y >= p.height - 2;
+            if (fill)
+                p.Set(x, y, Mix({0.9f, 0.1f, 0.1f, 1.f}, {0.1f, 0.9f, 0.2f, 1.f}, static_cast<float>(x) / p.width));
+            else
+                p.Set(x, y, rim ? Rgba{0.7f, 0.7f, 0.7f, 1.f} : Rgba{0.1f, 0.1f, 0.12f, 0.85f});
+        }
+    return p;
+}
+
+/// The lost valley: six faces of a sky over green hills (the down face grass), a sun on +x.
+std::vector<uint8_t> LostValley(int size)
+{
+    std::vector<uint8_t> faces;
+    for (int face = 0; face < 6; ++face)
+    {
+        Picture p(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float u = static_cast<float>(x) / size, v = static_cast<float>(y) / size;
+                Rgba c;
+                if (face == 2)
+                    c = Mix({0.25f, 0.45f, 0.85f, 1.f}, {0.45f, 0.65f, 0.95f, 1.f}, v); // up
+                else if (face == 3)
+                    c = {0.15f, 0.45f + 0.1f * std::sin(u * 20.f), 0.12f, 1.f}; // down
+                else
+                {
+                    const float hill = 0.65f - 0.12f * std::sin(u * kPi * 2.f + face) - 0.05f * std::sin(u * 17.f + face);
+                    c = v > hill ? Rgba{0.12f, 0.42f - 0.2f * (v - hill), 0.10f, 1.f}
+                                 : Mix({0.35f, 0.55f, 0.95f, 1.f}, {0.85f, 0.85f, 0.75f, 1.f}, v / hill);
+                    if (face == 0)
+                    {
+                        const float d = std::hypot(u - 0.5f, v - 0.3f);
+                        if (d < 0.1f)
+                            c = {1.f, 0.95f, 0.6f, 1.f};
+                    }
+                }
+                p.Set(x, y, c);
+            }
+        faces.insert(faces.end(), p.bgra.begin(), p.bgra.end());
+    }
+    return faces;
+}
+
+/// A box of the half extents, centred on the offset, in one colour (no texture unless given).
+XMesh Box(float hx, float hy, float hz, float ox, float oy, float oz, Rgba colour, const std::string& texture = "")
+{
+    XMesh box = MakeBox(1.f);
+    for (size_t i = 0; i < box.positions.size(); i += 3)
+    {
+        box.positions[i] = box.positions[i] * hx + ox;
+        box.positions[i + 1] = box.positions[i + 1] * hy + oy;
+        box.positions[i + 2] = box.positions[i + 2] * hz + oz;
+    }
+    for (XMaterial& material : box.materials)
+        material = {colour.r, colour.g, colour.b, 1.f, texture};
+    return box;
+}
+
+/// Meshes joined into one (each keeps its materials).
+XMesh Join(const std::vector<XMesh>& parts)
+{
+    XMesh all;
+    for (const XMesh& part : parts)
+    {
+        const uint32_t base = static_cast<uint32_t>(all.positions.size() / 3);
+        const uint32_t materialBase = static_cast<uint32_t>(all.materials.size());
+        all.positions.insert(all.positions.end(), part.positions.begin(), part.positions.end());
+        all.normals.insert(all.normals.end(), part.normals.begin(), part.normals.end());
+        all.uvs.insert(all.uvs.end(), part.uvs.begin(), part.uvs.end());
+        for (uint32_t index : part.faces)
+            all.faces.push_back(base + index);
+        for (uint32_t material : part.faceMaterials)
+            all.faceMaterials.push_back(materialBase + material);
+        all.materials.insert(all.materials.end(), part.materials.begin(), part.materials.end());
+    }
+    return all;
+}
+
+/// A ring tone: two bell partials that ring out.
+std::vector<int16_t> Ring(int rate)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(rate * 0.8));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float t = static_cast<float>(i) / rate;
+        const float v = std::exp(-5.f * t) * (0.6f * std::sin(2.f * kPi * 1318.5f * t) + 0.3f * std::sin(2.f * kPi * 2637.f * t));
+        samples[i] = static_cast<int16_t>(v * 20000.f);
+    }
+    return samples;
+}
+
+/// Music: a bass line and arpeggios in A minor over a kick, bars of two seconds.
+std::vector<float> Tune(int rate, double seconds, float tempo)
+{
+    static const float kRoots[4] = {110.f, 87.31f, 130.81f, 98.f}; // A F C G
+    std::vector<float> samples(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        const double beat = t * tempo;
+        const int bar = static_cast<int>(beat / 4.0) % 4;
+        const double inBeat = beat - std::floor(beat);
+        const float root = kRoots[bar];
+        const int step = static_cast<int>(beat * 2.0) % 4;
+        const float note = root * 2.f * (step == 0 ? 1.f : step == 1 ? 1.2f : step == 2 ? 1.5f : 2.f);
+        const double inStep = beat * 2.0 - std::floor(beat * 2.0);
+        float v = 0.25f * static_cast<float>(std::sin(2.0 * kPi * root * t));
+        v += 0.2f * static_cast<float>(std::exp(-4.0 * inStep) * std::sin(2.0 * kPi * note * t));
+        v += 0.35f * static_cast<float>(std::exp(-18.0 * inBeat) * std::sin(2.0 * kPi * 55.0 * inBeat / tempo * 60.0));
+        samples[i] = v * 0.8f;
+    }
+    return samples;
+}
+
+} // namespace
+
+int GenerateDemos(const std::string& root)
+{
+    int failures = 0;
+    bool textOk = true;
+    auto put = [&](const char* path, const std::vector<uint8_t>& bytes) { failures += WriteFile(root, path, bytes) ? 0 : 1; };
+    auto png = [](const Picture& p) { return EncodePng(p.width, p.height, p.bgra); };
+    auto mesh = [&](const std::string& path, const XMesh& m) { failures += WriteText(root, path, EncodeXFile(m)) ? 0 : 1; };
+
+    put("Resources/Textures/VivoVuruzo.png", png(EngineLogo(textOk)));
+    put("Resources/Gui/accept_up.png", png(AcceptButton(0, textOk)));
+    put("Resources/Gui/accept_down.png", png(AcceptButton(1, textOk)));
+    put("Resources/Gui/accept_over.png", png(AcceptButton(2, textOk)));
+    put("Resources/Textures/bricks.jpg", Jpg(Bricks(128)));
+    put("Resources/Textures/shinju.png", png(Pearl(128)));
+    put("Resources/Gui/bar_base.png", png(Bar(false)));
+    put("Resources/Gui/bar_fill.png", png(Bar(true)));
+    put("Resources/Skyboxes/LostValley/lostValley.dds", EncodeDds(64, 64, 1, true, LostValley(64)));
+
+    // Crates: the wooden one of the physics demos and the tarmac block of the buoyancy demo.
+    put("Resources/Meshes/Crate/crate.png", png(Crate(64)));
+    mesh("Resources/Meshes/Crate/crate.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {1, 1, 1, 1}, "crate.png"));
+    mesh("Resources/Meshes/Crate/tarmac.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {0.3f, 0.3f, 0.32f, 1}));
+    mesh("Resources/Meshes/Ball/ball.x", MakeSphere(1.f, 24, 16));
+    // The orientation gizmo: red x, green y, blue z arms from a white core.
+    mesh("Resources/Meshes/Tools/Orient/orient.x",
+         Join({Box(0.15f, 0.15f, 0.15f, 0, 0, 0, {1, 1, 1, 1}), Box(0.5f, 0.06f, 0.06f, 0.5f, 0, 0, {1, 0.1f, 0.1f, 1}),
+               Box(0.06f, 0.5f, 0.06f, 0, 0.5f, 0, {0.1f, 1, 0.1f, 1}), Box(0.06f, 0.06f, 0.5f, 0, 0, 0.5f, {0.1f, 0.2f, 1, 1})}));
+
+    // The platform test scene: a far backdrop and eight areas of floors, backdrops and props
+    // stepping along x (the deferred test's camera looks along +x from x = -100).
+    mesh("Resources/Meshes/Plataform_Test/background.x", Box(2.f, 150.f, 400.f, 250.f, 50.f, 0, {0.3f, 0.35f, 0.5f, 1}));
+    struct Area
+    {
+        const char* name;
+        float z;
+    };
+    const Area areas[] = {{"01", 0.f}, {"03", 60.f}, {"04", 120.f}, {"05", -60.f}, {"06", -120.f}, {"07", 180.f}, {"08", -180.f}};
+    for (const Area& area : areas)
+    {
+        const std::string base = std::string("Resources/Meshes/Plataform_Test/area_") + area.name;
+        const float hue = static_cast<float>(area.name[1] - '0') / 8.f;
+        mesh(base + "_bg.x", Box(2.f, 30.f, 28.f, 120.f, 25.f, area.z, {0.4f + 0.5f * hue, 0.5f, 0.9f - 0.6f * hue, 1}));
+        mesh(base + "_floor.x", Box(60.f, 2.f, 28.f, 40.f, -2.f, area.z, {0.45f, 0.4f, 0.3f, 1}));
+        mesh(base + "_fc.x", Box(40.f, 1.5f, 10.f, 40.f, 12.f, area.z, {0.7f, 0.7f, 0.75f, 1}));
+        mesh(base + "_obj.x", Join({Box(4.f, 4.f, 4.f, 20.f, 4.f, area.z - 10.f, {0.9f, 0.6f, 0.2f, 1}),
+                                    Box(3.f, 8.f, 3.f, 60.f, 8.f, area.z + 8.f, {0.3f, 0.8f, 0.4f, 1})}));
+    }
+
+    put("Resources/Sound/Music/ring.wav", EncodeWav(22050, 1, Ring(22050)));
+    // The test level loops its music between 26.48 s and 132 s: 66 bars of two seconds, so the
+    // loop end comes on a bar line and the join is seamless.
+    if (!WriteOggVorbis(root, "Resources/Sound/Music/Perfect.ogg", 44100, Tune(44100, 134.0, 120.f)))
+        ++failures;
+    if (!textOk)
+        ++failures;
+    return failures;
+}
+
+} // namespace content
