@@ -8,6 +8,7 @@ GameStateOptionsMenu g_optionsMenu;
 GameStateIntro g_intro;
 GameStatePhysicsDemo1 g_physicsDemo1;
 GameStatePhysicsDemo2 g_physicsDemo2;
+vxGSPhysicsDemo g_gamePhysicsDemo;
 GameStateLogo g_logo;
 } // namespace
 
@@ -39,4 +40,9 @@ GameStatePhysicsDemo2& GameStatePhysicsDemo2::Get()
 GameStateLogo& GameStateLogo::Get()
 {
     return g_logo;
+}
+
+vxGSPhysicsDemo& vxGSPhysicsDemo::Get()
+{
+    return g_gamePhysicsDemo;
 }

@@ -1,6 +1,7 @@
 // Every demonstration state of the engine, for the demo menu that pushes them and the tests.
 #pragma once
 
+#include "Demos/GSPhysicsDemo.h"
 #include "Demos/GameStateIntro.h"
 #include "Demos/GameStateLogo.h"
 #include "Demos/GameStateMainMenu.h"

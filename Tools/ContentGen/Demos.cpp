@@ -1,12 +1,21 @@
 // The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
 // crate, brick, pearl and health-bar pictures, the lost valley's cube sky, the meshes of the
 // platform test scene, the ball, the orientation gizmo and the crates, and the demo sounds (the
-// ring and the test level's looping music). Text content (maps, scripts, entity files, effects)
+// ring, the test level's looping music and the buoyancy demo's MP3 music). Text content (maps, scripts, entity files, effects)
 // is written by hand under Resources/. Everything is deterministic.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -333,6 +342,96 @@ std::vector<float> Tune(int rate, double seconds, float tempo)
     return samples;
 }
 
+/// Mono float samples as an MP3 file at path (LAME through FFmpeg); false without the encoder.
+bool EncodeMp3(const std::string& path, int rate, const std::vector<float>& samples)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+    if (!codec)
+        codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    if (!codec)
+        return false;
+    AVFormatContext* format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, "mp3", path.c_str()) < 0 || !format)
+        return false;
+    format->flags |= AVFMT_FLAG_BITEXACT;
+    AVCodecContext* encoder = avcodec_alloc_context3(codec);
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    bool ok = encoder && stream && frame && packet;
+    if (ok)
+    {
+        encoder->sample_rate = rate;
+        av_channel_layout_default(&encoder->ch_layout, 1);
+        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        encoder->time_base = AVRational{1, rate};
+        encoder->bit_rate = 128000;
+        encoder->flags |= AV_CODEC_FLAG_BITEXACT;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ok = avcodec_open2(encoder, codec, nullptr) >= 0 &&
+             avcodec_parameters_from_context(stream->codecpar, encoder) >= 0;
+        stream->time_base = encoder->time_base;
+    }
+    ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
+    ok = ok && avformat_write_header(format, nullptr) >= 0;
+    auto drain = [&]() {
+        while (avcodec_receive_packet(encoder, packet) == 0)
+        {
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            av_interleaved_write_frame(format, packet);
+        }
+    };
+    const int total = static_cast<int>(samples.size());
+    const int chunk = ok && encoder->frame_size > 0 ? encoder->frame_size : 1024;
+    for (int start = 0; ok && start < total; start += chunk)
+    {
+        const int count = std::min(chunk, total - start);
+        frame->nb_samples = count;
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = rate;
+        av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        for (int i = 0; ok && i < count; ++i)
+            reinterpret_cast<float*>(frame->data[0])[i] = samples[static_cast<size_t>(start + i)];
+        frame->pts = start;
+        ok = ok && avcodec_send_frame(encoder, frame) >= 0;
+        av_frame_unref(frame);
+        if (ok)
+            drain();
+    }
+    if (ok)
+    {
+        avcodec_send_frame(encoder, nullptr);
+        drain();
+        ok = av_write_trailer(format) >= 0;
+    }
+    if (format && format->pb)
+        avio_closep(&format->pb);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&encoder);
+    avformat_free_context(format);
+    return ok;
+}
+
+/// EncodeMp3 into a scratch file, then root/relative (rewritten only when its bytes change).
+bool WriteMp3(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
+{
+    const std::string scratchRelative = relative + ".part";
+    const std::string scratch = root + "/" + scratchRelative;
+    bool written = false;
+    if (WriteFile(root, scratchRelative, {}) && EncodeMp3(scratch, rate, samples))
+    {
+        std::ifstream in(scratch, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        written = WriteFile(root, relative, bytes);
+    }
+    std::remove(scratch.c_str());
+    return written;
+}
+
 } // namespace
 
 int GenerateDemos(const std::string& root)
@@ -387,6 +486,9 @@ int GenerateDemos(const std::string& root)
     // The test level loops its music between 26.48 s and 132 s: 66 bars of two seconds, so the
     // loop end comes on a bar line and the join is seamless.
     if (!WriteOggVorbis(root, "Resources/Sound/Music/Perfect.ogg", 44100, Tune(44100, 134.0, 120.f)))
+        ++failures;
+    // The buoyancy demo's music: the same kind of tune, faster, 40 s (it plays without loop points).
+    if (!WriteMp3(root, "Resources/Sound/Music/bloodyTears.mp3", 44100, Tune(44100, 40.0, 150.f)))
         ++failures;
     if (!textOk)
         ++failures;
