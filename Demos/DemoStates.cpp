@@ -6,6 +6,7 @@ namespace
 GameStateMainMenu g_mainMenu;
 GameStateOptionsMenu g_optionsMenu;
 GameStateIntro g_intro;
+GameStateTupaOK g_tupaOK;
 GameStatePhysicsDemo1 g_physicsDemo1;
 GameStatePhysicsDemo2 g_physicsDemo2;
 vxGSPhysicsDemo g_gamePhysicsDemo;
@@ -45,4 +46,9 @@ GameStateLogo& GameStateLogo::Get()
 vxGSPhysicsDemo& vxGSPhysicsDemo::Get()
 {
     return g_gamePhysicsDemo;
+}
+
+GameStateTupaOK& GameStateTupaOK::Get()
+{
+    return g_tupaOK;
 }

@@ -8,3 +8,4 @@
 #include "Demos/GameStateOptionsMenu.h"
 #include "Demos/GameStatePhysicsDemo1.h"
 #include "Demos/GameStatePhysicsDemo2.h"
+#include "Demos/GameStateTupaOK.h"

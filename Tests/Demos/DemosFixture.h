@@ -6,7 +6,10 @@
 // back from the device, summed up so that a picture can be told from a flat screen.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -127,6 +130,20 @@ protected:
             D3DLOCKED_RECT locked;
             if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
             {
+                // For looking at the demos: TE_SCREENSHOT_DIR keeps each frame read as raw BGRA.
+                if (const char* dir = std::getenv("TE_SCREENSHOT_DIR"))
+                {
+                    const std::string name = std::string(dir) + "/" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                             std::to_string(m_shots++) + "_" + std::to_string(desc.Width) + "x" +
+                                             std::to_string(desc.Height) + ".bgra";
+                    if (FILE* out = std::fopen(name.c_str(), "wb"))
+                    {
+                        for (unsigned y = 0; y < desc.Height; ++y)
+                            std::fwrite(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, 1, desc.Width * 4, out);
+                        std::fclose(out);
+                    }
+                }
                 for (unsigned y = 0; y < desc.Height; ++y)
                 {
                     const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
@@ -181,6 +198,7 @@ protected:
             Frame();
         }
     }
+    int m_shots = 0;
     size_t Worlds() const { return core->GetWorldCount(); }
     size_t Containers() const { return core->GetGuiContainerCount(); }
 };
