@@ -2,6 +2,7 @@
 
 #include "Demos/DemoCommon.h"
 #include "Editor/Editor.h"
+#include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
 #include "Vexil/States/GSInit.h"
@@ -52,4 +53,6 @@ void HandOverGameToFrame()
         teParticleEditor::Get().Shutdown();
         teComponentEditor::Get().Shutdown();
     };
+
+    teConnectLevelSaveFiles();
 }

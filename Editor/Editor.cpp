@@ -32,6 +32,9 @@ void teLevelEditor::Update(float)
 void teLevelEditor::Shutdown()
 {
     m_active = false;
+    // The records name objects of worlds that are going: forget them and their markers now.
+    m_records.ClearAll();
+    m_records.DropTemplate();
 }
 
 teParticleEditor& teParticleEditor::Get()

@@ -2,6 +2,10 @@
 // updated and drawn only while visible, and which tears itself down first at shut-down.
 #pragma once
 
+#include <string>
+
+#include "Editor/LevelRecords.h"
+
 class teEditor
 {
 public:
@@ -30,9 +34,20 @@ public:
     void Update(float dt);
     void Shutdown();
     bool IsActive() const { return m_active; }
+    /// Switched by entering and leaving editor mode; the object factory adds its markers while set.
+    void SetActive(bool active) { m_active = active; }
+
+    /// The placed objects' records, the placement template and the level save file.
+    teLevelRecordList& GetRecords() { return m_records; }
+    void PlaceTemplate(const D3DXVECTOR3& position) { m_records.PlaceTemplate(position); }
+    void ClearAll() { m_records.ClearAll(); }
+    void RespawnAll() { m_records.RespawnAll(); }
+    bool QuickSave(const std::wstring& path) { return m_records.QuickSave(path); }
+    bool QuickLoad(const std::wstring& path, bool rebuild) { return m_records.QuickLoad(path, rebuild); }
 
 private:
     bool m_active = false;
+    teLevelRecordList m_records;
 };
 
 /// The particle editor's shut-down (its panel and edited emitter).

@@ -2,11 +2,12 @@
 
 #include "Engine/Scene/Registries.h"
 #include "Vexil/Entities/Actor.h"
-#include "Vexil/Entities/Player.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Entities/ObjectEntities.h"
+#include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/TriggerEntities.h"
+#include "Vexil/HUD.h"
 #include "Vexil/States/GameStates.h"
+#include "Vexil/States/RoadLinks.h"
 
 void vxRegisterGame()
 {
@@ -14,7 +15,8 @@ void vxRegisterGame()
     teEntityRegistry::Get().Register("Actor", &teCreateEntityOf<teActor>);
     vxRegisterPlayerEntities();
     vxRegisterHUD();
-    vxRegisterObjectEntities();
-    vxInstallStateTrace();
     vxRegisterTriggerEntities();
+    vxRegisterObjectEntities();
+    vxRegisterRoadLinks();
+    vxInstallStateTrace();
 }

@@ -6,7 +6,6 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2 luabind)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
-pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 find_package(Boost REQUIRED)
 
@@ -14,5 +13,5 @@ add_library(te_deps INTERFACE)
 target_compile_definitions(te_deps INTERFACE LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
 target_include_directories(te_deps INTERFACE /usr/include/stb)
 target_link_libraries(te_deps INTERFACE
-  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::LUA PkgConfig::FFMPEG PkgConfig::ASSIMP
+  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::LUA PkgConfig::FFMPEG
   PkgConfig::FREETYPE PkgConfig::IMGUI Boost::boost stb Threads::Threads ${CMAKE_DL_LIBS})

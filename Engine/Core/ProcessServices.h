@@ -5,6 +5,7 @@
 // reads the second random generator (the particle emitters' and render entities' draws).
 #pragma once
 
+class GameCore;
 class InputManager;
 class teFrameTimer;
 class teRandom;
@@ -17,6 +18,7 @@ struct teProcessServices
     teRandom* firstRandom = nullptr;
     teRandom* secondRandom = nullptr;
     teFrameTimer* frameTimer = nullptr;  ///< GameCore's frame clock
+    GameCore* gameCore = nullptr;        ///< the application object (the scripts' "GameCore")
 };
 
 /// The table itself (for its owner, GameCore).

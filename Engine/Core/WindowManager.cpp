@@ -9,6 +9,7 @@
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/ResolutionFinder.h"
 #include "Engine/Core/WindowsConsole.h"
+#include "Platform/TweakBar/AntTweakBar.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/WideFormat.h"
@@ -398,6 +399,8 @@ void WindowManager::Release()
 LRESULT WindowManager::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowManager* self = g_windowManager;
+    // The tweak bars see every message first; what they make of it does not change ours.
+    TwEventWin(hwnd, message, wParam, lParam);
     switch (message)
     {
     case WM_DESTROY:

@@ -4,6 +4,8 @@
 #include "Engine/Frame/FrameHooks.h"
 #include "Engine/Frame/ProfilerOverlay.h"
 #include "Engine/Render/AudioManager.h"
+#include "Engine/Render/GBuffer.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Core/InputManager.h"
@@ -68,12 +70,6 @@ teGuiContainer* teGetActiveGuiContainer()
 
 
 
-teGameCoreServices& GameCore::Services()
-{
-    static teGameCoreServices services;
-    return services;
-}
-
 GameCore::GameCore()
 {
     // The renderer's classes take their places in the scene's registries.
@@ -97,6 +93,7 @@ float GameCore::GetFrameTime() const
 void GameCore::CreateManagers()
 {
     g_gameCore = this;
+    Published().gameCore = this;
     Published().runTimer = new teTimer;
     Published().runTimer->Start();
     teGetMemoryManager();
@@ -262,14 +259,9 @@ void GameCore::PostUpdate()
 
 bool GameCore::HandleDebugKeys()
 {
-    teGameCoreServices& s = Services();
     if (!m_inputManager || !m_inputManager->IsKeyDown(TEK_TAB))
         return false;
     auto pressed = [&](int key) { return m_inputManager->IsKeyPressed(key); };
-    auto call = [](const auto& f, auto... args) {
-        if (f)
-            f(args...);
-    };
     static bool fullscreen = false;
     static bool profilerShown = false;
 
@@ -305,16 +297,18 @@ bool GameCore::HandleDebugKeys()
                 console->Show();
         }
     }
-    if (pressed(TEK_L))
-        call(s.saveGBuffer);
-    if (pressed(TEK_F3))
-        call(s.showGBuffer, true);
-    if (pressed(TEK_F4))
-        call(s.showGBuffer, false);
-    if (pressed(TEK_F5))
-        call(s.showLightBuffer, true);
-    if (pressed(TEK_F6))
-        call(s.showLightBuffer, false);
+    // The screen viewport's debug views (none without a renderer).
+    teScreenViewport* screen = m_renderer ? m_renderer->GetScreenViewport() : nullptr;
+    if (pressed(TEK_L) && screen && screen->GetGBuffer())
+        screen->GetGBuffer()->SaveTargets();
+    if (pressed(TEK_F3) && screen)
+        screen->SetShowGBuffer(true);
+    if (pressed(TEK_F4) && screen)
+        screen->SetShowGBuffer(false);
+    if (pressed(TEK_F5) && screen)
+        screen->SetShowLightBuffer(true);
+    if (pressed(TEK_F6) && screen)
+        screen->SetShowLightBuffer(false);
     if (pressed(TEK_F7) && m_profiler)
     {
         if (profilerShown)
@@ -572,5 +566,7 @@ void GameCore::Shutdown()
         WinSnwprintf(line, 80, L"Tupa worked for %f seconds\n", seconds);
         OutputDebugStringW(line);
     }
+    if (Published().gameCore == this)
+        Published().gameCore = nullptr;
     m_running = 0;
 }

@@ -4,9 +4,6 @@
 // empty, keeps the stacks of worlds and GUI containers (their tops are the active world and the
 // active GUI container), holds the time scale that slows only the world, and tears everything down
 // in a fixed order. Main thread only.
-//
-// The debug views of the screen viewport are not linked into this core yet:
-// they go through GameCore::Services(), each entry a call the frame makes; an empty one is skipped.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +29,6 @@ class tePPServer;
 class tePostprocessing;
 class teTimer;
 class teWorld;
-
-/// The calls GameCore makes into parts it does not hold yet.
-struct teGameCoreServices
-{
-    // The screen viewport's debug views.
-    std::function<void(bool)> showGBuffer;     ///< teScreenViewport::SetShowGBuffer
-    std::function<void(bool)> showLightBuffer; ///< teScreenViewport::SetShowLightBuffer
-    std::function<void()> saveGBuffer;         ///< teGBuffer::SaveTargets
-};
 
 class GameCore
 {
@@ -106,9 +94,6 @@ public:
     uint32_t GetFrameCount() const { return m_frameCounter; }
     teFrameTimer* GetFrameTimer() const { return m_frameClock; }
     bool IsRunning() const { return m_running != 0; }
-
-    /// The calls into managers that are not linked in yet (see the banner).
-    static teGameCoreServices& Services();
 
 protected:
     uint32_t m_frameCounter = 0;

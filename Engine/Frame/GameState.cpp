@@ -5,7 +5,10 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/World.h"
+
+GameStateTemplate g_gameStateTemplate;
 
 GameState::GameState() = default;
 
@@ -40,12 +43,13 @@ void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
     }
     if (GameCore* core = teGetGameCore(); core && core->GetFrameTimer())
         core->GetFrameTimer()->RequestReset();
-    // The screen viewport's motion blur is switched on here once the viewport offers it.
     if (teRenderer* renderer = teGetRenderer())
     {
         renderer->EnableDeferredShading();
         renderer->SetCamera(m_camera);
         renderer->SetWorld(m_world);
+        if (teScreenViewport* screen = renderer->GetScreenViewport())
+            screen->EnableMotionBlur();
     }
 }
 

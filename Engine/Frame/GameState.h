@@ -81,3 +81,6 @@ public:
     void Free() override {}
     void Unload() override {}
 };
+
+/// The one template state object (nothing enters it).
+extern GameStateTemplate g_gameStateTemplate;

@@ -44,8 +44,8 @@ teServer::~teServer()
 {
     Stop();
     // The protocol keeps clients open across a stop; the last owner closes them.
-    for (SOCKET client : m_clients)
-        closesocket(client);
+    for (const Client& client : m_clients)
+        closesocket(client.socket);
     m_clients.clear();
 }
 
@@ -128,20 +128,28 @@ void teServer::AcceptOne()
     SOCKET client = accept(m_socket, nullptr, nullptr);
     if (client == INVALID_SOCKET)
         return;
+    // Full: the client silent longest makes room, so idle connections cannot lock the tuning
+    // tool out while every client that speaks keeps its place.
     if (static_cast<int>(m_clients.size()) >= kMaxClients)
-    {
-        closesocket(client);
-        return;
-    }
+        CloseClient(SilentLongest());
     u_long nonBlocking = 1;
     ioctlsocket(client, FIONBIO, &nonBlocking);
-    m_clients.push_back(client);
+    m_clients.push_back(Client{client, ++m_events});
 }
 
 void teServer::CloseClient(size_t index)
 {
-    closesocket(m_clients[index]);
+    closesocket(m_clients[index].socket);
     m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+size_t teServer::SilentLongest() const
+{
+    size_t oldest = 0;
+    for (size_t i = 1; i < m_clients.size(); ++i)
+        if (m_clients[i].lastHeard < m_clients[oldest].lastHeard)
+            oldest = i;
+    return oldest;
 }
 
 void teServer::Poll()
@@ -152,10 +160,11 @@ void teServer::Poll()
     for (size_t i = 0; i < m_clients.size();)
     {
         char incoming[kReceiveSize];
-        ssize_t received = recv(m_clients[i], incoming, kReceiveSize, 0);
+        ssize_t received = recv(m_clients[i].socket, incoming, kReceiveSize, 0);
         m_lastReceive = static_cast<int>(received);
         if (received > 0)
         {
+            m_clients[i].lastHeard = ++m_events;
             std::memcpy(m_buffer, incoming, static_cast<size_t>(received));
             m_buffer[received] = '\0';
         }
@@ -166,7 +175,7 @@ void teServer::Poll()
             continue;
         }
         HandleText(m_buffer);
-        send(m_clients[i], kReply, sizeof kReply, MSG_NOSIGNAL);
+        send(m_clients[i].socket, kReply, sizeof kReply, MSG_NOSIGNAL);
         ++i;
     }
 }

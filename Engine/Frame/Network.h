@@ -37,7 +37,9 @@ private:
 class teServer
 {
 public:
-    static constexpr int kMaxClients = 16;     ///< connections beyond this are closed at once
+    /// Clients held at once. When full, a new client takes the place of the one that has sent
+    /// nothing for the longest time (silence alone never drops a client).
+    static constexpr int kMaxClients = 16;
     static constexpr int kReceiveSize = 512;   ///< bytes read per client per poll
 
     teServer();
@@ -55,7 +57,8 @@ public:
     virtual void SetPort(uint16_t port);
     virtual bool IsRunning() const { return m_running; }
     virtual SOCKET GetSocket() const { return m_socket; }
-    /// Accepts at most one client, then receives from and answers every client. Never blocks.
+    /// Accepts at most one client (making room as kMaxClients says), then receives from and
+    /// answers every client. Never blocks.
     virtual void Poll();
 
     uint16_t GetPort() const { return m_port; }
@@ -70,8 +73,16 @@ protected:
     virtual void HandleText(const char* text) {}
 
 private:
+    struct Client
+    {
+        SOCKET socket;
+        uint64_t lastHeard; ///< the server's event count when it connected or last sent something
+    };
+
     void AcceptOne();
     void CloseClient(size_t index);
+    /// The client that has been silent longest (the lowest lastHeard).
+    size_t SilentLongest() const;
 
     int m_counter = 0;
     uint16_t m_port = 0;
@@ -79,7 +90,8 @@ private:
     addrinfo* m_addressInfo = nullptr;
     int m_lastReceive = 0;
     char m_buffer[kReceiveSize + 1] = {}; ///< shared by all clients; always terminated
-    std::vector<SOCKET> m_clients;
+    std::vector<Client> m_clients;
+    uint64_t m_events = 0; ///< accepts and receipts so far: orders the clients by silence
     bool m_running = false;
     bool m_listenAll = false;
     bool m_listenFromSettings = true;

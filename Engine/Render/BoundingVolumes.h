@@ -80,6 +80,7 @@ public:
     void Render() override;
 
     const D3DXVECTOR3& GetMin() const { return m_min; }
+    const D3DXMATRIX* GetParentWorld() const { return m_parentWorld; }
     const D3DXVECTOR3& GetMax() const { return m_max; }
     D3DCOLOR GetColor() const { return m_color; }
     IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_vertexBuffer; }

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "Engine/Core/FileIO.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Render/BoundingVolumes.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
@@ -126,6 +128,8 @@ teMesh::teMesh(teEffect* effect, bool ownerDriven) : m_ownerDriven(ownerDriven),
 
 teMesh::~teMesh()
 {
+    m_boundingBox.reset();
+    m_boundingSphere.reset();
     if (m_mesh)
         m_mesh->Release();
     m_mesh = nullptr;
@@ -185,6 +189,13 @@ void teMesh::Bind(teMeshResource* mesh)
     teComputeBoundingSphere(positions, count, m_stride, &m_sphere);
     d3dMesh->UnlockVertexBuffer();
     m_worldBox = m_localBox;
+    // The debug volumes of the model box and sphere.
+    const float* l = m_localBox.v;
+    m_boundingBox.reset(new teBoundingBox(D3DXVECTOR3(l[0], l[1], l[2]), D3DXVECTOR3(l[3], l[4], l[5]),
+                                          D3DCOLOR_ARGB(192, 30, 150, 255), true));
+    m_boundingSphere.reset(new teBoundingSphereP(m_sphere.centre.x, m_sphere.centre.y, m_sphere.centre.z,
+                                                 m_sphere.radius, D3DCOLOR_ARGB(255, 0, 255, 0), true));
+    m_boundingBox->SetParentWorld(m_parentWorld);
     UpdateBounds();
 }
 
@@ -229,24 +240,40 @@ void teMesh::UpdateBoundsAt(const D3DXVECTOR3& position, const D3DXVECTOR3& rota
     }
     m_sphereCentre = position + m_sphere.centre;
     m_sphereScale = std::max(scale.x, std::max(scale.y, scale.z));
+    if (m_boundingBox)
+        m_boundingBox->SetExtentsAndPlacement(D3DXVECTOR3(l[0], l[1], l[2]), D3DXVECTOR3(l[3], l[4], l[5]), position,
+                                              scale);
+    if (m_boundingSphere)
+    {
+        m_boundingSphere->SetCentre(m_sphereCentre.x, m_sphereCentre.y, m_sphereCentre.z);
+        m_boundingSphere->SetScale(m_sphereScale);
+    }
 }
 
 void teMesh::SetParentTransform(const D3DXMATRIX* world, const D3DXMATRIX* rotation)
 {
     m_parentWorld = world;
     m_parentRotation = rotation;
+    if (m_boundingBox)
+        m_boundingBox->SetParentWorld(world);
 }
 
 void teMesh::ClearParentTransform()
 {
     m_parentWorld = nullptr;
     m_parentRotation = nullptr;
+    if (m_boundingBox)
+        m_boundingBox->SetParentWorld(nullptr);
 }
 
 void teMesh::Update(float dt)
 {
     Entity::Update(dt);
     UpdateWorldMatrix();
+    if (m_boundingBox)
+        m_boundingBox->Update(dt);
+    if (m_boundingSphere)
+        m_boundingSphere->Update(dt);
 }
 
 void teMesh::Render()
@@ -311,8 +338,47 @@ void teMesh::Render()
     }
     if (!m_ownerDriven)
         effect->End();
+    if (m_debugBounds)
+    {
+        renderer->BeginRenderStates();
+        renderer->PushRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+        renderer->CommitRenderStates();
+        if ((m_debugBounds & 1u) && m_boundingBox)
+            m_boundingBox->Render();
+        if ((m_debugBounds & 2u) && m_boundingSphere)
+            m_boundingSphere->Render();
+        renderer->PopRenderStates();
+    }
     renderer->InvalidateStateCache();
     m_changed = false;
+}
+
+void teMesh::Save(teFileIO& file)
+{
+    Entity::Save(file);
+    file.AddData("SHITIHSITHSITHSITHSITHSIHTISHTISHTSHIT", static_cast<unsigned>(GetComponentCount()));
+    file.AddData("SizeOfcPoints", static_cast<unsigned>(m_collisionPoints.size()));
+    for (const D3DXVECTOR2& point : m_collisionPoints)
+    {
+        file.BeginGroup("CollisionPoints");
+        file.AddData("Points", point);
+    }
+    file.EndWrite();
+    file.BeginWrite();
+    file.AddData("ValidMesh", m_loaded ? 1 : 0);
+    file.AddData("Stride", static_cast<unsigned>(m_stride));
+    file.AddData("PosOffset", static_cast<unsigned>(m_positionOffset));
+    file.AddData("OverWorldTransf", m_overWorldTransform ? 1 : 0);
+}
+
+void teMesh::Load(teFileIO& file)
+{
+    Entity::Load(file);
+    // Entity::Load leaves the reader outside any group: the root-level flag is found from here.
+    // The collision points stay as they are: the level editor rebuilds them from the outline.
+    int over = m_overWorldTransform ? 1 : 0;
+    file.GetData("OverWorldTransf", over);
+    m_overWorldTransform = over != 0;
 }
 
 void teSpawnStaticMesh(const char* path)
@@ -334,4 +400,13 @@ void teSpawnStaticMesh(const char* path)
     teMesh* mesh = new teMesh();
     mesh->LoadMesh(wide.c_str());
     world->AddEntity(mesh, ET_GENERAL);
+}
+
+bool teMesh::GetWorldBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const
+{
+    if (!m_loaded)
+        return false;
+    *boxMin = D3DXVECTOR3(m_worldBox.v[0], m_worldBox.v[1], m_worldBox.v[2]);
+    *boxMax = D3DXVECTOR3(m_worldBox.v[3], m_worldBox.v[4], m_worldBox.v[5]);
+    return true;
 }

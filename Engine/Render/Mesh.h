@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Engine/Render/SharedEffect.h"
@@ -20,6 +21,8 @@
 #include "Engine/Scene/ModelComponent.h"
 #include "Platform/D3DX9/D3DX9.h"
 
+class teBoundingBox;
+class teBoundingSphereP;
 class teMeshResource;
 
 /// An axis-aligned box: min x, y, z, max x, y, z.
@@ -76,6 +79,10 @@ public:
     void ClearParentTransform() override;
     /// LoadMesh (directory, file) with both widened (engine paths of plain characters).
     void LoadMeshFrom(const char* directory, const char* fileName) override;
+    /// LoadMesh (path).
+    void LoadMeshFromDescription(const wchar_t* path) override { LoadMesh(path); }
+    /// The world box, once loaded.
+    bool GetWorldBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const override;
 
     /// Null until loaded.
     virtual const teBoxRecord* GetBoxRecord() const { return m_loaded ? &m_worldBox : nullptr; }
@@ -90,6 +97,23 @@ public:
     uint32_t GetPositionOffset() const { return m_positionOffset; }
     bool IsOwnerDriven() const { return m_ownerDriven; }
     teEffect* GetEffect() const { return m_effect; }
+    /// The wireframe debug volumes, made when the mesh loads (null before; owned).
+    virtual teBoundingBox* GetBoundingBox() const { return m_boundingBox.get(); }
+    teBoundingSphereP* GetBoundingSphere() const { return m_boundingSphere.get(); }
+    /// The outline points the level editor keeps with the mesh (written by Save).
+    std::vector<D3DXVECTOR2>& GetCollisionPoints() { return m_collisionPoints; }
+    bool IsOverWorldTransform() const { return m_overWorldTransform; }
+    void SetOverWorldTransform(bool over) { m_overWorldTransform = over; }
+
+    /// The entity part (Entity::Save), then the mesh's own lines: the component index under its
+    /// historical key, the collision points ("SizeOfcPoints", a "CollisionPoints" group with
+    /// "Points" for each), and at root level "ValidMesh", "Stride", "PosOffset" and
+    /// "OverWorldTransf".
+    void Save(teFileIO& file) override;
+    /// The entity part and the over-world flag back; the collision points are not read (the
+    /// level editor makes them from the outline), and whether a mesh is loaded, its stride and
+    /// offset come from the mesh resource, not the file.
+    void Load(teFileIO& file) override;
     /// Bit 0 the box, bit 1 the sphere (drawn by the debug volume entities when they exist).
     void SetDebugBounds(unsigned bits) { m_debugBounds = bits & 3u; }
     unsigned GetDebugBounds() const { return m_debugBounds; }
@@ -105,6 +129,8 @@ private:
     D3DXVECTOR3 m_sphereCentre{0.f, 0.f, 0.f};
     float m_sphereScale = 1.f;
     std::vector<D3DXVECTOR2> m_collisionPoints;
+    std::unique_ptr<teBoundingBox> m_boundingBox;       ///< made at load
+    std::unique_ptr<teBoundingSphereP> m_boundingSphere; ///< made at load
     teMeshResource* m_mesh = nullptr; ///< one reference while bound
     bool m_loaded = false;
     uint32_t m_stride = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/World.h"
@@ -57,4 +58,16 @@ void tePSystemComponent::Update(float)
 
 void tePSystemComponent::Render()
 {
+}
+
+bool tePSystemComponent::SetFirstEmitterColors(const float startMin[4], const float startMax[4],
+                                               const float endMin[4], const float endMax[4])
+{
+    ParticleSystem* system = GetSystem(0);
+    ParticleEmitter* emitter = system ? system->GetEmitter(0) : nullptr;
+    if (!emitter)
+        return false;
+    const auto colour = [](const float* c) { return D3DXCOLOR(c[0], c[1], c[2], c[3]); };
+    emitter->SetColors(colour(startMin), colour(startMax), colour(endMin), colour(endMax));
+    return true;
 }

@@ -25,6 +25,8 @@ public:
     /// Appends the system and counts a reference on it. Null, or a system held already, is
     /// ignored (a system is released once per holding).
     void AddSystem(ParticleSystem* system) override;
+    bool SetFirstEmitterColors(const float startMin[4], const float startMax[4], const float endMin[4],
+                               const float endMax[4]) override;
     /// Present for the editors; does nothing.
     virtual void RemoveSystem(int) {}
     /// The system at the index, or null when the index is not below the count.

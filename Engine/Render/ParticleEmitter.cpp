@@ -11,11 +11,13 @@
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
+#include "Engine/Render/Lights.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/World.h"
 
 namespace
 {
@@ -110,8 +112,66 @@ ParticleEmitter::~ParticleEmitter()
     m_particles = nullptr;
     if (m_effect)
         m_effect->Release();
+    for (size_t i = 0; i < m_lights.size(); ++i)
+        DropLight(i);
+    m_lights.clear();
     SAFE_RELEASE(m_vertexBuffer);
     SAFE_RELEASE(m_declaration);
+}
+
+void ParticleEmitter::DropLight(size_t index)
+{
+    tePointLight* light = index < m_lights.size() ? m_lights[index] : nullptr;
+    if (!light)
+        return;
+    light->Hide();
+    light->Release();
+    if (teWorld* world = teWorld::GetActive())
+        world->RemoveEntity(static_cast<int>(light->GetId()));
+    m_lights[index] = nullptr;
+}
+
+void ParticleEmitter::FitLightsTo(size_t count)
+{
+    for (size_t i = count; i < m_lights.size(); ++i)
+        DropLight(i);
+    m_lights.resize(count, nullptr);
+}
+
+void ParticleEmitter::UpdateLightParticles(float dt)
+{
+    // Lights and particles stay index for index: lights left over from particles that are gone
+    // (a Restart drops the particles only) go now; a list that fell behind is filled up.
+    FitLightsTo(static_cast<size_t>(m_liveCount));
+    for (int32_t i = 0; i < m_liveCount; ++i)
+    {
+        ParticleVertex* particle = &m_particles[i];
+        if (!(particle->age < particle->lifetime))
+        {
+            --m_liveCount;
+            *particle = m_particles[m_liveCount];
+            DropLight(static_cast<size_t>(i));
+            m_lights[static_cast<size_t>(i)] = m_lights.back();
+            m_lights.pop_back();
+            if (i >= m_liveCount)
+                break;
+        }
+        particle->age += dt;
+        const float t = particle->age / particle->lifetime;
+        particle->size = m_sizeStart + (m_sizeEnd - m_sizeStart) * t;
+        tePointLight* light = m_lights[static_cast<size_t>(i)];
+        if (!light)
+            continue;
+        const D3DXCOLOR& from = particle->startColor;
+        const D3DXCOLOR& to = particle->endColor;
+        light->Show();
+        light->SetRadius(particle->size);
+        const float age = particle->age;
+        light->SetPosition(particle->position + particle->velocity * age + m_acceleration * (age * age));
+        light->SetColor(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t);
+        light->SetIntensity(4.f);
+        light->Update(dt);
+    }
 }
 
 IDirect3DDevice9* ParticleEmitter::Device()
@@ -276,19 +336,22 @@ void ParticleEmitter::Update(float dt)
     }
     m_clock += dt;
 
-    for (int32_t i = 0; i < m_liveCount; ++i)
-    {
-        ParticleVertex* particle = &m_particles[i];
-        particle->age += dt;
-        if (!(particle->age < particle->lifetime))
+    if (LightMode)
+        UpdateLightParticles(dt);
+    else
+        for (int32_t i = 0; i < m_liveCount; ++i)
         {
-            --m_liveCount;
-            *particle = m_particles[m_liveCount];
-            if (i >= m_liveCount)
-                break;
+            ParticleVertex* particle = &m_particles[i];
+            particle->age += dt;
+            if (!(particle->age < particle->lifetime))
+            {
+                --m_liveCount;
+                *particle = m_particles[m_liveCount];
+                if (i >= m_liveCount)
+                    break;
+            }
+            particle->size = m_sizeStart + (m_sizeEnd - m_sizeStart) * particle->age / particle->lifetime;
         }
-        particle->size = m_sizeStart + (m_sizeEnd - m_sizeStart) * particle->age / particle->lifetime;
-    }
 
     if (!m_emitting)
     {
@@ -330,6 +393,19 @@ void ParticleEmitter::Update(float dt)
         InitParticle(particle);
         particle->age = static_cast<float>(i) * step;
         ++m_liveCount;
+        if (LightMode)
+        {
+            // The light lives in the active world; without one the particle has none.
+            tePointLight* light = nullptr;
+            if (teWorld* world = teWorld::GetActive())
+            {
+                light = new tePointLight();
+                light->AddRef();
+                world->AddEntity(light, ET_LIGHT);
+            }
+            FitLightsTo(static_cast<size_t>(m_liveCount) - 1);
+            m_lights.push_back(light);
+        }
     }
 }
 

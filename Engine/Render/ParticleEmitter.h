@@ -28,6 +28,7 @@
 #include "Platform/D3D9/D3D9.h"
 
 class teEffect;
+class tePointLight;
 class teRandom;
 
 /// One particle and the vertex of the point list: stream 0, stride 68, little-endian floats.
@@ -191,10 +192,25 @@ public:
     int32_t GpuBuffer = 1;  ///< Build makes the declaration and the vertex buffer only when 1
     bool LocalMode = false; ///< particles live in the emitter's space, drawn with its world matrix
     bool KeepOrientation = false; ///< the owning system neither turns this emitter nor its offset
+    /// Every live particle carries a point light in the active world (its colour and size, at
+    /// the particle's place); the light goes when its particle dies or the emitter does.
+    bool LightMode = false;
+
+    /// Light mode: the light of each live particle, in particle order (null where no world was
+    /// active at the particle's birth). Borrowed: the world owns them, the emitter holds one
+    /// reference each.
+    const std::vector<tePointLight*>& GetLights() const { return m_lights; }
 
 protected:
     /// Draws the start colour and the end colour from their ranges into the record.
     void DrawColors(ParticleVertex* particle) const;
+    /// Light mode's ageing: a particle whose age had reached its lifetime dies (with its light);
+    /// the others age, and their lights take their colour, size and place.
+    void UpdateLightParticles(float dt);
+    /// Hides, releases and removes from the active world the light at the index (if any).
+    void DropLight(size_t index);
+    /// Drops the lights past count; fills the list up to count with none.
+    void FitLightsTo(size_t count);
 
     float m_remainder = 0.f;
     IDirect3DVertexDeclaration9* m_declaration = nullptr; ///< owned
@@ -221,6 +237,7 @@ protected:
     float m_speedMin = 0.f;
     float m_speedMax = 0.f;
     D3DXVECTOR3 m_angle;
+    std::vector<tePointLight*> m_lights;   ///< light mode: one per live particle
     ParticleVertex* m_particles = nullptr; ///< owned, pooled; m_capacity records
     int32_t m_capacity = 0;
     int32_t m_liveCount = 0;

@@ -2,12 +2,20 @@
 
 #include <new>
 
+#include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/PSystemComponent.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Render/RenderComponent.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/RendererLinks.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/SnowComponent.h"
+#include "Engine/Render/SpawnedObject.h"
+#include "Engine/Render/SpriteComponent.h"
+#include "Engine/Scene/World.h"
 #include "Engine/Scene/Registries.h"
 
 namespace
@@ -56,4 +64,31 @@ void teRegisterRenderClasses()
     components.Register(CT_PARTICLESYSTEM, &CreateComponentOf<tePSystemComponent>);
     components.Register(CT_LIGHT, &CreateComponentOf<teLightComponent>);
     components.Register(CT_SNOW, &CreateComponentOf<teSnowComponent>);
+    components.Register(CT_RENDER, &CreateComponentOf<RenderComponent>);
+    components.Register(CT_SPRITE, &CreateComponentOf<teSpriteComponent>);
+
+    // Picking looks through the screen viewport's camera; the sky pass resets the state cache.
+    teWorldRenderLinks links;
+    links.pickCamera = [](D3DXMATRIX* projection, D3DXMATRIX* view, float* width, float* height) {
+        teRenderer* renderer = teGetRenderer();
+        teScreenViewport* screen = renderer ? renderer->GetScreenViewport() : nullptr;
+        teBasicCamera* camera = screen ? screen->GetCamera() : nullptr;
+        if (!camera)
+            return false;
+        // The current resolution: the window manager's screen rectangle in the program.
+        const RECT rect = teGetRendererLinks().getScreenRect(renderer->GetDevice());
+        *width = static_cast<float>(rect.right - rect.left);
+        *height = static_cast<float>(rect.bottom - rect.top);
+        *projection = *camera->GetProjectionMatrix();
+        *view = *camera->GetViewMatrix();
+        return true;
+    };
+    links.invalidateStateCache = [] {
+        if (teRenderer* renderer = teGetRenderer())
+            renderer->InvalidateStateCache();
+    };
+    teWorld::SetRenderLinks(links);
+
+    // The "Spawn" button of the physics tweak bars builds its entity here.
+    teSetPhysicsSpawnHooks(&teSpawnedObjectHooks::Get());
 }

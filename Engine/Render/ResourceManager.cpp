@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
@@ -185,6 +186,12 @@ teTextureBase* ResourceManager::GetTexture(const std::wstring& path, int kind, i
         return dynamic_cast<teTextureBase*>(found);
     if (teTextureBase* texture = LoadTexture(path, kind, tag))
         return texture;
+    // A file that is there but refused (damaged, of another kind, larger than the device takes)
+    // is worth a line; a missing one is not.
+    if (teFileExists(path))
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} Texture <{f=10;}%s{end}> cannot be loaded; the unknown "
+                                    L"texture stands in",
+                                    path.c_str());
     return FallbackTexture();
 }
 
@@ -211,6 +218,11 @@ teMeshResource* ResourceManager::GetMeshFromFile(const std::wstring& directory, 
                                     kFallbackMeshFile);
         return nullptr;
     }
+    // As for textures: a file that is there but refused is worth a line, a missing one is not.
+    if (teFileExists(directory + L"\\" + file))
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} Mesh <{f=10;}%s\\%s{end}> cannot be loaded; the debug "
+                                    L"mesh stands in",
+                                    directory.c_str(), file.c_str());
     return GetMeshFromFile(kFallbackMeshDirectory, kFallbackMeshFile, 0);
 }
 

@@ -74,6 +74,8 @@ public:
     /// Shows or hides the G-buffer's tiles (and the velocity tile) from the next frame on.
     void SetShowGBuffer(bool show);
     void SetShowLightBuffer(bool show) { m_showLightBuffer = show ? 1 : 0; }
+    bool IsShowingGBuffer() const { return m_showGBuffer != 0; }
+    bool IsShowingLightBuffer() const { return m_showLightBuffer != 0; }
     /// The next deferred frame is kept in the captured-frame texture.
     void CaptureFrame() { m_capture = 1; }
     /// The texture holding the last captured frame (owned by the viewport; it wraps the texture

@@ -5,6 +5,7 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Scene/ActionComponent.h"
 #include "Engine/Scene/Entity.h"
+#include "Engine/Scene/ParticleSystemHolder.h"
 #include "Engine/Scene/PhysicsComponent.h"
 
 namespace
@@ -203,4 +204,17 @@ void AIComponentLine::CheckArrival()
     if (SquaredDistance(*m_ownBody, *m_targetBody) < LineShootRange2 &&
         m_targetBody->state[TE_STATE_Y] >= m_ownBody->state[TE_STATE_Y])
         Shoot(3.f);
+}
+
+void teAIComponent::SetParticleColours(bool alternate)
+{
+    auto* holder = m_owner ? dynamic_cast<teParticleSystemHolder*>(m_owner->GetComponent(CT_PARTICLESYSTEM)) : nullptr;
+    if (!holder)
+        return;
+    const float v = 0.50196081f; // 128 / 255
+    const float start[4] = {v, v, 1.f, 1.f};
+    const float alternateMin[4] = {1.f, 0.f, 1.f, 0.f};
+    const float alternateMax[4] = {1.f, 0.f, 0.f, 0.f};
+    const float white[4] = {1.f, 1.f, 1.f, 1.f};
+    holder->SetFirstEmitterColors(start, start, alternate ? alternateMin : white, alternate ? alternateMax : white);
 }

@@ -55,6 +55,9 @@ public:
     virtual void SetChaseTarget(Entity* target);
     /// Pushes upward while less than 12 above the target.
     virtual void Hop();
+    /// The first emitter of the owner's first particle system: a blue-grey start fading to
+    /// magenta-red (alternate) or to white. Nothing when the owner has no such emitter.
+    virtual void SetParticleColours(bool alternate);
 
     /// Steer, Hop, CheckArrival.
     void Update(float dt) override;

@@ -4,15 +4,19 @@
 #include <new>
 
 #include "Engine/Core/AssertDialog.h"
+#include "Engine/Core/DataTable.h"
 #include "Engine/Scene/MessageSystem.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ModelComponent.h"
+#include "Engine/Physics/GeometryTests.h"
 
 std::atomic<uint32_t> Entity::NextId{0};
 
 Entity::Entity() : m_id(NextId.fetch_add(1))
 {
+    m_dataTable = new (std::nothrow) teDataTable;
     D3DXMatrixIdentity(&m_world);
     D3DXMatrixIdentity(&m_translationMatrix);
     D3DXMatrixIdentity(&m_rotationMatrix);
@@ -23,6 +27,8 @@ Entity::~Entity()
 {
     Entity::DeleteComponents();
     DeleteBounds();
+    delete m_dataTable;
+    m_dataTable = nullptr;
 }
 
 void* Entity::operator new(std::size_t size)
@@ -220,10 +226,25 @@ void Entity::SetPicked(bool picked)
     m_picked = picked;
 }
 
-bool Entity::HitTest(const D3DXVECTOR3&, const D3DXVECTOR3&)
+bool Entity::HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
 {
-    // Picking tests the first shown child of the model component; an entity without one is
+    // The first shown child of the model component decides alone; an entity without one is
     // never hit.
+    auto* model = dynamic_cast<teModelComponent*>(GetComponent(CT_MODEL));
+    if (!model)
+        return false;
+    const int count = model->GetChildCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Entity* child = model->GetChild(static_cast<unsigned>(i));
+        if (!child || !child->IsShown())
+            continue;
+        auto* shaped = dynamic_cast<teModelChild*>(child);
+        D3DXVECTOR3 boxMin, boxMax;
+        if (!shaped || !shaped->GetWorldBox(&boxMin, &boxMax))
+            return false;
+        return teRayHitsBox(origin, direction, boxMin, boxMax);
+    }
     return false;
 }
 

@@ -53,6 +53,7 @@ constexpr unsigned teMaxEntityId = 0x7FFFFFFF;
 /// The most components one entity holds (the count is 8 bits wide).
 constexpr int teMaxComponents = 255;
 
+class teDataTable;
 class teOctreeItem;
 
 class Entity
@@ -201,6 +202,8 @@ public:
     void Hide() { m_shown = false; }
     void Show() { m_shown = true; }
     bool IsShown() const { return m_shown; }
+    /// The entity's own data table (null when the pool had no memory for it).
+    teDataTable* GetDataTable() const { return m_dataTable; }
     void Disable() { m_enabled = false; }
     void Enable() { m_enabled = true; }
     bool IsEnabled() const { return m_enabled; }
@@ -283,6 +286,7 @@ protected:
     D3DXVECTOR3 m_rotation; ///< radians about x, y and z
     D3DXVECTOR3 m_pivot;    ///< the physics component writes the negated centroid here
     teOctreeItem* m_bounds = nullptr; ///< owned; see CreateBounds
+    teDataTable* m_dataTable = nullptr; ///< owned; null when the pool had no memory for it
 
 private:
     /// The class-wide id counter: 0 at start, never reset, never saved; shared by the threads.

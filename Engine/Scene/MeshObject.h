@@ -13,4 +13,8 @@ public:
 
     /// UpdateWorldMatrix, then Entity::Update (dt in seconds).
     void Update(float dt) override;
+    /// A "Mesh" entity from the entity registry loads the mesh of the description file (an
+    /// engine path) and becomes this object's model child. Nothing when no such class is
+    /// registered or the path is null.
+    virtual void LoadMesh(const wchar_t* descriptionPath);
 };

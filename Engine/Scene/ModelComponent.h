@@ -29,6 +29,15 @@ public:
     /// Loads the mesh file name from the directory (engine paths; the directory ends in a
     /// separator).
     virtual void LoadMeshFrom(const char* directory, const char* fileName) = 0;
+    /// Loads the mesh of a mesh description file (an engine path); nothing for other children.
+    virtual void LoadMeshFromDescription(const wchar_t* path) { (void)path; }
+    /// The child's axis-aligned box in world space; false while it has none (nothing loaded).
+    virtual bool GetWorldBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const
+    {
+        (void)boxMin;
+        (void)boxMax;
+        return false;
+    }
 };
 
 class teModelComponent : public Component

@@ -120,12 +120,12 @@ struct ComponentEntry
 // In registration order. CT_AUDIO, CT_SCRIPT, CT_ROTATINGLIGHT, CT_MESHTRIGGERTYPES and CT_BLINKY
 // have no entry (the state-machine component is built by its users).
 const ComponentEntry ComponentTable[] = {
-    {CT_RENDER, NoComponentClass},                         // RenderComponent
+    {CT_RENDER, RenderComponentClass},               // RenderComponent (Engine/Render)
     {CT_PHYSICS, &CreateComponentOf<tePhysicsComponent>},
     {CT_PARTICLESYSTEM, RenderComponentClass},       // tePSystemComponent (Engine/Render)
     {CT_LIFE, &CreateComponentOf<teLifeComponent>},
     {CT_MODEL, &CreateComponentOf<teModelComponent>},
-    {CT_SPRITE, NoComponentClass},                         // teSpriteComponent
+    {CT_SPRITE, RenderComponentClass},               // teSpriteComponent (Engine/Render)
     {CT_ACTION, &CreateComponentOf<teActionComponent>},
     {CT_AI, &CreateComponentOf<teAIComponent>},
     {CT_LIGHT, RenderComponentClass},                // teLightComponent (Engine/Render)

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "Engine/Scene/MessageSystem.h"
+#include "Engine/Core/MathHelpers.h"
+#include "Engine/Core/Profiler.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Entity.h"
@@ -14,6 +16,19 @@ namespace
 std::atomic<teWorld*> s_activeWorld{nullptr};
 /// Drawn after every world's overlay list (the game's HUD).
 void (*g_overlayHook)() = nullptr;
+teWorldRenderLinks g_renderLinks;
+
+/// A step between BeginSection and EndSection of the profiler's section (when there is one).
+template <class Step>
+void Timed(const wchar_t* name, Step step)
+{
+    teProfiler* profiler = teProfiler::Find();
+    if (profiler)
+        profiler->BeginSection(name);
+    step();
+    if (profiler)
+        profiler->EndSection(name);
+}
 
 /// The extents every world's physics world is made with.
 constexpr float kPhysicsExtent = 1000.0f;
@@ -48,7 +63,51 @@ void teWorld::SetActive(teWorld* world)
     s_activeWorld.store(world);
 }
 
-teWorld::teWorld() = default;
+teWorld::teWorld()
+{
+    if (teProfiler* profiler = teProfiler::Find())
+        for (const wchar_t* section : {L"PHYSICS", L"LIGHTING", L"WORLD UPDATE", L"WORLD RENDER"})
+            profiler->AddSection(section);
+}
+
+void teWorld::SetRenderLinks(const teWorldRenderLinks& links)
+{
+    g_renderLinks = links;
+}
+
+int teWorld::PickEntity(int x, int y)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    D3DXMATRIX projection, view;
+    float width = 0.f;
+    float height = 0.f;
+    if (!g_renderLinks.pickCamera || !g_renderLinks.pickCamera(&projection, &view, &width, &height))
+        return -1;
+    if (width <= 0.f || height <= 0.f)
+        return -1;
+    teRay ray;
+    teScreenToWorldRay(static_cast<float>(x), static_cast<float>(y), width, height, projection, view, ray);
+
+    std::vector<Entity*> hits;
+    for (int category : {static_cast<int>(ET_GENERAL), static_cast<int>(ET_FORDWARDPP)})
+        for (Entity* entity : m_lists[category])
+            if (entity->HitTest(ray.origin, ray.direction))
+                hits.push_back(entity);
+    float best = -3.4028235e38f;
+    int result = -1;
+    bool lockedPick = false;
+    for (Entity* hit : hits)
+    {
+        if (!(hit->GetPosition()->z >= best - 0.01f || lockedPick))
+            continue;
+        if (hit->IsLocked() && result != -1)
+            continue;
+        best = hit->GetPosition()->z;
+        result = static_cast<int>(hit->GetId());
+        lockedPick = hit->IsLocked();
+    }
+    return result;
+}
 
 teWorld::~teWorld()
 {
@@ -203,8 +262,13 @@ void teWorld::Update(float dt)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
 
     if (m_physicsWorld)
-        m_physicsWorld->Update(dt);
+        Timed(L"PHYSICS", [&] { m_physicsWorld->Update(dt); });
 
+    Timed(L"WORLD UPDATE", [&] { UpdateEntities(dt); });
+}
+
+void teWorld::UpdateEntities(float dt)
+{
     // The collision, trigger and held lists and the skyboxes other than the default are never
     // updated; the draw switches do not apply here.
     UpdateList(m_lists[ET_PLAYER], dt);
@@ -428,11 +492,20 @@ void teWorld::RenderVector(std::vector<Entity*>& vector)
 void teWorld::RenderScene()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    Timed(L"WORLD RENDER", [&] { RenderSceneLists(); });
+}
+
+void teWorld::RenderSceneLists()
+{
     RenderVector(m_skyProps);
     if (m_defaultSkyboxOn && m_defaultSkybox)
         m_defaultSkybox->Render();
-    // The sky is drawn at infinity: the renderer clears depth and forgets its state cache here
-    // before the scene proper.
+    // The sky is drawn at infinity: the scene proper starts from a fresh depth buffer and
+    // device states the renderer no longer assumes.
+    if (IDirect3DDevice9* device = teGetDevice())
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.f, 0);
+    if (g_renderLinks.invalidateStateCache)
+        g_renderLinks.invalidateStateCache();
     if (m_drawLevel)
         RenderList(m_lists[ET_LEVEL]);
     if (m_drawEnemies)
@@ -453,7 +526,7 @@ void teWorld::RenderScene()
 void teWorld::RenderLights()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    RenderList(m_lists[ET_LIGHT]);
+    Timed(L"LIGHTING", [&] { RenderList(m_lists[ET_LIGHT]); });
 }
 
 void teWorld::RenderParticles()

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -63,10 +64,22 @@ constexpr int teCategoryOverlay = 16;
 constexpr int teCategoryHeld = 17;
 constexpr int teCategoryCount = 18;
 
+/// What a world asks of the renderer above it (installed by the render floor; an empty entry is
+/// skipped).
+struct teWorldRenderLinks
+{
+    /// The screen viewport camera's projection and view and the current resolution (pixels);
+    /// false without a camera.
+    std::function<bool(D3DXMATRIX* projection, D3DXMATRIX* view, float* width, float* height)> pickCamera;
+    /// After the sky: the renderer forgets the render states it has cached.
+    std::function<void()> invalidateStateCache;
+};
+
 class teWorld
 {
 public:
-    /// Empty containers, every draw switch on, no physics world.
+    /// Empty containers, every draw switch on, no physics world; the profiler's sections
+    /// "PHYSICS", "LIGHTING", "WORLD UPDATE" and "WORLD RENDER" (when a profiler exists).
     teWorld();
     /// ClearAll unless cleared, then deletes the physics world. Run it while this world is still
     /// the active one, so components deleted with it reach their own world.
@@ -144,6 +157,13 @@ public:
     /// What RenderOverlay draws after the overlay list in every world (the game installs its
     /// HUD's drawing); null draws nothing. Main thread.
     static void SetOverlayHook(void (*hook)());
+    /// The renderer's side of picking and of the sky pass (main thread, before any world draws).
+    static void SetRenderLinks(const teWorldRenderLinks& links);
+    /// The id of the entity under client pixel (x, y), or -1: a ray from the screen viewport's
+    /// camera through the pixel (the current resolution) tests the general list, then the
+    /// forward list; the hit with the largest z wins, a later hit within 0.01 of it replaces it,
+    /// and a locked entity is chosen only when nothing unlocked was hit before it.
+    int PickEntity(int x, int y);
     /// The physics world's debug drawing, when there is one.
     void DrawPhysicsDebug();
 
@@ -229,6 +249,10 @@ private:
     Holding& HoldingOf(Entity* entity);
     void FileEntity(Entity* entity, int category, Holding& holding);
     void CarryOutRemoval(int id);
+    /// The entity lists' updates and the queued removals (inside "WORLD UPDATE").
+    void UpdateEntities(float dt);
+    /// RenderScene's passes (inside "WORLD RENDER").
+    void RenderSceneLists();
     static void UpdateList(EntityList& list, float dt);
     static void UpdateVector(std::vector<Entity*>& vector, float dt);
     static void RenderList(EntityList& list);

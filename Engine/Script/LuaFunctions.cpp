@@ -25,6 +25,7 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/BoundingVolumes.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/Registries.h"
@@ -239,6 +240,9 @@ void teLuaScript::RegisterClasses()
     ];
     luabind::module(m_state)
     [
+        class_<teBoundingSphere>("BoundingSphere"),
+        class_<teBoundingBox>("BoundingBox"),
+        class_<teAABB>("AABB"),
         class_<D3DXVECTOR3>("D3DXVECTOR3"),
         class_<D3DXVECTOR4>("D3DXVECTOR4"),
         class_<D3DXMATRIX>("D3DXMATRIX")

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
+#include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/World.h"
 #include "Platform/Win32/Path.h"
 
 namespace
@@ -78,9 +83,13 @@ teStateMachine::teStateMachine(const char* file, ParticleSystem* owner)
 
     m_host.reset(new teLuaScript());
     m_host->LoadAndRun(m_path);
-    // The process objects (resource, window, input and audio managers, the active world and
-    // GameCore) are set here once GameCore provides them; the owner is set now.
+    m_host->SetResourceManager(teGetResourceManager());
+    m_host->SetWindowManager(teGetWindowManager());
+    m_host->SetInputManager(teGetInputManager());
+    m_host->SetAudioManager(teGetAudioManager());
+    m_host->SetWorld(teWorld::GetActive());
     m_host->SetSelf(owner);
+    m_host->SetGameCore(teGetProcessServices().gameCore);
 
     BuildStates();
     SetCurrentById(m_header.initialStateId);
@@ -195,35 +204,29 @@ void teStateMachine::BuildStates()
         }
         const std::string name(record.name, length);
         m_states.push_back(new teStateMachineState(record.id, name.c_str()));
+        m_statesById.emplace(record.id, m_states.back()); // the first state of an id keeps it
     }
     m_current = m_states.empty() ? nullptr : m_states.front();
 }
 
+teStateMachineState* teStateMachine::FindState(int32_t id) const
+{
+    const auto found = m_statesById.find(id);
+    return found == m_statesById.end() ? nullptr : found->second;
+}
+
 void teStateMachine::SetCurrentById(int32_t id)
 {
-    for (teStateMachineState* state : m_states)
-        if (state->GetId() == id)
-        {
-            m_current = state;
-            return;
-        }
+    if (teStateMachineState* state = FindState(id))
+        m_current = state;
 }
 
 void teStateMachine::AddTransition(const teStateMachineTransitionRecord& record)
 {
     if (m_header.stateCount < 2)
         return;
-    teStateMachineState* from = nullptr;
-    teStateMachineState* to = nullptr;
-    for (teStateMachineState* state : m_states)
-    {
-        if (!from && state->GetId() == record.fromId)
-            from = state;
-        if (!to && state->GetId() == record.toId)
-            to = state;
-        if (from && to)
-            break;
-    }
+    teStateMachineState* from = FindState(record.fromId);
+    teStateMachineState* to = FindState(record.toId);
     if (!from || !to)
         return; // an end that names no state: the transition cannot be taken
     from->AddTransition(new teStateMachineTransition(to, record.id));
@@ -260,7 +263,7 @@ void teStateMachine::CheckTransitions()
             continue;
         m_host->CallFunction(m_current->GetExitName());
         m_current = transition->GetTarget();
-        // The script's "World" follows the active world here once GameCore provides it.
+        m_host->SetWorld(teWorld::GetActive());
         m_host->CallFunction(m_current->GetEnterName());
         return;
     }
@@ -271,6 +274,7 @@ void teStateMachine::Destroy()
     for (teStateMachineState* state : m_states)
         delete state;
     m_states.clear();
+    m_statesById.clear();
     m_current = nullptr;
     m_transitionCount = 0;
     m_stateRecords.clear();

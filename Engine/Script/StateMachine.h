@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Script/LuaScript.h"
@@ -128,11 +129,14 @@ private:
     /// The script's path: the machine file's folder and the header's script name.
     bool ReplaceFileName();
     void BuildStates();
+    /// The first state of the file with the id, or null.
+    teStateMachineState* FindState(int32_t id) const;
     void SetCurrentById(int32_t id);
     void AddTransition(const teStateMachineTransitionRecord& record);
     void CheckTransitions();
 
     std::list<teStateMachineState*> m_states; ///< owned, in file order
+    std::unordered_map<int32_t, teStateMachineState*> m_statesById; ///< borrowed from m_states
     int m_transitionCount = 0;
     teStateMachineState* m_current = nullptr; ///< one of m_states
     char m_path[260] = {};

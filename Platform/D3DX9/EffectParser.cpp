@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -38,7 +40,7 @@ public:
                 stage.name = Identifier();
                 if (stage.name.empty())
                     return Error("a shader needs a name");
-                if (out->FindStage(stage.name))
+                if (!m_stageNames.insert(stage.name).second)
                     return Error("shader '" + stage.name + "' is defined twice");
                 stage.line = m_line;
                 if (!RawBlock(&stage.body))
@@ -283,7 +285,8 @@ private:
         for (const EffectAssignment& a : sampler.states)
             if (a.key == "Texture")
                 sampler.texture = a.value;
-        const EffectParameter* texture = out->FindParameter(sampler.texture);
+        const auto found = m_parameterIndex.find(sampler.texture);
+        const EffectParameter* texture = found == m_parameterIndex.end() ? nullptr : &out->parameters[found->second];
         if (!texture || (texture->type != EffectParamType::Texture2D && texture->type != EffectParamType::Texture3D &&
                          texture->type != EffectParamType::TextureCube))
             return Error("sampler '" + sampler.name + "' reads no texture parameter");
@@ -312,7 +315,7 @@ private:
         p.name = Identifier();
         if (p.name.empty())
             return Error("a parameter needs a name");
-        if (out->FindParameter(p.name))
+        if (m_parameterIndex.count(p.name))
             return Error("parameter '" + p.name + "' is declared twice");
         if (Accept('='))
         {
@@ -351,6 +354,7 @@ private:
         }
         if (!Expect(';'))
             return false;
+        m_parameterIndex.emplace(p.name, out->parameters.size());
         out->parameters.push_back(p);
         return true;
     }
@@ -358,6 +362,9 @@ private:
     const std::string& m_text;
     size_t m_pos = 0;
     int m_line = 1;
+    // Names seen so far, so that a file of many declarations parses in linear time.
+    std::unordered_map<std::string, size_t> m_parameterIndex; ///< into the description's parameters
+    std::unordered_set<std::string> m_stageNames;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Platform/D3DX9/Image.h"
 
-#include <stb_image.h>
+#include "Platform/D3DX9/StbImage.h"
+
 
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +14,9 @@ namespace
 constexpr UINT kMaxDimension = 16384;
 constexpr UINT kMaxVolumeDepth = 2048;
 constexpr uint64_t kMaxPixels = 1ull << 28; // per image, all levels and faces together
-/// Pixels one byte of a PNG, JPG, TGA, BMP or GIF file can stand for at most: deflate packs at
-/// most 1032 bytes into one, GIF's codes a few thousand pixels. stb_image reads the bytes a
-/// truncated file lacks as zeros, so a size beyond this is a lie that would cost gigabytes.
+/// Pixels one byte of a PNG or JPG file can stand for at most: deflate packs at most 1032 bytes
+/// into one (at 1 bit a pixel). stb_image reads the bytes a truncated file lacks as zeros, so a
+/// size beyond this is a lie that would cost gigabytes (TGA and BMP have tighter bounds below).
 constexpr uint64_t kMaxPixelsPerFileByte = 4096;
 
 uint32_t ReadU32(const uint8_t* p)
@@ -275,7 +276,15 @@ void DecodeLevel(const PixelLayout& layout, const uint8_t* src, D3DXImageLevel* 
     }
 }
 
-bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+/// What a DDS header says, checked against the file's length.
+struct DdsHeader
+{
+    UINT width = 0, height = 0, depth = 1, mips = 1;
+    bool cube = false, volume = false;
+    PixelLayout layout;
+};
+
+bool ReadDdsHeader(const uint8_t* data, size_t size, DdsHeader* out, std::string* error)
 {
     if (size < 128)
         return Fail(error, "DDS file is shorter than its header");
@@ -327,6 +336,25 @@ bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* er
         return Fail(error, "DDS image is too large");
     if (needed > size - 128)
         return Fail(error, "DDS file is shorter than its header says");
+    out->width = width;
+    out->height = height;
+    out->depth = depth;
+    out->mips = mips;
+    out->cube = cube;
+    out->volume = volume;
+    out->layout = layout;
+    return true;
+}
+
+bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+{
+    DdsHeader dds;
+    if (!ReadDdsHeader(data, size, &dds, error))
+        return false;
+    const UINT width = dds.width, height = dds.height, depth = dds.depth, mips = dds.mips;
+    const bool cube = dds.cube, volume = dds.volume;
+    const PixelLayout& layout = dds.layout;
+    const int faceCount = cube ? 6 : 1;
 
     out->kind = cube ? D3DXImageKind::Cube : volume ? D3DXImageKind::Volume : D3DXImageKind::Texture2D;
     out->fileFormat = layout.format;
@@ -349,20 +377,46 @@ bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* er
     return true;
 }
 
-bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+/// Pixels one byte of the file can stand for at most, by format: run-length TGA packs at most
+/// 128 pixels into two bytes, run-length BMP 255 into two; deflate (PNG) and the others go further.
+uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
+{
+    const auto starts = [&](const char* magic) {
+        const size_t n = std::strlen(magic);
+        return size >= n && std::memcmp(data, magic, n) == 0;
+    };
+    if (starts("BM"))
+        return 256;
+    if (starts("\x89PNG") || starts("\xFF\xD8"))
+        return kMaxPixelsPerFileByte;
+    return 128; // TGA, which has no magic
+}
+
+/// stb_image's view of the header: the size, and the channels the file stores.
+bool ReadStbHeader(const uint8_t* data, size_t size, int* w, int* h, int* channels, std::string* error)
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return Fail(error, "image file is too large");
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
-        return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "unknown image format");
-    if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxDimension || static_cast<UINT>(h) > kMaxDimension)
+    if (!StbImageInfo(data, size, w, h, channels))
+        return Fail(error, StbImageFailure());
+    if (*w <= 0 || *h <= 0 || static_cast<UINT>(*w) > kMaxDimension || static_cast<UINT>(*h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixelsPerFileByte * size)
+    if (static_cast<uint64_t>(*w) * static_cast<uint64_t>(*h) > MaxPixelsPerFileByte(data, size) * size)
         return Fail(error, "image file is too short for its size");
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+    return true;
+}
+
+bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+{
+    int w = 0, h = 0, channels = 0;
+    if (!ReadStbHeader(data, size, &w, &h, &channels, error))
+        return false;
+    // The decoder's working memory: a few copies of the stated size at 16 bits a channel, and the
+    // file's compressed data. More means a damaged stream (it fails as "outofmem").
+    const size_t budget = 32 * static_cast<size_t>(w) * static_cast<size_t>(h) + 2 * size + (1u << 20);
+    uint8_t* pixels = StbImageLoad(data, size, budget, &w, &h, &channels);
     if (!pixels)
-        return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "image could not be decoded");
+        return Fail(error, StbImageFailure());
     D3DXImageLevel level;
     level.width = static_cast<UINT>(w);
     level.height = static_cast<UINT>(h);
@@ -376,7 +430,7 @@ bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string
         level.data[i * 4 + 2] = pixels[i * 4 + 0];
         level.data[i * 4 + 3] = pixels[i * 4 + 3];
     }
-    stbi_image_free(pixels);
+    StbImageFree(pixels);
     out->kind = D3DXImageKind::Texture2D;
     out->format = D3DFMT_A8R8G8B8;
     out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
@@ -417,6 +471,34 @@ bool D3DXDecodeImage(const void* data, size_t size, D3DXImage* out, std::string*
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
         return DecodeDds(bytes, size, out, error);
     return DecodeWithStb(bytes, size, out, error);
+}
+
+bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error)
+{
+    if (!data || !out || size == 0)
+        return Fail(error, "no image data");
+    *out = D3DXImageSize();
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
+    {
+        DdsHeader dds;
+        if (!ReadDdsHeader(bytes, size, &dds, error))
+            return false;
+        out->kind = dds.cube ? D3DXImageKind::Cube : dds.volume ? D3DXImageKind::Volume : D3DXImageKind::Texture2D;
+        out->width = dds.width;
+        out->height = dds.height;
+        out->depth = dds.depth;
+        out->mipLevels = dds.mips;
+        out->fileFormat = dds.layout.format;
+        return true;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!ReadStbHeader(bytes, size, &w, &h, &channels, error))
+        return false;
+    out->width = static_cast<UINT>(w);
+    out->height = static_cast<UINT>(h);
+    out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    return true;
 }
 
 void D3DXImageApplyColorKey(D3DXImage* image, D3DCOLOR colorKey)

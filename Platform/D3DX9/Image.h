@@ -2,7 +2,8 @@
 // PNG, JPG, TGA and BMP through stb_image, DDS (2-D, cube and volume; DXT1/3/5 and the plain
 // formats) through the reader here. 8-bit formats and DXT come out as D3DFMT_A8R8G8B8 (bytes B, G,
 // R, A); float formats keep their format. Every size in a file is checked against the file's
-// length before it is read, so a lying header is an error, never a read past the data.
+// length before it is read, so a lying header is an error, never a read past the data, and the
+// decoders' working memory has a budget from the stated size (StbImage.h).
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,22 @@ struct D3DXImage
     UINT Depth() const { return faces.empty() || faces[0].empty() ? 0 : faces[0][0].depth; }
     UINT MipLevels() const { return faces.empty() ? 0 : static_cast<UINT>(faces[0].size()); }
 };
+
+/// What a file's header says, read without decoding a pixel.
+struct D3DXImageSize
+{
+    D3DXImageKind kind = D3DXImageKind::Texture2D;
+    UINT width = 0;
+    UINT height = 0;
+    UINT depth = 1;
+    UINT mipLevels = 1;
+    D3DFORMAT fileFormat = D3DFMT_UNKNOWN;
+};
+
+/// Reads the kind, size, levels and stored format from the header alone (the DDS header, or
+/// stb_image's header reader), with the same checks against the file's length as the decoder.
+/// Cheap: for refusing an image before decoding it.
+bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error);
 
 /// Bytes per pixel of the formats images carry (0 for others).
 UINT D3DXImageBytesPerPixel(D3DFORMAT format);

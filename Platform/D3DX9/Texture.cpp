@@ -65,13 +65,64 @@ void FillInfo(const D3DXImage& image, const uint8_t* data, size_t size, D3DXIMAG
     info->ImageFileFormat = FileFormatOf(data, size);
 }
 
-/// Decodes and brings the image to the requested size, level count, format and colour key.
-/// Returns the format to create the texture in.
-HRESULT Prepare(const void* data, UINT size, UINT width, UINT height, UINT mipLevels, D3DFORMAT format,
-                D3DCOLOR colorKey, D3DXIMAGE_INFO* info, D3DXImage* image, D3DFORMAT* createFormat)
+/// Bytes that resizing and mip generation may hold for one image: the largest texture the device
+/// takes (8192 x 8192, 32-bit) with its full chain of levels fits; anything more is refused.
+constexpr uint64_t kPrepareBudgetBytes = 512ull << 20;
+
+/// Refuses an image whose header gives a size above the device's largest texture, before any
+/// pixel is decoded.
+HRESULT CheckAgainstCaps(IDirect3DDevice9* device, const void* data, UINT size, D3DXImageSize* header)
 {
-    if (!data || size == 0)
+    std::string error;
+    if (!D3DXReadImageSize(data, size, header, &error))
+    {
+        std::fprintf(stderr, "D3DX: cannot decode the image: %s\n", error.c_str());
+        return D3DXERR_INVALIDDATA;
+    }
+    D3DCAPS9 caps{};
+    if (FAILED(device->GetDeviceCaps(&caps)))
         return D3DERR_INVALIDCALL;
+    const bool volume = header->kind == D3DXImageKind::Volume;
+    const DWORD maxWidth = volume ? caps.MaxVolumeExtent : caps.MaxTextureWidth;
+    const DWORD maxHeight = volume ? caps.MaxVolumeExtent : caps.MaxTextureHeight;
+    if (header->width > maxWidth || header->height > maxHeight || (volume && header->depth > caps.MaxVolumeExtent))
+    {
+        std::fprintf(stderr, "D3DX: the image is %u x %u, larger than the device's largest texture (%u x %u)\n",
+                     header->width, header->height, static_cast<unsigned>(maxWidth), static_cast<unsigned>(maxHeight));
+        return D3DXERR_INVALIDDATA;
+    }
+    return D3D_OK;
+}
+
+/// Bytes an A8R8G8B8 image of w x h with the given levels (0: the full chain) takes, all faces.
+uint64_t PreparedBytes(UINT w, UINT h, UINT levels, size_t faces)
+{
+    uint64_t bytes = 0;
+    for (UINT level = 0; levels == 0 || level < levels; ++level)
+    {
+        bytes += uint64_t(w) * h * 4;
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(1u, w / 2);
+        h = std::max(1u, h / 2);
+    }
+    return bytes * faces;
+}
+
+/// Checks the file against the device, decodes and brings the image to the requested size
+/// (within the device's largest texture), level count, format and colour key, within the budget.
+/// Returns the format to create the texture in.
+HRESULT Prepare(IDirect3DDevice9* device, const void* data, UINT size, UINT width, UINT height, UINT mipLevels,
+                D3DFORMAT format, D3DCOLOR colorKey, D3DXIMAGE_INFO* info, D3DXImage* image, D3DFORMAT* createFormat)
+{
+    if (!device || !data || size == 0)
+        return D3DERR_INVALIDCALL;
+    D3DXImageSize header;
+    const HRESULT fits = CheckAgainstCaps(device, data, size, &header);
+    if (FAILED(fits))
+        return fits;
+    D3DCAPS9 caps{};
+    device->GetDeviceCaps(&caps);
     std::string error;
     if (!D3DXDecodeImage(data, size, image, &error))
     {
@@ -100,9 +151,20 @@ HRESULT Prepare(const void* data, UINT size, UINT width, UINT height, UINT mipLe
                 return file;
             return requested;
         };
-        const UINT w = pick(width, fileWidth);
-        const UINT h = pick(height, fileHeight);
+        const UINT w = std::min<UINT>(pick(width, fileWidth), static_cast<UINT>(caps.MaxTextureWidth));
+        const UINT h = std::min<UINT>(pick(height, fileHeight), static_cast<UINT>(caps.MaxTextureHeight));
         const UINT fileLevels = image->MipLevels();
+        const UINT levels = mipLevels == D3DX_DEFAULT || mipLevels == 0 ? 0
+                            : mipLevels == D3DX_FROM_FILE            ? std::max(1u, fileLevels)
+                                                                     : mipLevels;
+        const uint64_t bytes = PreparedBytes(w, h, levels, image->faces.size());
+        if (bytes > kPrepareBudgetBytes)
+        {
+            std::fprintf(stderr, "D3DX: the image at %u x %u with its levels would take %llu MB, over the %llu MB budget\n",
+                         w, h, static_cast<unsigned long long>(bytes >> 20),
+                         static_cast<unsigned long long>(kPrepareBudgetBytes >> 20));
+            return D3DXERR_INVALIDDATA;
+        }
         if (w != fileWidth || h != fileHeight)
             D3DXImageResize(image, w, h);
         if (mipLevels == D3DX_DEFAULT || mipLevels == 0)
@@ -158,9 +220,12 @@ HRESULT D3DXGetImageInfoFromFileW(LPCWSTR srcFile, D3DXIMAGE_INFO* srcInfo)
     std::vector<uint8_t> bytes;
     if (!srcInfo || !ReadWholeFile(srcFile, &bytes))
         return D3DERR_INVALIDCALL;
+    // The header's checks first: a small file that claims a huge size is never decoded.
+    D3DXImageSize header;
     D3DXImage image;
     std::string error;
-    if (!D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error))
+    if (!D3DXReadImageSize(bytes.data(), bytes.size(), &header, &error) ||
+        !D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error))
         return D3DXERR_INVALIDDATA;
     FillInfo(image, bytes.data(), bytes.size(), srcInfo);
     return D3D_OK;
@@ -176,7 +241,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     *texture = nullptr;
     D3DXImage image;
     D3DFORMAT createFormat = D3DFMT_UNKNOWN;
-    HRESULT hr = Prepare(srcData, srcDataSize, width, height, mipLevels, format, colorKey, srcInfo, &image,
+    HRESULT hr = Prepare(device, srcData, srcDataSize, width, height, mipLevels, format, colorKey, srcInfo, &image,
                          &createFormat);
     if (FAILED(hr))
         return hr;
@@ -221,7 +286,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     *cubeTexture = nullptr;
     D3DXImage image;
     D3DFORMAT createFormat = D3DFMT_UNKNOWN;
-    HRESULT hr = Prepare(srcData, srcDataSize, size, size, mipLevels, format, colorKey, srcInfo, &image, &createFormat);
+    HRESULT hr = Prepare(device, srcData, srcDataSize, size, size, mipLevels, format, colorKey, srcInfo, &image, &createFormat);
     if (FAILED(hr))
         return hr;
     if (image.kind != D3DXImageKind::Cube || image.faces.size() != 6 || image.Width() != image.Height())
@@ -275,7 +340,7 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, cons
     // Volumes keep the file's size: the resize of Image.h works on whole slices only.
     (void)width;
     (void)height;
-    HRESULT hr = Prepare(srcData, srcDataSize, D3DX_FROM_FILE, D3DX_FROM_FILE, mipLevels, format, colorKey, srcInfo,
+    HRESULT hr = Prepare(device, srcData, srcDataSize, D3DX_FROM_FILE, D3DX_FROM_FILE, mipLevels, format, colorKey, srcInfo,
                          &image, &createFormat);
     if (FAILED(hr))
         return hr;

@@ -40,6 +40,7 @@ struct Library
     std::vector<std::unique_ptr<CTwBar>> bars;
     std::vector<std::pair<std::string, std::string>> globals;
     std::vector<std::string> defines;
+    std::vector<UINT> events; ///< the last messages TwEventWin was handed (a bounded record)
     bool initialised = false;
     int width = 0;
     int height = 0;
@@ -428,6 +429,10 @@ int TwDraw()
 
 int TwEventWin(void*, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    std::vector<UINT>& events = Lib().events;
+    if (events.size() >= 256)
+        events.erase(events.begin());
+    events.push_back(msg);
     if (!Lib().initialised)
         return 0;
     ImGuiIO& io = ImGui::GetIO();
@@ -475,6 +480,13 @@ std::vector<TwVarRecord> TwTestVars(const char* barName)
         for (auto& v : bar->vars)
             vars.push_back(v.record);
     return vars;
+}
+
+std::vector<UINT> TwTestTakeEvents()
+{
+    std::vector<UINT> out;
+    out.swap(Lib().events);
+    return out;
 }
 
 std::vector<std::string> TwTestTakeDefines()

@@ -81,6 +81,8 @@ struct TwVarRecord
 };
 std::vector<std::string> TwTestBarNames();
 std::vector<TwVarRecord> TwTestVars(const char* barName);
+/// The messages TwEventWin was handed since the last call (at most the last 256).
+std::vector<UINT> TwTestTakeEvents();
 /// Every definition string TwDefine received since the last call.
 std::vector<std::string> TwTestTakeDefines();
 /// Presses a button as a click would.

@@ -20,6 +20,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
 #include "Platform/Win32/Console.h"
+#include "Tests/Support/OwnNetwork.h"
 #include "Vexil/GameSetup.h"
 
 namespace
@@ -32,6 +33,7 @@ class RunningProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EnterOwnNetwork(nullptr); // the tuning server's port is then this test's alone
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_previousDir = cwd;
@@ -133,16 +135,25 @@ TEST_F(RunningProgram, LoadTextureAddsItToTheResourceManager)
     EXPECT_EQ(manager->GetResourceCount(), before + 1);
 }
 
-TEST_F(RunningProgram, EditorCommandsAnswerThatTheyAreNotThereYet)
+TEST_F(RunningProgram, LevelCommandsReachTheLevelEditorAndTheOldEditorsAnswerThatTheyAreNotThereYet)
 {
-    EXPECT_EQ(Type("SaveLevel Resources\\Levels\\never_written.txt"), L"Command not implemented yet");
-    EXPECT_EQ(access(TE_SOURCE_DIR "/Resources/Levels/never_written.txt", F_OK), -1);
+    // Nothing is placed in the menu: the level save file is written empty.
+    const char* const written = TE_SOURCE_DIR "/Resources/Levels/console_save_test.txt";
+    EXPECT_EQ(Type("SaveLevel Resources\\Levels\\console_save_test.txt"),
+              L"Saved successfully in \"Resources\\Levels\\console_save_test.txt\"");
+    EXPECT_EQ(access(written, F_OK), 0);
+    EXPECT_EQ(Type("LoadLevel Resources\\Levels\\console_save_test.txt"), L"Wrong file") << "an empty level";
+    std::remove(written);
     EXPECT_EQ(Type("SaveEditor a.txt"), L"Command not implemented yet");
+    EXPECT_EQ(access(TE_SOURCE_DIR "/a.txt", F_OK), -1);
 }
 
 // The real binary, its standard input piped: the same commands, the same replies.
 TEST(PipedConsole, RenderStateAndLoadRepliesComeFromTheDeviceAndTheResourceManager)
 {
+    const std::string skip = ClaimLoopbackPort(19888);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     const std::string command = "cd '" TE_SOURCE_DIR "' && printf '"
                                 "SetRenderState fillmode WIREFRAME\\n"
                                 "Load texture Resources\\\\Textures\\\\unknown.png\\n"

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Tests/Support/OwnNetwork.h"
+
 namespace
 {
 
@@ -32,6 +34,9 @@ std::string RunProgram(const std::string& input, int& status)
 // The frame loop polls the console each frame, so a typed Exit ends the program.
 TEST(ConsoleExit, ExitOnStandardInputEndsTheGameCleanly)
 {
+    const std::string skip = ClaimLoopbackPort(19888);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     int status = 0;
     const std::string output = RunProgram("Exit\\n", status);
     EXPECT_NE(output.find("] Exit"), std::string::npos) << output;

@@ -1,9 +1,10 @@
-// The front end of the whole program, headless and in this process: the game set up as the entry
-// point sets it up, GameCore initialised from the repository root, the frames run on a fake clock
-// of 1/10 s per frame with input from the input layer's test devices and the window's messages,
-// and every state change recorded through the state manager's trace hook. Covers the road from
-// the boot state through the logos to the main menu, skipping, the menu's focus ring, the
-// settings sliders reaching the mixer, the pause menu over a level, and a frame of each screen.
+// The front end of the whole program, headless and in this process: the game set up and handed
+// to the frame shell as the entry point does it, GameCore initialised from the repository root,
+// the frames run on a fake clock of 1/10 s per frame with input from the input layer's test
+// devices and the window's messages, and every state change recorded through the state
+// manager's trace hook. Covers the road from the boot state through the logos to the main menu,
+// skipping, the menu's focus ring, the settings sliders reaching the mixer, the pause menu over a
+// level, and a frame of each screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,14 +26,15 @@
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiFocusNavigator.h"
 #include "Engine/Gui/GuiSlider.h"
+#include "App/GameHandOver.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Primitives.h"
 #include "Platform/Audio/Mixer.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/OwnNetwork.h"
 #include "Vexil/GameSetup.h"
-#include "Vexil/HUD.h"
 #include "Vexil/States/GSInit.h"
 #include "Vexil/States/GameStates.h"
 #include "Vexil/States/MainMenu.h"
@@ -97,36 +99,12 @@ private:
 };
 TestLevel g_level;
 
-/// What the entry point hands the frame shell, less the editors: the first state and the HUD.
-void HandOverToFrame()
-{
-    teFrameHooks& hooks = teGetFrameHooks();
-    hooks.firstState = []() -> GameState* { return &vxGSInit::Get(); };
-    hooks.createHUD = [] {
-        auto* hud = new vxHUD;
-        hud->LoadResources();
-        hud->Initialize();
-        vxSetHUD(hud);
-    };
-    hooks.updateHUD = [](float dt) {
-        if (vxHUD* hud = vxGetHUD())
-            hud->Update(dt);
-    };
-    hooks.destroyHUD = [] {
-        if (vxHUD* hud = vxGetHUD())
-        {
-            hud->Release();
-            delete hud;
-            vxSetHUD(nullptr);
-        }
-    };
-}
-
 class FrontEndTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        EnterOwnNetwork(nullptr); // the tuning server's port is then this test's alone
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldDir = cwd;
@@ -141,7 +119,7 @@ protected:
         {
         }
         vxRegisterGame();
-        HandOverToFrame();
+        HandOverGameToFrame();
         GameStateManager::SetTraceHook(&RecordChange);
         m_core = new FrontEndCore;
         m_core->Initialize();

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "Tests/Support/OwnNetwork.h"
+
 namespace
 {
 struct ProgramRun
@@ -71,6 +73,9 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime, const std::string& mark
 
 TEST(ProgramTest, RunsUntilTerminatedThenShutsDownCleanly)
 {
+    const std::string skip = ClaimLoopbackPort(19888);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     ProgramRun run = RunProgram(std::chrono::milliseconds(3000), "[state] change vxGSPellamLogo ");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "Tests/Support/OwnNetwork.h"
+
 namespace
 {
 
@@ -57,6 +59,10 @@ std::string ReceiveWithin(int s, size_t wanted, std::chrono::milliseconds limit)
 
 TEST(TuningServerTest, TheRunningProgramAnswersOnLoopback)
 {
+    // In a network of its own the port is the game's; otherwise a free port is needed.
+    const std::string skip = ClaimLoopbackPort(19888);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     const std::string binary = std::string(TE_BINARY_DIR) + "/bin/vivovuruzo";
     char logName[] = "/tmp/vivovuruzo-tuning-XXXXXX";
     int log = mkstemp(logName);

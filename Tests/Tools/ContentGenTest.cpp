@@ -72,6 +72,11 @@ TEST(GeneratedContent, MeshesLoad)
     ASSERT_TRUE(D3DXReadXFile(std::string(TE_SOURCE_DIR) + "/Resources/Meshes/Debug/no_mesh.x", &box, nullptr));
     EXPECT_EQ(box.FaceCount(), 12u);
     EXPECT_EQ(box.vertices.size(), 24u);
+    // The sphere's seam and poles keep their own vertices (their texture coordinates differ).
+    D3DXMeshData sphere;
+    ASSERT_TRUE(D3DXReadXFile(std::string(TE_SOURCE_DIR) + "/Resources/Meshes/Sphere/sphere.x", &sphere, nullptr));
+    EXPECT_EQ(sphere.FaceCount(), 768u);
+    EXPECT_EQ(sphere.vertices.size(), 425u);
 }
 
 } // namespace

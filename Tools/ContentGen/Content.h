@@ -96,9 +96,13 @@ int GenerateSounds(const std::string& root);
 int GenerateVideos(const std::string& root);
 int GeneratePlayerContent(const std::string& root);
 int GenerateHud(const std::string& root);
+int GenerateLevels(const std::string& root);
 int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
+int GenerateEditorMarkers(const std::string& root);
 int GenerateObjects(const std::string& root);
+int GenerateSpawnerContent(const std::string& root);
+int GenerateMoreLevels(const std::string& root);
 int GenerateDemos(const std::string& root);
 
 } // namespace content

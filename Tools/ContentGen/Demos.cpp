@@ -1,25 +1,16 @@
 // The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
-// crate, brick, pearl and health-bar pictures, the lost valley's cube sky, the meshes of the
-// platform test scene, the ball, the orientation gizmo and the crates, and the demo sounds (the
-// ring, the test level's looping music and the buoyancy demo's MP3 music). Text content (maps, scripts, entity files, effects)
-// is written by hand under Resources/. Everything is deterministic.
+// pearl and health-bar pictures, the lost valley's cube sky, the meshes of the platform test
+// scene, the ball and the tarmac block, and the asteroid demo's ring. Text content (maps,
+// scripts, entity files, effects) is written by hand under Resources/. The crate, the bricks,
+// the orientation gizmo and the demos' music come from the generators of the levels and the
+// editor, which use them too. Everything is deterministic.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <stb_image_write.h>
 
 #include "Tools/ContentGen/Content.h"
 
@@ -111,25 +102,6 @@ bool DrawText(Picture& picture, int size, const std::string& text, float cx, flo
     return true;
 }
 
-std::vector<uint8_t> Jpg(const Picture& picture)
-{
-    std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
-    for (size_t i = 0, j = 0; i < picture.bgra.size(); i += 4, j += 3)
-    {
-        rgb[j] = picture.bgra[i + 2];
-        rgb[j + 1] = picture.bgra[i + 1];
-        rgb[j + 2] = picture.bgra[i];
-    }
-    std::vector<uint8_t> jpg;
-    stbi_write_jpg_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<uint8_t>*>(context);
-            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &jpg, picture.width, picture.height, 3, rgb.data(), 90);
-    return jpg;
-}
-
 /// The engine's logo: a night-blue sweep with a gold ring, the engine's name and the game's.
 Picture EngineLogo(bool& ok)
 {
@@ -163,40 +135,6 @@ Picture AcceptButton(int look, bool& ok)
             p.Set(x, y, rim ? Rgba{0.8f, 1.f, 0.8f, 1.f} : Mix(top[look], bottom[look], static_cast<float>(y) / p.height));
         }
     ok = DrawText(p, 30, "Accept", 99.f, 30.f, {1.f, 1.f, 0.9f, 1.f}) && ok;
-    return p;
-}
-
-/// Red bricks in running bond with light mortar.
-Picture Bricks(int size)
-{
-    Picture p(size, size);
-    Noise noise(0xB21C);
-    const int rowHeight = size / 8, brickWidth = size / 4;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const int row = y / rowHeight;
-            const int shifted = x + (row % 2) * brickWidth / 2;
-            const bool mortar = y % rowHeight < 2 || shifted % brickWidth < 2;
-            const float grain = 0.85f + 0.15f * noise.Unit();
-            p.Set(x, y, mortar ? Rgba{0.75f, 0.72f, 0.66f, 1.f}
-                               : Rgba{0.62f * grain, 0.20f * grain, 0.12f * grain, 1.f});
-        }
-    return p;
-}
-
-/// Wooden planks with a dark frame (the crates).
-Picture Crate(int size)
-{
-    Picture p(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const bool frame = x < size / 8 || y < size / 8 || x >= size - size / 8 || y >= size - size / 8;
-            const bool diagonal = std::abs(x - y) < size / 12;
-            const float grain = 0.8f + 0.2f * std::sin(y * 0.9f + std::sin(x * 0.2f) * 2.f);
-            p.Set(x, y, frame || diagonal ? Rgba{0.35f, 0.2f, 0.08f, 1.f} : Rgba{0.78f * grain, 0.55f * grain, 0.28f * grain, 1.f});
-        }
     return p;
 }
 
@@ -319,119 +257,6 @@ std::vector<int16_t> Ring(int rate)
     return samples;
 }
 
-/// Music: a bass line and arpeggios in A minor over a kick, bars of two seconds.
-std::vector<float> Tune(int rate, double seconds, float tempo)
-{
-    static const float kRoots[4] = {110.f, 87.31f, 130.81f, 98.f}; // A F C G
-    std::vector<float> samples(static_cast<size_t>(rate * seconds));
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        const double t = static_cast<double>(i) / rate;
-        const double beat = t * tempo;
-        const int bar = static_cast<int>(beat / 4.0) % 4;
-        const double inBeat = beat - std::floor(beat);
-        const float root = kRoots[bar];
-        const int step = static_cast<int>(beat * 2.0) % 4;
-        const float note = root * 2.f * (step == 0 ? 1.f : step == 1 ? 1.2f : step == 2 ? 1.5f : 2.f);
-        const double inStep = beat * 2.0 - std::floor(beat * 2.0);
-        float v = 0.25f * static_cast<float>(std::sin(2.0 * kPi * root * t));
-        v += 0.2f * static_cast<float>(std::exp(-4.0 * inStep) * std::sin(2.0 * kPi * note * t));
-        v += 0.35f * static_cast<float>(std::exp(-18.0 * inBeat) * std::sin(2.0 * kPi * 55.0 * inBeat / tempo * 60.0));
-        samples[i] = v * 0.8f;
-    }
-    return samples;
-}
-
-/// Mono float samples as an MP3 file at path (LAME through FFmpeg); false without the encoder.
-bool EncodeMp3(const std::string& path, int rate, const std::vector<float>& samples)
-{
-    const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
-    if (!codec)
-        codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
-    if (!codec)
-        return false;
-    AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "mp3", path.c_str()) < 0 || !format)
-        return false;
-    format->flags |= AVFMT_FLAG_BITEXACT;
-    AVCodecContext* encoder = avcodec_alloc_context3(codec);
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    bool ok = encoder && stream && frame && packet;
-    if (ok)
-    {
-        encoder->sample_rate = rate;
-        av_channel_layout_default(&encoder->ch_layout, 1);
-        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        encoder->time_base = AVRational{1, rate};
-        encoder->bit_rate = 128000;
-        encoder->flags |= AV_CODEC_FLAG_BITEXACT;
-        if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(encoder, codec, nullptr) >= 0 &&
-             avcodec_parameters_from_context(stream->codecpar, encoder) >= 0;
-        stream->time_base = encoder->time_base;
-    }
-    ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
-    ok = ok && avformat_write_header(format, nullptr) >= 0;
-    auto drain = [&]() {
-        while (avcodec_receive_packet(encoder, packet) == 0)
-        {
-            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            av_interleaved_write_frame(format, packet);
-        }
-    };
-    const int total = static_cast<int>(samples.size());
-    const int chunk = ok && encoder->frame_size > 0 ? encoder->frame_size : 1024;
-    for (int start = 0; ok && start < total; start += chunk)
-    {
-        const int count = std::min(chunk, total - start);
-        frame->nb_samples = count;
-        frame->format = AV_SAMPLE_FMT_FLTP;
-        frame->sample_rate = rate;
-        av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
-        ok = av_frame_get_buffer(frame, 0) >= 0;
-        for (int i = 0; ok && i < count; ++i)
-            reinterpret_cast<float*>(frame->data[0])[i] = samples[static_cast<size_t>(start + i)];
-        frame->pts = start;
-        ok = ok && avcodec_send_frame(encoder, frame) >= 0;
-        av_frame_unref(frame);
-        if (ok)
-            drain();
-    }
-    if (ok)
-    {
-        avcodec_send_frame(encoder, nullptr);
-        drain();
-        ok = av_write_trailer(format) >= 0;
-    }
-    if (format && format->pb)
-        avio_closep(&format->pb);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&encoder);
-    avformat_free_context(format);
-    return ok;
-}
-
-/// EncodeMp3 into a scratch file, then root/relative (rewritten only when its bytes change).
-bool WriteMp3(const std::string& root, const std::string& relative, int rate, const std::vector<float>& samples)
-{
-    const std::string scratchRelative = relative + ".part";
-    const std::string scratch = root + "/" + scratchRelative;
-    bool written = false;
-    if (WriteFile(root, scratchRelative, {}) && EncodeMp3(scratch, rate, samples))
-    {
-        std::ifstream in(scratch, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        written = WriteFile(root, relative, bytes);
-    }
-    std::remove(scratch.c_str());
-    return written;
-}
-
 } // namespace
 
 int GenerateDemos(const std::string& root)
@@ -446,21 +271,14 @@ int GenerateDemos(const std::string& root)
     put("Resources/Gui/accept_up.png", png(AcceptButton(0, textOk)));
     put("Resources/Gui/accept_down.png", png(AcceptButton(1, textOk)));
     put("Resources/Gui/accept_over.png", png(AcceptButton(2, textOk)));
-    put("Resources/Textures/bricks.jpg", Jpg(Bricks(128)));
     put("Resources/Textures/shinju.png", png(Pearl(128)));
     put("Resources/Gui/bar_base.png", png(Bar(false)));
     put("Resources/Gui/bar_fill.png", png(Bar(true)));
     put("Resources/Skyboxes/LostValley/lostValley.dds", EncodeDds(64, 64, 1, true, LostValley(64)));
 
-    // Crates: the wooden one of the physics demos and the tarmac block of the buoyancy demo.
-    put("Resources/Meshes/Crate/crate.png", png(Crate(64)));
-    mesh("Resources/Meshes/Crate/crate.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {1, 1, 1, 1}, "crate.png"));
+    // The tarmac block of the buoyancy demo.
     mesh("Resources/Meshes/Crate/tarmac.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {0.3f, 0.3f, 0.32f, 1}));
     mesh("Resources/Meshes/Ball/ball.x", MakeSphere(1.f, 24, 16));
-    // The orientation gizmo: red x, green y, blue z arms from a white core.
-    mesh("Resources/Meshes/Tools/Orient/orient.x",
-         Join({Box(0.15f, 0.15f, 0.15f, 0, 0, 0, {1, 1, 1, 1}), Box(0.5f, 0.06f, 0.06f, 0.5f, 0, 0, {1, 0.1f, 0.1f, 1}),
-               Box(0.06f, 0.5f, 0.06f, 0, 0.5f, 0, {0.1f, 1, 0.1f, 1}), Box(0.06f, 0.06f, 0.5f, 0, 0, 0.5f, {0.1f, 0.2f, 1, 1})}));
 
     // The platform test scene: a far backdrop and eight areas of floors, backdrops and props
     // stepping along x (the deferred test's camera looks along +x from x = -100).
@@ -483,13 +301,6 @@ int GenerateDemos(const std::string& root)
     }
 
     put("Resources/Sound/Music/ring.wav", EncodeWav(22050, 1, Ring(22050)));
-    // The test level loops its music between 26.48 s and 132 s: 66 bars of two seconds, so the
-    // loop end comes on a bar line and the join is seamless.
-    if (!WriteOggVorbis(root, "Resources/Sound/Music/Perfect.ogg", 44100, Tune(44100, 134.0, 120.f)))
-        ++failures;
-    // The buoyancy demo's music: the same kind of tune, faster, 40 s (it plays without loop points).
-    if (!WriteMp3(root, "Resources/Sound/Music/bloodyTears.mp3", 44100, Tune(44100, 40.0, 150.f)))
-        ++failures;
     if (!textOk)
         ++failures;
     return failures;

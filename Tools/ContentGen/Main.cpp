@@ -15,7 +15,9 @@ int main(int argc, char** argv)
                    content::GenerateMeshes(root) + content::GenerateSounds(root) +
                    content::GenerateVideos(root) + content::GenerateHud(root) +
                    content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
-                   content::GenerateTriggerContent(root) + content::GenerateObjects(root) +
+                   content::GenerateTriggerContent(root) + content::GenerateLevels(root) +
+                   content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
+                   content::GenerateSpawnerContent(root) + content::GenerateMoreLevels(root) +
                    content::GenerateDemos(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);

@@ -162,7 +162,7 @@ int GenerateMeshes(const std::string& root)
     failures += WriteText(root, "Resources/Meshes/Test/crate.x", EncodeXFile(crate)) ? 0 : 1;
     // Water lies flat (x-z, facing up); the waterfall stands upright (x-y, facing the camera at -z).
     const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, towardsCamera[3] = {0, 0, -1};
-    failures += WriteText(root, "Resources/Meshes/Water/water.x", EncodeXFile(MakeGrid(x, z, y, 10.f, 10.f, 8))) ? 0 : 1;
+    failures += WriteText(root, "Resources/Meshes/Water/water.x", EncodeXFile(MakeGrid(x, z, y, 100.f, 100.f, 16))) ? 0 : 1;
     failures += WriteText(root, "Resources/Meshes/waterfall/waterfall_01.x",
                           EncodeXFile(MakeGrid(x, y, towardsCamera, 2.f, 6.f, 4))) ? 0 : 1;
     return failures;

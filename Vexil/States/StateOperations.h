@@ -1,9 +1,9 @@
 // The bodies many game states share, and the base class of the menu states. A state fills the
 // operations it leaves empty with teNoOp, unloads with StateUnloadWorld when its Load pushed a
 // world and a GUI container, and resumes with StateResumeCamera when it only hands its camera and
-// world to the renderer. The level states' HandleInput (the gameplay controller) pauses the game
-// with LevelEscapeToPause. The helpers at the end build what most front-end Loads begin with.
-// Main thread only; the bodies keep no state.
+// world to the renderer. LevelEscapeToPause is a playing level's pause on Escape (the gameplay
+// controller takes the same two steps in its own input handling). The helpers at the end build
+// what most front-end Loads begin with. Main thread only; the bodies keep no state.
 #pragma once
 
 #include "Engine/Frame/GameState.h"
@@ -43,7 +43,7 @@ void MenuStateEscape();
 void StateUnloadWorld();
 /// Escape gone down in this frame: the screen viewport keeps this frame's composite for the
 /// pause menu's background, then GameStateManager::PushState(vxGSPauseMenu). For the HandleInput
-/// of the playing levels (through the gameplay controller).
+/// of playing levels that do not run the gameplay controller.
 void LevelEscapeToPause();
 
 /// A new teWorld made active (GameCore::PushWorld), then a new GUI container.

@@ -3,6 +3,10 @@
 // and the fatal start-up failures.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Platform/TweakBar/AntTweakBar.h"
+
 #include <string>
 
 #include "Engine/Core/WindowManager.h"
@@ -166,7 +170,9 @@ TEST_F(WindowManagerTest, DraggingTheRightEdgeKeepsSixteenByNine)
     EXPECT_EQ(left.bottom, outer.bottom) << "other edges are left alone";
     WindowManager::WindowProc(hwnd, WM_EXITSIZEMOVE, 0, 0);
 
+    TwTestTakeEvents();
     WindowManager::WindowProc(hwnd, WM_MOUSEMOVE, 0, MAKELONG(12, 34));
+    EXPECT_EQ(TwTestTakeEvents(), std::vector<UINT>{WM_MOUSEMOVE}) << "the tweak bars see the message first";
     EXPECT_EQ(manager->GetMousePosition().X, 12);
     EXPECT_EQ(manager->GetMousePosition().Y, 34);
     teSetWindowManager(nullptr);

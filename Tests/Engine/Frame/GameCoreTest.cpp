@@ -16,6 +16,8 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiContainer.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Input/InputTestSeam.h"
@@ -103,8 +105,13 @@ public:
             m_inputManager->CreateDevice(m_windowManager->GetHWND(), 1);
         }
     }
+    /// The renderer on the window's device (its screen viewport holds the debug views).
+    void OpenRenderer() { m_renderer = new teRenderer(teGetDevice()); }
+    teRenderer* Renderer() const { return m_renderer; }
     void Close()
     {
+        delete m_renderer;
+        m_renderer = nullptr;
         delete teGetGameStateManager();
         teSetGameStateManager(nullptr);
         while (GetGuiContainerCount())
@@ -152,13 +159,10 @@ protected:
         WinUseFakeClock(true);
         InputUseTestDevices(true);
         g_log.clear();
-        teGameCoreServices& s = GameCore::Services();
-        s = teGameCoreServices();
     }
     void TearDown() override
     {
         m_core.Close();
-        GameCore::Services() = teGameCoreServices();
         WindowManager::SetDeviceResetListeners(nullptr, nullptr);
         WinUseFakeClock(false);
         InputUseTestDevices(false);
@@ -333,12 +337,13 @@ TEST_F(GameCoreTest, FramesWithoutStateWorldOrContainerSkipThoseSteps)
 TEST_F(GameCoreTest, DebugKeysActOnlyWithTabHeld)
 {
     m_core.Open(true);
-    int lightBuffer = 0;
-    GameCore::Services().showLightBuffer = [&](bool on) { lightBuffer += on ? 1 : 100; };
+    m_core.OpenRenderer();
+    teScreenViewport* screen = m_core.Renderer()->GetScreenViewport();
+    ASSERT_NE(screen, nullptr);
     size_t before = teMessageSystem::GetInstance().GetQueuedCount(1);
     InputTestSetKey(TEK_F5, true);
     m_core.RunFrame();
-    EXPECT_EQ(lightBuffer, 0);
+    EXPECT_FALSE(screen->IsShowingLightBuffer());
     EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before);
 
     InputTestSetKey(TEK_F5, false);
@@ -346,7 +351,29 @@ TEST_F(GameCoreTest, DebugKeysActOnlyWithTabHeld)
     InputTestSetKey(TEK_TAB, true);
     InputTestSetKey(TEK_F5, true);
     m_core.RunFrame();
-    EXPECT_EQ(lightBuffer, 1) << "F5 switches the light buffer on as well as posting";
+    EXPECT_TRUE(screen->IsShowingLightBuffer()) << "F5 switches the light buffer on as well as posting";
     EXPECT_EQ(teMessageSystem::GetInstance().GetQueuedCount(1), before + 1) << "the sleep message to entity 72";
     teMessageSystem::GetInstance().DispatchAll();
+}
+
+TEST_F(GameCoreTest, StartLoadingHandsTheLoadingWorldToTheRendererWithMotionBlur)
+{
+    m_core.Open(true);
+    m_core.OpenRenderer();
+    teRenderer* renderer = m_core.Renderer();
+    renderer->DisableDeferredShading();
+    teScreenViewport* screen = renderer->GetScreenViewport();
+    screen->DisableMotionBlur();
+    g_releaseLoader = true;
+    teGetGameStateManager()->ChangeState(&level);
+    level.StartLoading(WaitForRelease);
+    EXPECT_TRUE(renderer->IsDeferredShading());
+    EXPECT_TRUE(screen->IsMotionBlur());
+    EXPECT_EQ(screen->GetWorld(), level.GetWorld());
+    EXPECT_NE(renderer->GetCurrentCamera(), nullptr);
+    for (int i = 0; i < 1000 && level.IsLoading(); ++i)
+        m_core.RunFrame();
+    EXPECT_FALSE(level.IsLoading());
+    renderer->SetWorld(nullptr);
+    renderer->SetCamera(nullptr);
 }

@@ -121,6 +121,7 @@ TEST(GameStateManagerTest, RequestMadeInsideLoadIsCarriedOutInTheSamePass)
 
 TEST(GameStateManagerTest, EmptyStackIgnoresPopsAndFrameCalls)
 {
+    Take(); // what the tests before left (their managers pop their states as they go)
     GameStateManager manager;
     manager.PopState();
     manager.ApplyPendingChanges();

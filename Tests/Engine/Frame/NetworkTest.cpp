@@ -45,6 +45,16 @@ public:
         }
         return got;
     }
+    /// True when the server has closed the connection (after whatever it sent before).
+    bool ClosedByServer()
+    {
+        pollfd p{m_socket, POLLIN, 0};
+        char buffer[256];
+        while (::poll(&p, 1, 100) > 0)
+            if (::recv(m_socket, buffer, sizeof buffer, 0) <= 0)
+                return true;
+        return false;
+    }
     void Close()
     {
         if (m_socket >= 0)
@@ -230,6 +240,48 @@ TEST_F(PPServerTest, ClientsBeyondTheCapAreClosed)
         ::usleep(1000);
     }
     EXPECT_EQ(server.GetClientCount(), static_cast<size_t>(teServer::kMaxClients));
+}
+
+// Sixteen silent connections once locked the tuning tool out for good. Now, when the server is
+// full, the client silent longest makes room; a client that spoke keeps its place over silent ones.
+TEST_F(PPServerTest, WhenFullTheClientSilentLongestMakesRoomForTheTuningTool)
+{
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < teServer::kMaxClients; ++i)
+    {
+        silent.push_back(std::make_unique<Client>(port));
+        AcceptClients(static_cast<size_t>(i + 1));
+    }
+    // The second client speaks once, which makes the first the one silent longest, then the third.
+    silent[1]->Send("hello");
+    PollAfterSend();
+
+    Client tool(port);
+    ASSERT_TRUE(tool.Connected());
+    for (int i = 0; i < 5; ++i)
+        PollAfterSend();
+    EXPECT_EQ(server.GetClientCount(), static_cast<size_t>(teServer::kMaxClients));
+    tool.Receive();
+    tool.Send("tupaprocessor__brightness_0.3_0.3_0.3_");
+    PollAfterSend();
+    EXPECT_EQ(tool.Receive().substr(0, 8), kReply);
+    EXPECT_FLOAT_EQ(post.GetBrightness(), 0.3f);
+
+    EXPECT_TRUE(silent[0]->ClosedByServer());
+    EXPECT_FALSE(silent[2]->ClosedByServer());
+    // A second newcomer takes the third client's place, not the second's, nor the tool's.
+    Client another(port);
+    for (int i = 0; i < 5; ++i)
+        PollAfterSend();
+    EXPECT_EQ(server.GetClientCount(), static_cast<size_t>(teServer::kMaxClients));
+    EXPECT_TRUE(silent[2]->ClosedByServer());
+    silent[1]->Receive();
+    server.Poll();
+    EXPECT_EQ(silent[1]->Receive(), kReply);
+    tool.Receive();
+    server.Poll();
+    EXPECT_EQ(tool.Receive(), kReply);
+    EXPECT_EQ(another.Receive().substr(0, 8), kReply);
 }
 
 TEST(Server, PortRulesAndStartFailure)

@@ -5,12 +5,20 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/FileIO.h"
+#include "Engine/Render/BoundingVolumes.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/RenderRegistries.h"
+#include "Engine/Render/RendererLinks.h"
+#include "Engine/Scene/MeshObject.h"
+#include "Engine/Scene/ModelComponent.h"
 #include "Engine/Render/MeshResource.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Renderer.h"
@@ -89,7 +97,7 @@ protected:
         for (const char* file :
              {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
               "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
-              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Debug/no_mesh.x",
+              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Sphere/sphere_red.x", "Meshes/Sphere/sphere_red.xml", "Meshes/Sphere/sphere_red.png", "Meshes/Debug/no_mesh.x",
               "Textures/null_diffuse.tga", "Textures/null_normal.tga", "Textures/null_specular.tga",
               "Textures/unknown.png", "Shaders/PixelShaders/postprocessing.teps", "Textures/Volume/Random3D.dds"})
         {
@@ -209,3 +217,139 @@ TEST(SpawnStaticMesh, RefusesPathsOutsideTheGameAndNeedsAWorld)
     EXPECT_NE(lines[0].find(L"..\\..\\etc\\passwd leaves the game folder"), std::wstring::npos);
 }
 } // namespace
+
+TEST_F(MeshOnDevice, AMeshObjectLoadsItsDescribedMeshAsAModelChildThatPickingHits)
+{
+    teRegisterRenderClasses();
+    world.reset(new teWorld());
+    auto* object = new MeshObject();
+    object->LoadMesh(nullptr); // nothing to load: no child
+    EXPECT_EQ(object->GetComponent(CT_MODEL), nullptr);
+    object->LoadMesh(L"Resources\\Meshes\\Sphere\\sphere_red.xml");
+    auto* model = dynamic_cast<teModelComponent*>(object->GetComponent(CT_MODEL));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetChildCount(), 1);
+    auto* mesh = dynamic_cast<teMesh*>(model->GetChild(0));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->IsLoaded());
+    EXPECT_NE(mesh->GetMeshResource(), manager->GetMeshFromFile(L"Resources\\Meshes\\Debug\\", L"no_mesh.x", 0))
+        << "the described mesh, not the fallback";
+    world->AddEntity(object, ET_GENERAL);
+
+    // Under the screen viewport's camera the unit sphere at the origin fills the centre pixel.
+    camera.reset(new teBasicCamera(CT_AIM));
+    camera->SetPosition(0.f, 0.f, -5.f);
+    camera->SetAim(0.f, 0.f, 0.f);
+    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera->Render();
+    renderer->SetCamera(camera.get());
+    mesh->Update(0.f);
+    const RECT screen = teGetRendererLinks().getScreenRect(device.Get());
+    const int width = static_cast<int>(screen.right - screen.left);
+    const int height = static_cast<int>(screen.bottom - screen.top);
+    if (width <= 0 || height <= 0)
+        GTEST_SKIP() << "no screen size without a window";
+    EXPECT_EQ(world->PickEntity(width / 2, height / 2), static_cast<int>(object->GetId()));
+    EXPECT_EQ(world->PickEntity(0, 0), -1) << "the corner looks past the sphere";
+    renderer->SetCamera(nullptr);
+}
+
+TEST_F(MeshOnDevice, TheDebugVolumesFollowTheMeshAndItsParentAndDrawInWireframe)
+{
+    teMesh mesh;
+    EXPECT_EQ(mesh.GetBoundingBox(), nullptr) << "no volumes before a load";
+    D3DXMATRIX parent;
+    D3DXMatrixTranslation(&parent, 0.f, 1.f, 0.f);
+    mesh.SetParentTransform(&parent, nullptr); // stored only
+    mesh.ClearParentTransform();
+    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    teBoundingBox* box = mesh.GetBoundingBox();
+    teBoundingSphereP* sphere = mesh.GetBoundingSphere();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_NEAR(box->GetMin().x, -1.f, 1e-3f);
+    EXPECT_NEAR(box->GetMax().y, 1.f, 1e-3f);
+
+    mesh.SetPosition(3.f, 0.f, 0.f);
+    mesh.SetScale(1.f, 2.f, 1.f);
+    mesh.Update(0.f);
+    EXPECT_TRUE(*box->GetPosition() == D3DXVECTOR3(3.f, 0.f, 0.f));
+    EXPECT_TRUE(*box->GetScale() == D3DXVECTOR3(1.f, 2.f, 1.f));
+    EXPECT_NEAR(sphere->GetCentre().x, 3.f + mesh.GetSphereRecord()->centre.x, 1e-4f);
+
+    mesh.SetParentTransform(&parent, nullptr);
+    EXPECT_EQ(box->GetParentWorld(), &parent) << "the box is drawn in the parent's frame";
+    mesh.ClearParentTransform();
+    EXPECT_EQ(box->GetParentWorld(), nullptr);
+
+    // Drawn after the mesh in wireframe, and the fill mode is back afterwards.
+    world.reset(new teWorld());
+    camera.reset(new teBasicCamera(CT_AIM));
+    camera->SetPosition(0.f, 0.f, -8.f);
+    camera->SetAim(0.f, 0.f, 0.f);
+    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera->Render();
+    renderer->SetCamera(camera.get());
+    mesh.SetPosition(0.f, 0.f, 0.f);
+    mesh.SetScale(1.f, 1.f, 1.f);
+    mesh.Update(0.f);
+    for (unsigned bits : {0u, 3u})
+    {
+        SCOPED_TRACE(bits);
+        mesh.SetDebugBounds(bits);
+        device.Get()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
+        device.Get()->BeginScene();
+        mesh.Render();
+        device.Get()->EndScene();
+        DWORD fill = 0;
+        device.Get()->GetRenderState(D3DRS_FILLMODE, &fill);
+        EXPECT_EQ(fill, static_cast<DWORD>(D3DFILL_SOLID));
+    }
+    renderer->SetCamera(nullptr);
+}
+
+TEST_F(MeshOnDevice, SaveWritesTheMeshLinesAndLoadTakesTheEntityAndTheFlagBack)
+{
+    teMesh mesh;
+    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    mesh.SetPosition(1.f, 2.f, 3.f);
+    mesh.GetCollisionPoints() = {D3DXVECTOR2(1.f, 2.f), D3DXVECTOR2(-3.5f, 4.f)};
+    mesh.SetOverWorldTransform(true);
+    {
+        teFileIO file;
+        file.Create("mesh.xml");
+        mesh.Save(file);
+        file.EndWrite();
+        EXPECT_FALSE(file.WriteFailed());
+    }
+    std::ifstream in("mesh.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string saved = text.str();
+    size_t at = saved.find("<Entity>");
+    ASSERT_NE(at, std::string::npos) << saved;
+    for (const char* line : {"<SHITIHSITHSITHSITHSITHSIHTISHTISHTSHIT>0<", "<SizeOfcPoints>2<", "<CollisionPoints>",
+                             "<Points>(1, 2)<", "<CollisionPoints>", "<Points>(-3.5, 4)<", "<ValidMesh>1<", "<Stride>32<",
+                             "<PosOffset>0<", "<OverWorldTransf>1<"})
+    {
+        SCOPED_TRACE(line);
+        const size_t next = saved.find(line, at + 1);
+        ASSERT_NE(next, std::string::npos) << "in this order:\n" << saved;
+        at = next;
+    }
+
+    teMesh loaded;
+    teFileIO file;
+    file.Open("mesh.xml");
+    try
+    {
+        loaded.Load(file);
+    }
+    catch (const char* error)
+    {
+        FAIL() << error << "\n" << saved;
+    }
+    EXPECT_TRUE(*loaded.GetPosition() == D3DXVECTOR3(1.f, 2.f, 3.f));
+    EXPECT_TRUE(loaded.IsOverWorldTransform());
+    EXPECT_FALSE(loaded.IsLoaded()) << "the flag in the file loads no mesh";
+}

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/AIComponent.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Render/PSystemComponent.h"
 #include "Engine/Scene/World.h"
@@ -111,3 +113,42 @@ TEST_F(PSystemComponentTest, TheComponentTakesItsSystemsOutOfTheWorldWhenItGoes)
 }
 
 } // namespace
+
+TEST_F(PSystemComponentTest, TheBrainColoursTheFirstEmitterOfTheFirstSystem)
+{
+    Entity owner;
+    auto* brain = new teAIComponent(&owner);
+    brain->SetParticleColours(true); // no particle-system component yet: nothing happens
+
+    ParticleSystem* system = AddSystem();
+    ASSERT_GE(system->GetEmitterCount(), 2u);
+    owner.AddParticleSystem(system);
+    ParticleEmitter* first = system->GetEmitter(0);
+    const D3DXCOLOR secondBefore = *system->GetEmitter(1)->GetColorEndMin();
+    const float v = 128.f / 255.f;
+    struct Case
+    {
+        bool alternate;
+        D3DXCOLOR endMin;
+        D3DXCOLOR endMax;
+    };
+    for (const Case& c : {Case{true, D3DXCOLOR(1.f, 0.f, 1.f, 0.f), D3DXCOLOR(1.f, 0.f, 0.f, 0.f)},
+                          Case{false, D3DXCOLOR(1.f, 1.f, 1.f, 1.f), D3DXCOLOR(1.f, 1.f, 1.f, 1.f)}})
+    {
+        SCOPED_TRACE(c.alternate);
+        brain->SetParticleColours(c.alternate);
+        const D3DXCOLOR* colours[] = {first->GetColorStartMin(), first->GetColorStartMax(), first->GetColorEndMin(),
+                                      first->GetColorEndMax()};
+        const D3DXCOLOR expected[] = {D3DXCOLOR(v, v, 1.f, 1.f), D3DXCOLOR(v, v, 1.f, 1.f), c.endMin, c.endMax};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(colours[i]->r, expected[i].r) << i;
+            EXPECT_FLOAT_EQ(colours[i]->g, expected[i].g) << i;
+            EXPECT_FLOAT_EQ(colours[i]->b, expected[i].b) << i;
+            EXPECT_FLOAT_EQ(colours[i]->a, expected[i].a) << i;
+        }
+    }
+    const D3DXCOLOR secondAfter = *system->GetEmitter(1)->GetColorEndMin();
+    EXPECT_EQ(secondAfter.r, secondBefore.r) << "only the first emitter";
+    EXPECT_EQ(secondAfter.a, secondBefore.a);
+}

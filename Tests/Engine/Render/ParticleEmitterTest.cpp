@@ -14,7 +14,9 @@
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Render/ParticleEmitter.h"
+#include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
+#include "Engine/Scene/World.h"
 
 namespace
 {
@@ -560,3 +562,94 @@ TEST_F(ParticleEmitterTest, DamagedRecordsKeepTheFieldsFromTheDamageOn)
 }
 
 } // namespace
+
+TEST_F(ParticleEmitterTest, InLightModeEachParticleCarriesALightThatDiesWithIt)
+{
+    teWorld world;
+    teWorld::SetActive(&world);
+    SphereEmitter* e = new SphereEmitter();
+    e->SetDefaults();
+    e->SetDuration(2.f, 2.f);
+    e->SetSize(1.f, 3.f);
+    e->Rate = 4.f;
+    e->MaxNumber = 100;
+    e->LightMode = true;
+    e->Build();
+    e->StartEmitting();
+    e->Update(1.f); // four particles, four lights in the world's light list
+    ASSERT_EQ(e->GetLiveCount(), 4);
+    ASSERT_EQ(e->GetLights().size(), 4u);
+    std::vector<int> ids;
+    for (tePointLight* light : e->GetLights())
+    {
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(world.FindEntity(static_cast<int>(light->GetId())), light);
+        EXPECT_EQ(light->GetRefCount(), 2) << "the world's and the emitter's";
+        ids.push_back(static_cast<int>(light->GetId()));
+    }
+
+    e->StopEmitting();
+    e->Update(1.f);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ParticleVertex& p = e->GetParticles()[i];
+        tePointLight* light = e->GetLights()[static_cast<size_t>(i)];
+        const float t = p.age / p.lifetime;
+        EXPECT_TRUE(light->IsShown());
+        EXPECT_FLOAT_EQ(light->GetRadius(), p.size);
+        EXPECT_FLOAT_EQ(light->GetIntensity(), 4.f);
+        const D3DXVECTOR3 place = p.position + p.velocity * p.age + *e->GetAcceleration() * (p.age * p.age);
+        EXPECT_NEAR(light->GetPosition()->x, place.x, 1e-4f);
+        EXPECT_NEAR(light->GetPosition()->y, place.y, 1e-4f);
+        EXPECT_NEAR(light->GetColor().x, p.startColor.r + (p.endColor.r - p.startColor.r) * t, 1e-5f);
+    }
+
+    // Ages 1 .. 1.75 become 1.25 .. 2: the one at 2 dies a frame later than without lights.
+    e->Update(0.25f);
+    EXPECT_EQ(e->GetLiveCount(), 4);
+    e->Update(0.25f);
+    ASSERT_EQ(e->GetLiveCount(), 3);
+    ASSERT_EQ(e->GetLights().size(), 3u);
+    world.Update(0.f);
+    world.CollectGarbage();
+    int gone = 0;
+    for (int id : ids)
+        gone += world.FindEntity(id) == nullptr ? 1 : 0;
+    EXPECT_EQ(gone, 1) << "the dead particle's light left the world";
+
+    // The emitter's end takes the other three with it.
+    delete e;
+    world.Update(0.f);
+    world.CollectGarbage();
+    for (int id : ids)
+        EXPECT_EQ(world.FindEntity(id), nullptr);
+    teWorld::SetActive(nullptr);
+}
+
+TEST_F(ParticleEmitterTest, LightModeWithoutAWorldMakesNoLightsAndARestartDropsThem)
+{
+    SphereEmitter* e = LongLived(4.f, 100);
+    e->LightMode = true;
+    e->Update(1.f);
+    ASSERT_EQ(e->GetLiveCount(), 4);
+    for (tePointLight* light : e->GetLights())
+        EXPECT_EQ(light, nullptr) << "no active world: the particle goes without";
+    e->Update(kFrame);
+
+    teWorld world;
+    teWorld::SetActive(&world);
+    e->Update(1.f);
+    const size_t lit = static_cast<size_t>(std::count_if(e->GetLights().begin(), e->GetLights().end(),
+                                                         [](tePointLight* l) { return l != nullptr; }));
+    EXPECT_EQ(lit, 4u);
+    ASSERT_EQ(e->GetLights().size(), static_cast<size_t>(e->GetLiveCount()));
+    e->Restart(); // the particles go; their lights must not stay lit in the world
+    e->StopEmitting();
+    e->Update(kFrame);
+    EXPECT_TRUE(e->GetLights().empty());
+    world.Update(0.f);
+    world.CollectGarbage();
+    delete e;
+    teWorld::SetActive(nullptr);
+}

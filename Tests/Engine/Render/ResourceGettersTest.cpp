@@ -3,10 +3,12 @@
 // the few content files it needs, so a missing fallback can be staged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/MeshResource.h"
@@ -100,6 +102,24 @@ TEST_F(ResourceGetters, MissingTexturesBecomeTheUnknownTexture)
     EXPECT_EQ(manager->Find(RPT_TEXTURES, L"Resources\\Textures\\missing.png"), nullptr);
 }
 
+// A file that is there but refused - here a 16 KB TGA whose header says 8193 x 8193, above the
+// device's largest texture - gives the unknown texture and says so on the console.
+TEST_F(ResourceGetters, RefusedTexturesBecomeTheUnknownTextureWithAConsoleLine)
+{
+    teTextureBase* unknown = manager->GetTexture(L"Resources\\Textures\\unknown.png", 0, 0);
+    ASSERT_NE(unknown, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Fuzz/corpus/image/image-16kb-tga-decodes-to-8193x8193.tga",
+                               std::filesystem::path(dir.Path()) / "Resources/Textures/huge.tga");
+    teConsoleCapture(true);
+    EXPECT_EQ(manager->GetTexture(L"Resources\\Textures\\huge.tga", 0, 2), unknown);
+    EXPECT_EQ(manager->GetTexture(L"Resources\\Textures\\missing.png", 0, 2), unknown);
+    const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"huge.tga"), std::wstring::npos);
+    EXPECT_NE(lines[0].find(L"cannot be loaded; the unknown texture stands in"), std::wstring::npos);
+}
+
 TEST_F(ResourceGetters, CubeAndVolumeTexturesLoadTheirKinds)
 {
     auto* cube = dynamic_cast<teCubeTexture*>(manager->GetTexture(L"Resources\\Textures\\Test\\sky_cube.dds", 1, 2));
@@ -144,6 +164,33 @@ TEST_F(ResourceGetters, MissingMeshesBecomeNoMeshAndAMissingNoMeshGivesNull)
     ResourceManager bare;
     Remove("Meshes/Debug/no_mesh.x");
     EXPECT_EQ(bare.GetMeshFromFile(L"Resources\\Meshes\\Nowhere\\", L"gone.x", 2), nullptr);
+}
+
+// The .x files that once killed the program (an abort in the old reader's triangulation, a read
+// out of bounds, gigabytes asked for by 83 bytes): each gives the debug mesh and a console line.
+TEST_F(ResourceGetters, RefusedMeshesBecomeNoMeshWithAConsoleLine)
+{
+    teMeshResource* fallback = manager->GetMeshFromFile(L"Resources\\Meshes\\Debug\\", L"no_mesh.x", 0);
+    ASSERT_NE(fallback, nullptr);
+    const char* const files[] = {"xfile-aborts-in-triangulation.x", "xfile-reads-out-of-bounds.x",
+                                 "xfile-version-0301-1.8GB.x", "xfile-version-0301-4G-count.x"};
+    std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "Resources/Meshes/Bad");
+    for (const char* file : files)
+        std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Fuzz/corpus/xfile" / file,
+                                   std::filesystem::path(dir.Path()) / "Resources/Meshes/Bad" / file);
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    for (const char* file : files)
+    {
+        const std::wstring name(file, file + std::strlen(file));
+        EXPECT_EQ(manager->GetMeshFromFile(L"Resources\\Meshes\\Bad", name, 2), fallback) << file;
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 1u) << file;
+        EXPECT_NE(lines[0].find(name + L"> cannot be loaded; the debug mesh stands in"), std::wstring::npos) << file;
+    }
+    EXPECT_EQ(manager->GetMeshFromFile(L"Resources\\Meshes\\Bad", L"gone.x", 2), fallback);
+    EXPECT_TRUE(teConsoleTakeCaptured().empty()) << "a missing mesh says nothing";
+    teConsoleCapture(false);
 }
 
 TEST_F(ResourceGetters, MeshesTakeTheirOwnTextureAndTheNullMapsWithoutAnOverrideFile)

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/DataTable.h"
+#include "Engine/Core/ObjectAllocator.h"
 #include "Engine/Scene/MessageSystem.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityDirectory.h"
@@ -269,3 +271,17 @@ TEST_F(EntityTest, ReleaseNeverDeletesAndNeverGoesBelowZero)
 }
 
 } // namespace
+
+TEST_F(EntityTest, EachEntityOwnsADataTableFromThePoolThatGoesWithIt)
+{
+    teMemoryManager* pool = teGetMemoryManager();
+    ASSERT_NE(pool, nullptr);
+    const uint32_t before = pool->GetObjectsInUse();
+    auto* entity = new Entity();
+    ASSERT_NE(entity->GetDataTable(), nullptr);
+    EXPECT_EQ(pool->GetObjectsInUse(), before + 2) << "the entity and its table";
+    for (int i = 0; i < teDataTable::kMapCount; ++i)
+        EXPECT_TRUE(entity->GetDataTable()->GetMap(i).empty());
+    delete entity;
+    EXPECT_EQ(pool->GetObjectsInUse(), before) << "both blocks back in the pool";
+}

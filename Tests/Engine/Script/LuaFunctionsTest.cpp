@@ -156,3 +156,22 @@ TEST_F(LuaFunctionsTest, MathsHelpersWorkOnLuaOwnedValues)
         EXPECT_FALSE(other.IsRunOk());
     }
 }
+
+TEST_F(LuaFunctionsTest, BoundingVolumeClassesAreNamesScriptsCannotBuild)
+{
+    teLuaScript host;
+    ASSERT_TRUE(Run(host, "sphere = BoundingSphere box = BoundingBox aabb = AABB\n"));
+    for (const char* name : {"BoundingSphere", "BoundingBox", "AABB", "sphere", "box", "aabb"})
+    {
+        lua_getglobal(host.GetState(), name);
+        EXPECT_FALSE(lua_isnil(host.GetState(), -1)) << name << " is a class the script sees";
+        lua_pop(host.GetState(), 1);
+    }
+    for (const char* call : {"BoundingSphere()", "BoundingBox()", "AABB()"})
+    {
+        SCOPED_TRACE(call);
+        teLuaScript other;
+        EXPECT_FALSE(Run(other, call)) << "no constructor is bound";
+        EXPECT_FALSE(other.IsRunOk());
+    }
+}

@@ -14,6 +14,9 @@
 
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/Profiler.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/Scene/World.h"
+#include "Engine/Script/StateMachineComponent.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -158,6 +161,8 @@ TEST_F(StateMachineTest, FollowsTheFileRules)
         {"two true predicates: the first is taken", {{1, "A"}, {2, "B"}}, {{12, 1, 1}, {10, 1, 2}}, 1,
          {"go10", "go12"}, 2, "A.?12A-A+"},
         {"unknown end: skipped", {{1, "A"}, {2, "B"}}, {{10, 1, 9}, {11, 9, 1}}, 1, {"go10"}, 0, "A."},
+        {"an id twice: the first state holds it", {{1, "A"}, {1, "B"}, {2, "B"}}, {{10, 1, 2}, {11, 2, 1}}, 1,
+         {"go10"}, 2, "A.?10A-B+"},
     };
     for (const Case& c : cases)
     {
@@ -286,6 +291,28 @@ TEST_F(StateMachineTest, DestroyingOneMachineKeepsTheOthersReloadable)
     EXPECT_TRUE(teConsoleTakeCaptured().empty());
 }
 
+// A machine of many states and transitions: each transition finds its states by id, so the file
+// loads at once (the timing is in Bench/Loaders.cpp).
+TEST_F(StateMachineTest, ManyStatesAndTransitionsLoad)
+{
+    std::vector<StateSpec> states;
+    std::vector<TransitionSpec> transitions;
+    const int32_t count = 20000;
+    for (int32_t i = 0; i < count; ++i)
+        states.push_back({i, i % 2 ? "B" : "A"});
+    for (int32_t i = 0; i < 3 * count; ++i)
+        transitions.push_back({10, i % count, (i + 1) % count});
+    transitions.push_back({11, 5, count + 5}); // no such state: skipped
+    m_dir.Write("m.tsd", MachineFile(states, transitions, count - 1));
+    teStateMachine machine("m.tsd", nullptr);
+    ASSERT_FALSE(machine.IsInert());
+    EXPECT_EQ(machine.GetStateCount(), static_cast<size_t>(count));
+    EXPECT_EQ(machine.GetTransitionCount(), 3 * count);
+    EXPECT_EQ(machine.GetCurrentState()->GetId(), count - 1);
+    ASSERT_EQ(machine.GetCurrentState()->GetTransitions().size(), 3u);
+    EXPECT_EQ(machine.GetCurrentState()->GetTransitions().front()->GetTarget()->GetId(), 0);
+}
+
 TEST_F(StateMachineTest, DamagedFilesNeverFault)
 {
     // Byte damage anywhere past the magic: counts, names without NUL, ids, script names.
@@ -306,4 +333,100 @@ TEST_F(StateMachineTest, DamagedFilesNeverFault)
     }
     teConsoleTakeCaptured();
     EXPECT_TRUE(teLiveStateMachines().empty());
+}
+
+namespace
+{
+/// The light userdata a script global holds (null when it is nil or something else).
+void* GlobalHandle(teStateMachine& machine, const char* name)
+{
+    lua_State* L = machine.GetScript()->GetState();
+    lua_getglobal(L, name);
+    void* handle = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return handle;
+}
+} // namespace
+
+TEST_F(StateMachineTest, TheScriptSeesThePublishedObjectsAndItsOwnerAsSelf)
+{
+    teWorld world;
+    teWorld::SetActive(&world);
+    m_dir.Write("m.tsd", MachineFile({{1, "A"}, {2, "B"}}, {{10, 1, 2}}, 1));
+    ParticleSystem owner;
+    teStateMachine machine("m.tsd", &owner);
+    EXPECT_EQ(GlobalHandle(machine, "World"), &world);
+    EXPECT_EQ(GlobalHandle(machine, "Self"), &owner);
+    // Managers that do not exist here are nil; the script still has all seven names to test.
+    lua_State* L = machine.GetScript()->GetState();
+    for (const char* name : {"ResourceManager", "WindowManager", "InputManager", "AudioManager", "GameCore"})
+    {
+        lua_getglobal(L, name);
+        EXPECT_TRUE(lua_isnil(L, -1) || lua_islightuserdata(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+    teWorld::SetActive(nullptr);
+}
+
+TEST_F(StateMachineTest, AfterATransitionTheNewStateSeesTheActiveWorld)
+{
+    teWorld first;
+    teWorld::SetActive(&first);
+    m_dir.Write("world.lua", "function A_OnEnter() end\n"
+                             "function A_Loop() end\n"
+                             "function A_OnExit() end\n"
+                             "function B_OnEnter() worldAtB = World end\n"
+                             "function B_Loop() end\n"
+                             "function path_10() return go10 == true end\n");
+    m_dir.Write("m.tsd", MachineFile({{1, "A"}, {2, "B"}}, {{10, 1, 2}}, 1, "world.lua"));
+    ParticleSystem owner;
+    auto* component = new teStateMachineComponent(&owner);
+    EXPECT_EQ(owner.GetComponent(CT_SCRIPT), component) << "the component attaches itself";
+    EXPECT_EQ(component->GetTypeId(), CT_SCRIPT);
+    teStateMachine* machine = component->AddStateMachine("m.tsd");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(component->GetStateMachineCount(), 1u);
+    EXPECT_EQ(component->GetStateMachine(0), machine);
+    EXPECT_EQ(component->GetStateMachine(1), nullptr);
+
+    // Another world becomes the active one (a level pushed over the first) before the switch.
+    teWorld second;
+    teWorld::SetActive(&second);
+    owner.Update(0.016f); // enter A
+    SetGo(*machine, "go10", true);
+    owner.Update(0.016f); // A's loop, then the switch to B
+    EXPECT_EQ(machine->GetCurrentState()->GetId(), 2);
+    EXPECT_EQ(GlobalHandle(*machine, "worldAtB"), &second);
+    teWorld::SetActive(nullptr);
+    // The owner's destruction deletes the component and its machine.
+}
+
+TEST_F(StateMachineTest, AComponentWithAMissingMachineFileKeepsAnInertMachine)
+{
+    ParticleSystem owner;
+    auto* component = new teStateMachineComponent(&owner);
+    teConsoleTakeCaptured();
+    teStateMachine* machine = component->AddStateMachine("no_such_machine.tsd");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_TRUE(machine->IsInert());
+    bool reported = false;
+    for (const std::wstring& line : teConsoleTakeCaptured())
+        reported = reported || line.find(L"no_such_machine.tsd") != std::wstring::npos;
+    EXPECT_TRUE(reported);
+    owner.Update(0.016f); // nothing to call, nothing breaks
+}
+
+TEST_F(StateMachineTest, AMissingScriptIsReportedAndTheMachineNeverSwitches)
+{
+    m_dir.Write("m.tsd", MachineFile({{1, "A"}, {2, "B"}}, {{10, 1, 2}}, 1, "absent.lua"));
+    teConsoleTakeCaptured();
+    teStateMachine machine("m.tsd", nullptr);
+    bool reported = false;
+    for (const std::wstring& line : teConsoleTakeCaptured())
+        reported = reported || line.find(L"absent.lua") != std::wstring::npos;
+    EXPECT_TRUE(reported) << "the host names the script it could not read";
+    for (int frame = 0; frame < 3; ++frame)
+        machine.Update();
+    ASSERT_NE(machine.GetCurrentState(), nullptr);
+    EXPECT_EQ(machine.GetCurrentState()->GetId(), 1);
 }

@@ -110,4 +110,27 @@ TEST(EffectParser, EmptyAndBinaryTextNeverCrash)
     EXPECT_FALSE(ParseEffect(junk, &fx, &error));
 }
 
+// Names are checked against every earlier one through a set: a file of many declarations parses
+// at once, and the duplicate at its end is still found (the timing is in Bench/Loaders.cpp).
+TEST(EffectParser, ManyDeclarationsKeepTheirChecks)
+{
+    std::string text;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        text += "float p" + std::to_string(i) + ";\ntexture t" + std::to_string(i) + ";\n";
+    for (int i = 0; i < count; i += 100)
+        text += "sampler s" + std::to_string(i) + " = sampler_state { Texture = <t" + std::to_string(i) + ">; };\n";
+    EffectDescription fx;
+    std::string error;
+    ASSERT_TRUE(ParseEffect(text, &fx, &error)) << error;
+    EXPECT_EQ(fx.parameters.size(), 2u * count);
+    EXPECT_EQ(fx.samplers.size(), static_cast<size_t>(count / 100));
+    EXPECT_EQ(fx.samplers.back().texture, "t19900");
+    for (const char* tail : {"float p17;", "sampler s = sampler_state { Texture = <p3>; };"})
+    {
+        EXPECT_FALSE(ParseEffect(text + tail, &fx, &error)) << tail;
+        EXPECT_EQ(error.rfind("line " + std::to_string(2 * count + count / 100 + 1) + ": ", 0), 0u) << error;
+    }
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Platform/D3DX9/Image.h"
+#include "Platform/D3DX9/StbImage.h"
 
 namespace
 {
@@ -250,6 +253,57 @@ TEST(StbDecode, SizesTheFileCannotHoldAreRefused)
     ASSERT_TRUE(D3DXDecodeImage(whole.data(), whole.size(), &image, &error)) << error;
     EXPECT_EQ(image.Width(), 64u);
     EXPECT_EQ(image.Height(), 32u);
+}
+
+// Files the fuzzer found: each is refused with its reason, and the process goes on. Among them a
+// PNG whose damaged stream once had the decoder ask for 1 GB, JPEG Huffman tables that once
+// overran the decoder's tables, and a format the game does not read.
+TEST(StbDecode, FilesTheFuzzerFoundAreRefused)
+{
+    const struct
+    {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"find-png-zlib-asks-1gb.png", "outofmem"},
+        {"find-png-empty-idat.png", "image could not be decoded"},
+        {"find-jpeg-huffman-table-overrun.jpg", "a JPEG Huffman table holds more than 256 symbols"},
+        {"find-jpeg-huffman-table-past-the-end.jpg", "a JPEG Huffman table holds more than 256 symbols"},
+        {"find-jpeg-after-fill-bytes.jpg", "a JPEG Huffman table holds more than 256 symbols"},
+        {"find-pnm-header-overflows.pnm", "unknown image type"},
+        {"image-16kb-tga-decodes-to-8193x8193.tga", "image file is too short for its size"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/image/" + c.file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        D3DXImage image;
+        std::string error;
+        EXPECT_FALSE(D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error)) << c.file;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.file << ": " << error;
+    }
+}
+
+// The decoder's working memory has a budget: the same PNG decodes within a few times its pixels
+// and fails as out of memory when the budget is smaller than its pixels.
+TEST(StbDecode, TheDecoderStaysWithinItsBudget)
+{
+    const int w = 256, h = 128;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(stbi_write_png_to_func(AppendBytes, &png, w, h, 4, rgba.data(), w * 4));
+    int width = 0, height = 0, channels = 0;
+    uint8_t* pixels = StbImageLoad(png.data(), png.size(), rgba.size() / 2, &width, &height, &channels);
+    EXPECT_EQ(pixels, nullptr);
+    pixels = StbImageLoad(png.data(), png.size(), 32 * rgba.size() / 4 + 2 * png.size() + (1u << 20), &width, &height,
+                          &channels);
+    ASSERT_NE(pixels, nullptr) << StbImageFailure();
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(std::memcmp(pixels, rgba.data(), rgba.size()), 0);
+    StbImageFree(pixels);
 }
 
 TEST(ImageOps, MipsColorKeyAndResize)

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9.h"
 #include "Platform/D3DX9/Image.h"
+#include "Tests/Support/AllocationMeter.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -186,6 +189,75 @@ TEST_F(TextureLoader, SavesTextureLevelsAndRenderTargetsAsTga)
     EXPECT_EQ(texel[0], 0x99);
     EXPECT_EQ(texel[1], 0x66);
     EXPECT_EQ(texel[2], 0x33);
+}
+
+// Sizes come from the header first: a file larger than the device's largest texture (8192 x 8192
+// here) is refused before a pixel is decoded, and what resizing and mip levels would take has a
+// budget. A 16 KB run-length TGA that says 8193 x 8193 once cost 1.43 GB.
+TEST_F(TextureLoader, ImagesAboveTheDeviceOrTheBudgetAreRefusedBeforeDecoding)
+{
+    D3DCAPS9 caps{};
+    ASSERT_EQ(device.Get()->GetDeviceCaps(&caps), D3D_OK);
+    ASSERT_EQ(caps.MaxTextureWidth, 8192u);
+
+    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/image/image-16kb-tga-decodes-to-8193x8193.tga",
+                     std::ios::binary);
+    const std::string tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(tga.empty());
+    // The header's size is read without decoding; the decoder refuses it too, as more pixels than
+    // 16 KB of run-length data can hold.
+    std::string error;
+    D3DXImage decoded;
+    EXPECT_FALSE(D3DXDecodeImage(tga.data(), tga.size(), &decoded, &error));
+    EXPECT_EQ(error, "image file is too short for its size");
+
+    TempDir dir;
+    std::vector<uint8_t> row(8193 * 4, 0x80);
+    ASSERT_TRUE(D3DXWriteTga(dir.File("wide.tga"), 8193, 1, row.data(), 8193 * 4));
+    ASSERT_TRUE(D3DXWriteTga(dir.File("fits.tga"), 4100, 1, row.data(), 8193 * 4));
+    D3DXImageSize header;
+    std::ifstream wideFile(dir.File("wide.tga"), std::ios::binary);
+    const std::string wide((std::istreambuf_iterator<char>(wideFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(D3DXReadImageSize(wide.data(), wide.size(), &header, &error)) << error;
+    EXPECT_EQ(header.width, 8193u);
+    EXPECT_EQ(header.height, 1u);
+
+    for (const std::string& bytes : {tga, wide})
+    {
+        IDirect3DTexture9* texture = nullptr;
+        const AllocationMeter meter;
+        EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Get(), bytes.data(), static_cast<UINT>(bytes.size()),
+                                                      D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                                      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                      &texture),
+                  D3DXERR_INVALIDDATA);
+        EXPECT_EQ(texture, nullptr);
+        EXPECT_LT(meter.PeakBytes(), 1u << 20);
+    }
+    // 4100 wide rounds up to 8192, the largest the device takes: loaded.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileW(device.Get(), Wide(dir.File("fits.tga")).c_str(), &texture), D3D_OK);
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 8192u);
+    texture->Release();
+    // A request above the device's largest size is brought down to it.
+    ASSERT_EQ(D3DXCreateTextureFromFileExW(device.Get(), Wide(dir.File("fits.tga")).c_str(), 20000, 1, 1, 0,
+                                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                           nullptr, &texture),
+              D3D_OK);
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 8192u);
+    texture->Release();
+    // Six faces of 8192 x 8192 and their levels are over the budget: refused before resizing.
+    IDirect3DCubeTexture9* cube = nullptr;
+    const AllocationMeter meter;
+    EXPECT_EQ(D3DXCreateCubeTextureFromFileExW(device.Get(), Content("Textures/Test/sky_cube.dds").c_str(), 8192,
+                                               D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                               D3DX_DEFAULT, 0, nullptr, nullptr, &cube),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(cube, nullptr);
+    EXPECT_LT(meter.PeakBytes(), 64u << 20);
 }
 
 } // namespace

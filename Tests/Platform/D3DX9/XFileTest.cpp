@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Platform/D3DX9/XFile.h"
+#include "Tests/Support/AllocationMeter.h"
 
 namespace
 {
@@ -91,7 +95,7 @@ TEST(XFile, ReadsVerticesSubsetsMaterialsAndFrames)
 }
 
 // A binary .x file: a "Mesh" object with one triangle whose vertex count is given in an integer
-// list (3 is the true count). assimp reads binary counts as its reading falls, so these are refused.
+// list (3 is the true count). Only the text form is read, so these are refused.
 std::string BinaryMeshWithCount(uint32_t vertices)
 {
     std::string bytes = "xof 0302bin 0032";
@@ -143,6 +147,202 @@ TEST(XFile, GarbageAndMissingFilesFailCleanly)
     EXPECT_EQ(error, "only text .x files are read");
     EXPECT_FALSE(D3DXReadXFile("no/such/mesh.x", &mesh, &error));
     EXPECT_FALSE(error.empty());
+}
+
+std::string Read(const std::string& text, D3DXMeshData* mesh)
+{
+    std::string error;
+    EXPECT_TRUE(D3DXReadXFileInMemory(text.data(), text.size(), mesh, &error)) << error << "\n" << text;
+    return error;
+}
+
+std::string Refused(const std::string& text)
+{
+    D3DXMeshData mesh;
+    std::string error;
+    EXPECT_FALSE(D3DXReadXFileInMemory(text.data(), text.size(), &mesh, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+    return error;
+}
+
+const char kTriangle[] = "3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;;";
+
+TEST(XFile, FramesNestAndCarryPointsAndNormals)
+{
+    // Outer doubles x; inner turns y into z and z into -y and moves up by one (row vectors: a point
+    // goes through inner, then outer). Normals go through the inverse transposed and are unit again.
+    const std::string text = R"(xof 0302txt 0064
+Frame Outer {
+ FrameTransformMatrix { 2.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }
+ Frame Inner {
+  Mesh { 3; 0.0;0.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;;
+   MeshNormals { 2; 0.0;0.0;-1.0;, 0.70710678;0.70710678;0.0;; 1; 3;0,1,0;; }
+  }
+  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,-1.0,0.0,0.0, 0.0,1.0,0.0,1.0;; }
+ }
+})";
+    D3DXMeshData mesh;
+    Read(text, &mesh);
+    ASSERT_EQ(mesh.vertices.size(), 3u);
+    const D3DXMeshVertex& a = mesh.vertices[0];
+    const D3DXMeshVertex& b = mesh.vertices[1];
+    EXPECT_FLOAT_EQ(a.y, 1.f);
+    EXPECT_FLOAT_EQ(b.x, 2.f);
+    EXPECT_FLOAT_EQ(b.y, 1.f);
+    EXPECT_FLOAT_EQ(b.z, 1.f);
+    EXPECT_NEAR(a.ny, 1.f, 1e-6);
+    EXPECT_NEAR(b.nx, 1.f / std::sqrt(5.f), 1e-6);
+    EXPECT_NEAR(b.nz, 2.f / std::sqrt(5.f), 1e-6);
+}
+
+TEST(XFile, MissingNormalsFaceTheViewerOfClockwiseFaces)
+{
+    // Seen from -z (Direct3D's camera looking down +z) the triangle runs clockwise.
+    D3DXMeshData mesh;
+    Read(std::string("xof 0303txt 0032\nMesh {") + kTriangle + "}", &mesh);
+    ASSERT_EQ(mesh.vertices.size(), 3u);
+    for (const D3DXMeshVertex& v : mesh.vertices)
+    {
+        EXPECT_FLOAT_EQ(v.nz, -1.f);
+        EXPECT_FLOAT_EQ(v.nx, 0.f);
+    }
+    ASSERT_EQ(mesh.materials.size(), 1u);
+    EXPECT_FLOAT_EQ(mesh.materials[0].material.Diffuse.r, 0.5f);
+}
+
+TEST(XFile, MaterialsFollowEachMeshListAndReferencesByName)
+{
+    // The first mesh lists Green before Red and uses Green; the second uses an inline material
+    // with a texture for one face. Unreferenced top-level materials add nothing.
+    const std::string text = R"(xof 0303txt 0032
+Material Red { 1.0;0.0;0.0;0.25;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+Material Green { 0.0;1.0;0.0;1.0;; 2.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+Material Unused { 0.0;0.0;1.0;1.0;; 3.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
+Frame A {
+ Mesh { )" + std::string(kTriangle) + R"( MeshMaterialList { 2; 1; 0;; { Green } { Red } } }
+ Frame B {
+  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 5.0,0.0,0.0,1.0;; }
+  Mesh { 4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;; 2; 3;0,1,2;, 3;1,3,2;;
+   MeshMaterialList { 1; 2; 0, 0;;
+    Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "maps\\wood.png"; } } }
+  }
+ }
+})";
+    D3DXMeshData mesh;
+    Read(text, &mesh);
+    ASSERT_EQ(mesh.materials.size(), 3u);
+    EXPECT_FLOAT_EQ(mesh.materials[0].material.Diffuse.g, 1.f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].material.Diffuse.r, 1.f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].material.Diffuse.a, 0.25f);
+    EXPECT_EQ(mesh.materials[2].textureFilename, "maps\\wood.png");
+    ASSERT_EQ(mesh.attributes, (std::vector<DWORD>{0, 2, 2}));
+    EXPECT_FLOAT_EQ(mesh.vertices[mesh.indices[3]].x, 5.f);
+    // The second mesh's two faces share two corners: four vertices, not six.
+    EXPECT_EQ(mesh.vertices.size(), 3u + 4u);
+}
+
+TEST(XFile, PolygonsBecomeFansAndUnknownObjectsAreSkipped)
+{
+    const std::string text = R"(xof 0303txt 0032
+template Vector { <3D82AB5E-62DA-11cf-AB39-0020AF71E433> FLOAT x; FLOAT y; FLOAT z; }
+Header { 1; 0; 1; }
+AnimTicksPerSecond { 4800; }
+Frame Root {
+ { SomeReference }
+ Mesh Strip {
+  5; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;, 9.0;9.0;9.0;;
+  2; 4;0,1,2,3;, 2;0,1;;
+  VertexDuplicationIndices { 5; 5; 0, 1, 2, 3, 4; }
+  MeshVertexColors { 1; 0; 1.0;0.0;0.0;1.0;;; }
+  DeclData { 1; 2;0;3;0;; 0; "{ not a brace }"; }
+ }
+}
+AnimationSet Walk { Animation { { Root } AnimationKey { 0; 1; 0; 4; 1.0,0.0,0.0,0.0;;; } } }
+)";
+    D3DXMeshData mesh;
+    Read(text, &mesh);
+    // The quad is two triangles around its first corner; the two-corner face is no triangle.
+    EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(mesh.vertices.size(), 4u);
+}
+
+TEST(XFile, CountsAndStructureAreCheckedAgainstWhatFollows)
+{
+    const std::string head = "xof 0303txt 0032\n";
+    std::string deep = head;
+    for (int i = 0; i < 40; ++i)
+        deep += "Frame {";
+    deep += std::string("Mesh {") + kTriangle + "}";
+    for (int i = 0; i < 40; ++i)
+        deep += "}";
+    const struct
+    {
+        std::string text;
+        const char* error; ///< a part of the message
+    } cases[] = {
+        {head + "Mesh { 4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;; }", "a count or index"},
+        {head + "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,3;; }", "past the end"},
+        {head + "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 4000000000;0,1,2;; }", "longer than"},
+        {head + "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;nan;, 1.0;0.0;0.0;; 1; 3;0,1,2;; }", "finite"},
+        {head + "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;1e999;, 1.0;0.0;0.0;; 1; 3;0,1,2;; }", "finite"},
+        {head + "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; -1; }", "whole number"},
+        {head + "Mesh {" + kTriangle + "MeshNormals { 1; 0.0;0.0;1.0;; 2; 3;0,0,0;, 3;0,0,0;; } }", "face count"},
+        {head + "Mesh {" + kTriangle + "MeshNormals { 1; 0.0;0.0;1.0;; 1; 2;0,0;; } }", "normal indices"},
+        {head + "Mesh {" + kTriangle + "MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,1;; } }", "past the end"},
+        {head + "Mesh {" + kTriangle + "MeshTextureCoords { 2; 0.0;0.0;, 1.0;1.0;; } }", "vertex count"},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 1; 1; 1;; { M } } }", "past the end"},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 2; 1; 0;; { M } } }", "fewer materials"},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 1; 1; 0;; { M } { N } } }", "more materials"},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 1; 1; 0;; { Missing } } }", "\"Missing\""},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 1; 1; 0;; Material { 1.0; } } }", "number"},
+        {head + "Mesh {" + kTriangle + "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 0.0; "
+                "0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"open; } } } }", "unterminated"},
+        {head + "Mesh {" + kTriangle, "not closed"},
+        {head + "Mesh {" + kTriangle + "Unknown { { }", "ends inside"},
+        {head + "Mesh {" + kTriangle + "} }", "expected"},
+        {head + "Frame { FrameTransformMatrix { 1.0; } }", "number"},
+        {head + "Frame { FrameTransformMatrix { 3e38,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } Mesh { 3; 0.0;0.0;0.0;, "
+                "0.0;1.0;0.0;, 10.0;0.0;0.0;; 1; 3;0,1,2;; } }", "range of numbers"},
+        {head + "template { <3D82AB43-62DA-11cf-AB39-0020AF71E433> WORD major; }", "no name"},
+        {deep, "nested too deeply"},
+        {head + "Frame { }", "no mesh"},
+        {head + "Mesh { 0; 0; }", "no triangles"},
+        {"xof 0303bin 0032" + std::string(kTriangle), "only text"},
+        {"xof 0303tzip0032" + std::string(kTriangle), "only text"},
+        {"xof 0401txt 0032" + std::string(kTriangle), "not a DirectX"},
+        // The header's version once chose whether counts were checked.
+        {"xof 0301txt 0032\nMesh { 4000000000; 0.0;0.0;0.0;; }", "longer than"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Refused(c.text).find(c.error), std::string::npos) << c.text << "\n" << Refused(c.text);
+}
+
+// Files that once aborted the program, read out of bounds or asked for gigabytes, and those the
+// fuzzer found in this reader (a template without a name once failed without a reason, a face
+// without corners read before its list): each is refused with its reason, and the reader never
+// holds more than a few times the file's size.
+TEST(XFile, HostileFilesAreRefusedInLittleMemory)
+{
+    for (const char* name : {"xfile-aborts-in-triangulation.x", "xfile-reads-out-of-bounds.x",
+                             "xfile-version-0301-1.8GB.x", "xfile-version-0301-4G-count.x",
+                             "find-template-without-name.x"})
+    {
+        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/xfile/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        D3DXMeshData mesh;
+        std::string error;
+        const AllocationMeter meter;
+        EXPECT_FALSE(D3DXReadXFileInMemory(bytes.data(), bytes.size(), &mesh, &error)) << name;
+        EXPECT_LT(meter.PeakBytes(), 8 * bytes.size() + 65536) << name;
+        EXPECT_NE(error.find("line "), std::string::npos) << name << ": " << error;
+    }
+    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/xfile/find-face-without-corners.x", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    D3DXMeshData mesh;
+    std::string error;
+    EXPECT_FALSE(D3DXReadXFileInMemory(bytes.data(), bytes.size(), &mesh, &error));
+    EXPECT_EQ(error, "the file holds no triangles");
 }
 
 } // namespace

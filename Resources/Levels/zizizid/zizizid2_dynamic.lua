@@ -1,0 +1,2 @@
+-- zizizid2: dynamic objects. The brick walls and the falling rocks come from the level.
+Dynamic = {}

@@ -1,0 +1,2 @@
+-- zizizid2: trigger data. The goal at x 1000 is built by the level.
+Triggers = {}

@@ -1,0 +1,67 @@
+#include "Tests/Editor/EditorWorld.h"
+
+#include <filesystem>
+
+#include "Editor/Palettes.h"
+#include "Engine/Core/ConsoleLog.h"
+
+void EditorWorld::SetUp()
+{
+    GameFixture::SetUp();
+    if (IsSkipped())
+        return;
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TE_SOURCE_DIR) / "EditorFiles", fs::path(dir.Path()) / "EditorFiles",
+             fs::copy_options::recursive);
+    teResetPalettes();
+    editor().SetActive(false);
+    records().ClearAll();
+    records().DropTemplate();
+    world = new teWorld;
+    core.PushWorld(world);
+    world->CreatePhysicsWorld();
+}
+
+void EditorWorld::TearDown()
+{
+    records().ClearAll();
+    records().DropTemplate();
+    editor().SetActive(false);
+    teResetPalettes();
+    GameFixture::TearDown();
+}
+
+void EditorWorld::ReplaceWorld()
+{
+    core.PopWorld();
+    world = new teWorld;
+    core.PushWorld(world);
+    world->CreatePhysicsWorld();
+}
+
+void EditorWorld::Settle()
+{
+    world->Update(0.f);
+    world->CollectGarbage();
+}
+
+bool EditorWorld::InCategory(Entity* entity, int category) const
+{
+    for (Entity* listed : world->GetCategoryEntities(category))
+        if (listed == entity)
+            return true;
+    return false;
+}
+
+std::vector<std::wstring> EditorWorldCapture(bool start)
+{
+    if (start)
+    {
+        teConsoleCapture(true);
+        teConsoleTakeCaptured();
+        return {};
+    }
+    std::vector<std::wstring> lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    return lines;
+}

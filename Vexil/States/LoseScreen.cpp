@@ -1,0 +1,70 @@
+#include "Vexil/States/LoseScreen.h"
+
+#include "Engine/Core/Timer.h"
+#include "Engine/Frame/GameCore.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/World.h"
+#include "Vexil/GameplayController.h"
+#include "Vexil/HUD.h"
+#include "Vexil/Levels/LevelKit.h"
+#include "Vexil/States/StateOperations.h"
+
+void vxGSLoseScreen::Load()
+{
+    m_world = new teWorld();
+    GameCore* core = teGetGameCore();
+    core->PushWorld(m_world);
+    core->PushGuiContainer();
+    m_camera = CreateLevelCamera();
+}
+
+void vxGSLoseScreen::Resume()
+{
+    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
+        clock->RequestReset();
+    if (teRenderer* renderer = teGetRenderer())
+    {
+        renderer->EnableDeferredShading();
+        renderer->SetCamera(m_camera);
+        renderer->SetWorld(teWorld::GetActive());
+        if (teScreenViewport* viewport = renderer->GetScreenViewport())
+            viewport->EnableMotionBlur();
+    }
+    if (vxHUD* hud = vxGetHUD())
+        hud->Unfreeze();
+    vxGameplayController& controller = vxGameplayController::GetInstance();
+    controller.SetPlayer(nullptr);
+    controller.SetCamera(nullptr);
+}
+
+void vxGSLoseScreen::HandleInput()
+{
+    LevelHandleInput();
+}
+
+void vxGSLoseScreen::Update(float)
+{
+    // The controller's per-frame update has nothing to do; the screen waits to be left.
+}
+
+void vxGSLoseScreen::Pause()
+{
+    vxGameplayController& controller = vxGameplayController::GetInstance();
+    controller.SetCamera(nullptr);
+    controller.SetPlayer(nullptr);
+    if (vxHUD* hud = vxGetHUD())
+        hud->Freeze();
+    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
+        clock->ClearResetRequest();
+    if (teRenderer* renderer = teGetRenderer())
+        if (teScreenViewport* viewport = renderer->GetScreenViewport())
+            viewport->DisableMotionBlur();
+}
+
+void vxGSLoseScreen::Unload()
+{
+    m_camera = nullptr;
+    StateUnloadWorld();
+    m_world = nullptr;
+}
