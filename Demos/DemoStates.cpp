@@ -5,6 +5,7 @@ namespace
 {
 GameStateMainMenu g_mainMenu;
 GameStateOptionsMenu g_optionsMenu;
+GameStateAsteroid g_asteroid;
 GameStateIntro g_intro;
 GameStateTupaOK g_tupaOK;
 GameStatePhysicsDemo1 g_physicsDemo1;
@@ -51,4 +52,9 @@ vxGSPhysicsDemo& vxGSPhysicsDemo::Get()
 GameStateTupaOK& GameStateTupaOK::Get()
 {
     return g_tupaOK;
+}
+
+GameStateAsteroid& GameStateAsteroid::Get()
+{
+    return g_asteroid;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Demos/GSPhysicsDemo.h"
+#include "Demos/GameStateAsteroid.h"
 #include "Demos/GameStateIntro.h"
 #include "Demos/GameStateLogo.h"
 #include "Demos/GameStateMainMenu.h"

@@ -18,8 +18,8 @@ GameState* StateOf()
 
 const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_ESCAPE, true, nullptr},
-    {TEK_RETURN, false, nullptr /*GameStateAsteroid*/},
-    {TEK_SPACE, false, nullptr /*GameStateAsteroid*/},
+    {TEK_RETURN, false, &StateOf<GameStateAsteroid>},
+    {TEK_SPACE, false, &StateOf<GameStateAsteroid>},
     {TEK_1, false, &StateOf<GameStateOptionsMenu>},
     {TEK_D, false, nullptr /*GameStateDeferredTest*/},
     {TEK_A, false, &StateOf<GameStatePhysicsDemo1>},

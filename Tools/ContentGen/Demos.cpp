@@ -1,6 +1,6 @@
 // The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
 // pearl and health-bar pictures, the lost valley's cube sky, the meshes of the platform test
-// scene, the ball and the tarmac block, and the asteroid demo's ring. Text content (maps,
+// scene, the ball and the tarmac block, the asteroid field's rocks and the asteroid demo's ring. Text content (maps,
 // scripts, entity files, effects) is written by hand under Resources/. The crate, the bricks,
 // the orientation gizmo and the demos' music come from the generators of the levels and the
 // editor, which use them too. Everything is deterministic.
@@ -158,6 +158,23 @@ Picture Pearl(int size)
     return p;
 }
 
+/// A speckled surface of the colour (rock, concrete, painted panels), with darker seams every
+/// cell pixels when cell > 0.
+Picture Speckle(int size, Rgba colour, uint32_t seed, int cell)
+{
+    Picture p(size, size);
+    Noise noise(seed);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float shade = 0.7f + 0.45f * noise.Unit();
+            if (cell > 0 && (x % cell == 0 || y % cell == 0))
+                shade *= 0.45f;
+            p.Set(x, y, {colour.r * shade, colour.g * shade, colour.b * shade, 1.f});
+        }
+    return p;
+}
+
 /// A health bar part: the dark base or the red-to-green fill.
 Picture Bar(bool fill)
 {
@@ -244,6 +261,42 @@ XMesh Join(const std::vector<XMesh>& parts)
     return all;
 }
 
+/// A rock: a sphere of the radius, squashed and dented by the seed, moved to the centre.
+XMesh Rock(float radius, float cx, float cy, float cz, uint32_t seed, const std::string& texture)
+{
+    XMesh rock = MakeSphere(radius, 12, 8);
+    Noise noise(seed);
+    const float sx = 0.7f + 0.6f * noise.Unit(), sy = 0.6f + 0.5f * noise.Unit(), sz = 0.7f + 0.6f * noise.Unit();
+    const float dent = 3.f + 4.f * noise.Unit();
+    for (size_t i = 0; i < rock.positions.size(); i += 3)
+    {
+        const float x = rock.positions[i], y = rock.positions[i + 1], z = rock.positions[i + 2];
+        const float bump = 1.f + 0.12f * std::sin(dent * x / radius) * std::cos(dent * z / radius);
+        rock.positions[i] = x * sx * bump + cx;
+        rock.positions[i + 1] = y * sy * bump + cy;
+        rock.positions[i + 2] = z * sz * bump + cz;
+    }
+    for (XMaterial& material : rock.materials)
+        material = {1.f, 1.f, 1.f, 1.f, texture};
+    return rock;
+}
+
+/// The asteroid test field: rocks of many sizes ahead of the free camera (which looks along -z
+/// from the origin), in two layers, brown near ones and grey far ones.
+XMesh AsteroidField(uint32_t seed, float depth, const std::string& texture, int count)
+{
+    Noise noise(seed);
+    std::vector<XMesh> rocks;
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = -18.f + 36.f * noise.Unit();
+        const float y = -6.f + 12.f * noise.Unit();
+        const float z = -depth - 20.f * noise.Unit();
+        rocks.push_back(Rock(0.8f + 2.2f * noise.Unit(), x, y, z, noise.Next(), texture));
+    }
+    return Join(rocks);
+}
+
 /// A ring tone: two bell partials that ring out.
 std::vector<int16_t> Ring(int rate)
 {
@@ -277,12 +330,25 @@ int GenerateDemos(const std::string& root)
     put("Resources/Skyboxes/LostValley/lostValley.dds", EncodeDds(64, 64, 1, true, LostValley(64)));
 
     // The tarmac block of the buoyancy demo.
-    mesh("Resources/Meshes/Crate/tarmac.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {0.3f, 0.3f, 0.32f, 1}));
+    put("Resources/Meshes/Crate/tarmac.png", png(Speckle(64, {0.32f, 0.32f, 0.34f, 1}, 0x7A5C, 0)));
+    mesh("Resources/Meshes/Crate/tarmac.x", Box(0.5f, 0.5f, 0.5f, 0, 0, 0, {1, 1, 1, 1}, "tarmac.png"));
     mesh("Resources/Meshes/Ball/ball.x", MakeSphere(1.f, 24, 16));
 
     // The platform test scene: a far backdrop and eight areas of floors, backdrops and props
     // stepping along x (the deferred test's camera looks along +x from x = -100).
-    mesh("Resources/Meshes/Plataform_Test/background.x", Box(2.f, 150.f, 400.f, 250.f, 50.f, 0, {0.3f, 0.35f, 0.5f, 1}));
+    // Each part carries a texture of its colour (the scene's effect draws the texture).
+    put("Resources/Meshes/Plataform_Test/backdrop.png", png(Speckle(64, {0.3f, 0.35f, 0.5f, 1}, 0x5100, 16)));
+    put("Resources/Meshes/Plataform_Test/floor.png", png(Speckle(64, {0.45f, 0.4f, 0.3f, 1}, 0x5101, 16)));
+    put("Resources/Meshes/Plataform_Test/ceiling.png", png(Speckle(64, {0.7f, 0.7f, 0.75f, 1}, 0x5102, 32)));
+    put("Resources/Meshes/Plataform_Test/crate.png", png(Speckle(64, {0.9f, 0.6f, 0.2f, 1}, 0x5103, 32)));
+    put("Resources/Meshes/Plataform_Test/pillar.png", png(Speckle(64, {0.3f, 0.8f, 0.4f, 1}, 0x5104, 0)));
+    for (int k : {1, 3, 4, 5, 6, 7, 8})
+    {
+        const float hue = k / 8.f;
+        put(("Resources/Meshes/Plataform_Test/wall_" + std::to_string(k) + ".png").c_str(),
+            png(Speckle(64, {0.4f + 0.5f * hue, 0.5f, 0.9f - 0.6f * hue, 1}, 0x5110 + k, 16)));
+    }
+    mesh("Resources/Meshes/Plataform_Test/background.x", Box(2.f, 150.f, 400.f, 250.f, 50.f, 0, {1, 1, 1, 1}, "backdrop.png"));
     struct Area
     {
         const char* name;
@@ -292,13 +358,19 @@ int GenerateDemos(const std::string& root)
     for (const Area& area : areas)
     {
         const std::string base = std::string("Resources/Meshes/Plataform_Test/area_") + area.name;
-        const float hue = static_cast<float>(area.name[1] - '0') / 8.f;
-        mesh(base + "_bg.x", Box(2.f, 30.f, 28.f, 120.f, 25.f, area.z, {0.4f + 0.5f * hue, 0.5f, 0.9f - 0.6f * hue, 1}));
-        mesh(base + "_floor.x", Box(60.f, 2.f, 28.f, 40.f, -2.f, area.z, {0.45f, 0.4f, 0.3f, 1}));
-        mesh(base + "_fc.x", Box(40.f, 1.5f, 10.f, 40.f, 12.f, area.z, {0.7f, 0.7f, 0.75f, 1}));
-        mesh(base + "_obj.x", Join({Box(4.f, 4.f, 4.f, 20.f, 4.f, area.z - 10.f, {0.9f, 0.6f, 0.2f, 1}),
-                                    Box(3.f, 8.f, 3.f, 60.f, 8.f, area.z + 8.f, {0.3f, 0.8f, 0.4f, 1})}));
+        const Rgba white{1, 1, 1, 1};
+        const std::string wall = "wall_" + std::to_string(area.name[1] - '0') + ".png";
+        mesh(base + "_bg.x", Box(2.f, 30.f, 28.f, 120.f, 25.f, area.z, white, wall));
+        mesh(base + "_floor.x", Box(60.f, 2.f, 28.f, 40.f, -2.f, area.z, white, "floor.png"));
+        mesh(base + "_fc.x", Box(40.f, 1.5f, 10.f, 40.f, 12.f, area.z, white, "ceiling.png"));
+        mesh(base + "_obj.x", Join({Box(4.f, 4.f, 4.f, 20.f, 4.f, area.z - 10.f, white, "crate.png"),
+                                    Box(3.f, 8.f, 3.f, 60.f, 8.f, area.z + 8.f, white, "pillar.png")}));
     }
+
+    put("Resources/Levels/orveks_test/brown_rock.png", png(Speckle(64, {0.55f, 0.38f, 0.22f, 1}, 0x0A57, 0)));
+    put("Resources/Levels/orveks_test/grey_rock.png", png(Speckle(64, {0.5f, 0.5f, 0.55f, 1}, 0x0B58, 0)));
+    mesh("Resources/Levels/orveks_test/near_rocks.x", AsteroidField(0x0A57, 6.f, "brown_rock.png", 14));
+    mesh("Resources/Levels/orveks_test/far_rocks.x", AsteroidField(0x0B58, 26.f, "grey_rock.png", 20));
 
     put("Resources/Sound/Music/ring.wav", EncodeWav(22050, 1, Ring(22050)));
     if (!textOk)
