@@ -11,7 +11,9 @@ GameStateTupaOK g_tupaOK;
 GameStatePhysicsDemo1 g_physicsDemo1;
 GameStatePhysicsDemo2 g_physicsDemo2;
 vxGSPhysicsDemo g_gamePhysicsDemo;
+GameStateTechDemo g_techDemo;
 GameStateLogo g_logo;
+TestLevel g_testLevel;
 } // namespace
 
 GameStateMainMenu& GameStateMainMenu::Get()
@@ -57,4 +59,14 @@ GameStateTupaOK& GameStateTupaOK::Get()
 GameStateAsteroid& GameStateAsteroid::Get()
 {
     return g_asteroid;
+}
+
+GameStateTechDemo& GameStateTechDemo::Get()
+{
+    return g_techDemo;
+}
+
+TestLevel& TestLevel::Get()
+{
+    return g_testLevel;
 }

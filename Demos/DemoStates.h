@@ -9,4 +9,6 @@
 #include "Demos/GameStateOptionsMenu.h"
 #include "Demos/GameStatePhysicsDemo1.h"
 #include "Demos/GameStatePhysicsDemo2.h"
+#include "Demos/GameStateTechDemo.h"
 #include "Demos/GameStateTupaOK.h"
+#include "Demos/TestLevel.h"

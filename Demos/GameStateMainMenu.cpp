@@ -25,8 +25,8 @@ const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_A, false, &StateOf<GameStatePhysicsDemo1>},
     {TEK_Z, false, &StateOf<GameStatePhysicsDemo2>},
     {TEK_N, false, nullptr /*ParticleLevel*/},
-    {TEK_M, false, nullptr /*GameStateTechDemo*/},
-    {TEK_NUMPAD0, false, nullptr /*TestLevel*/},
+    {TEK_M, false, &StateOf<GameStateTechDemo>},
+    {TEK_NUMPAD0, false, &StateOf<TestLevel>},
 };
 } // namespace
 

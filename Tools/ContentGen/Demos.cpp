@@ -1,9 +1,10 @@
 // The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
 // pearl and health-bar pictures, the lost valley's cube sky, the meshes of the platform test
-// scene, the ball and the tarmac block, the asteroid field's rocks and the asteroid demo's ring. Text content (maps,
-// scripts, entity files, effects) is written by hand under Resources/. The crate, the bricks,
-// the orientation gizmo and the demos' music come from the generators of the levels and the
-// editor, which use them too. Everything is deterministic.
+// scene, the ball and the tarmac block, the asteroid field's rocks, the collision test ground,
+// the test corridor and the asteroid demo's ring. Text content (maps, scripts, entity files,
+// effects) is written by hand under Resources/. The crate, the bricks, the orientation gizmo and
+// the demos' music come from the generators of the levels and the editor, which use them too.
+// Everything is deterministic.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -371,6 +372,33 @@ int GenerateDemos(const std::string& root)
     put("Resources/Levels/orveks_test/grey_rock.png", png(Speckle(64, {0.5f, 0.5f, 0.55f, 1}, 0x0B58, 0)));
     mesh("Resources/Levels/orveks_test/near_rocks.x", AsteroidField(0x0A57, 6.f, "brown_rock.png", 14));
     mesh("Resources/Levels/orveks_test/far_rocks.x", AsteroidField(0x0B58, 26.f, "grey_rock.png", 20));
+
+    // The technology demo's collision test ground (its outline.txt gives the same shape to the
+    // physics): floor, a ramp up to a plateau and down again, the two end walls.
+    put("Resources/Levels/collisionTest/ground.png", png(Speckle(64, {0.55f, 0.5f, 0.42f, 1}, 0xC011, 16)));
+    {
+        const Rgba white{1, 1, 1, 1};
+        std::vector<XMesh> parts = {Box(12.5f, 1.f, 4.f, -27.5f, -1.f, 0, white, "ground.png"),
+                                    Box(5.f, 2.5f, 4.f, 0.f, 0.5f, 0, white, "ground.png"),
+                                    Box(16.f, 1.f, 4.f, 24.f, -1.f, 0, white, "ground.png"),
+                                    Box(1.f, 11.f, 4.f, -41.f, 9.f, 0, white, "ground.png"),
+                                    Box(1.f, 11.f, 4.f, 41.f, 9.f, 0, white, "ground.png")};
+        for (int step = 0; step < 5; ++step) // the ramps as steps
+        {
+            parts.push_back(Box(1.f, 0.3f * step + 0.3f, 4.f, -14.f + 2.f * step, 0.3f * step - 0.7f, 0, white, "ground.png"));
+            parts.push_back(Box(0.3f, 0.3f * (4 - step) + 0.3f, 4.f, 5.6f + 0.6f * step, 0.3f * (4 - step) - 0.7f, 0, white,
+                                "ground.png"));
+        }
+        mesh("Resources/Levels/collisionTest/ground.x", Join(parts));
+    }
+    // The test level's corridor: 5000 units of floor with a post every 50.
+    put("Resources/Levels/zizizid/corridor.png", png(Speckle(64, {0.35f, 0.38f, 0.45f, 1}, 0x2121, 32)));
+    {
+        std::vector<XMesh> parts = {Box(2500.f, 11.f, 6.f, 0.f, -9.f, 0, {1, 1, 1, 1}, "corridor.png")};
+        for (int post = 0; post <= 100; ++post)
+            parts.push_back(Box(0.4f, 3.f, 0.4f, -2500.f + 50.f * post, 5.f, -4.f, {1, 1, 1, 1}, "corridor.png"));
+        mesh("Resources/Levels/zizizid/corridor.x", Join(parts));
+    }
 
     put("Resources/Sound/Music/ring.wav", EncodeWav(22050, 1, Ring(22050)));
     if (!textOk)
