@@ -7,6 +7,7 @@ GameStateMainMenu g_mainMenu;
 GameStateOptionsMenu g_optionsMenu;
 GameStateAsteroid g_asteroid;
 GameStateIntro g_intro;
+GameStateDeferredTest g_deferredTest;
 GameStateTupaOK g_tupaOK;
 GameStatePhysicsDemo1 g_physicsDemo1;
 GameStatePhysicsDemo2 g_physicsDemo2;
@@ -69,4 +70,9 @@ GameStateTechDemo& GameStateTechDemo::Get()
 TestLevel& TestLevel::Get()
 {
     return g_testLevel;
+}
+
+GameStateDeferredTest& GameStateDeferredTest::Get()
+{
+    return g_deferredTest;
 }

@@ -3,6 +3,7 @@
 
 #include "Demos/GSPhysicsDemo.h"
 #include "Demos/GameStateAsteroid.h"
+#include "Demos/GameStateDeferredTest.h"
 #include "Demos/GameStateIntro.h"
 #include "Demos/GameStateLogo.h"
 #include "Demos/GameStateMainMenu.h"

@@ -21,7 +21,7 @@ const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_RETURN, false, &StateOf<GameStateAsteroid>},
     {TEK_SPACE, false, &StateOf<GameStateAsteroid>},
     {TEK_1, false, &StateOf<GameStateOptionsMenu>},
-    {TEK_D, false, nullptr /*GameStateDeferredTest*/},
+    {TEK_D, false, &StateOf<GameStateDeferredTest>},
     {TEK_A, false, &StateOf<GameStatePhysicsDemo1>},
     {TEK_Z, false, &StateOf<GameStatePhysicsDemo2>},
     {TEK_N, false, nullptr /*ParticleLevel*/},
