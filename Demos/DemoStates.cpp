@@ -12,6 +12,7 @@ GameStateTupaOK g_tupaOK;
 GameStatePhysicsDemo1 g_physicsDemo1;
 GameStatePhysicsDemo2 g_physicsDemo2;
 vxGSPhysicsDemo g_gamePhysicsDemo;
+ParticleLevel g_particleLevel;
 GameStateTechDemo g_techDemo;
 GameStateLogo g_logo;
 TestLevel g_testLevel;
@@ -75,4 +76,9 @@ TestLevel& TestLevel::Get()
 GameStateDeferredTest& GameStateDeferredTest::Get()
 {
     return g_deferredTest;
+}
+
+ParticleLevel& ParticleLevel::Get()
+{
+    return g_particleLevel;
 }

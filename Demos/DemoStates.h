@@ -12,4 +12,5 @@
 #include "Demos/GameStatePhysicsDemo2.h"
 #include "Demos/GameStateTechDemo.h"
 #include "Demos/GameStateTupaOK.h"
+#include "Demos/ParticleLevel.h"
 #include "Demos/TestLevel.h"

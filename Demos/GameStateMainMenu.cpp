@@ -24,7 +24,7 @@ const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_D, false, &StateOf<GameStateDeferredTest>},
     {TEK_A, false, &StateOf<GameStatePhysicsDemo1>},
     {TEK_Z, false, &StateOf<GameStatePhysicsDemo2>},
-    {TEK_N, false, nullptr /*ParticleLevel*/},
+    {TEK_N, false, &StateOf<ParticleLevel>},
     {TEK_M, false, &StateOf<GameStateTechDemo>},
     {TEK_NUMPAD0, false, &StateOf<TestLevel>},
 };

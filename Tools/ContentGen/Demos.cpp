@@ -1,11 +1,13 @@
 // The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
 // pearl and health-bar pictures, the lost valley's cube sky, the meshes of the platform test
 // scene, the ball and the tarmac block, the asteroid field's rocks, the collision test ground,
-// the test corridor and the asteroid demo's ring. Text content (maps, scripts, entity files,
-// effects) is written by hand under Resources/. The crate, the bricks, the orientation gizmo and
-// the demos' music come from the generators of the levels and the editor, which use them too.
-// Everything is deterministic.
+// the test corridor, the asteroid demo's ring and the particle level's state-machine file. Text
+// content (maps, scripts, entity files, effects) is written by hand under Resources/. The crate,
+// the bricks, the orientation gizmo and the demos' music come from the generators of the levels
+// and the editor, which use them too. Everything is deterministic.
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -298,6 +300,48 @@ XMesh AsteroidField(uint32_t seed, float depth, const std::string& texture, int 
     return Join(rocks);
 }
 
+/// A state-machine file ("TUPAKOLM", little-endian): the header with the counts, the script's
+/// name and the initial state, then the state records (id, name) and the transition records
+/// (id, from, to).
+std::vector<uint8_t> MachineFile(const std::string& script, int initial, const std::vector<std::pair<int, std::string>>& states,
+                                 const std::vector<std::array<int, 3>>& transitions)
+{
+    std::vector<uint8_t> bytes;
+    auto raw = [&](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto text = [&](const std::string& value, size_t field) {
+        std::vector<uint8_t> padded(field, 0);
+        std::copy(value.begin(), value.begin() + std::min(value.size(), field - 1), padded.begin());
+        raw(padded.data(), field);
+    };
+    raw("TUPAKOLM", 8);
+    bytes.resize(bytes.size() + 48, 0);
+    u32(static_cast<uint32_t>(states.size()));
+    u32(static_cast<uint32_t>(transitions.size()));
+    text(script, 64);
+    u32(static_cast<uint32_t>(initial));
+    u32(0);
+    for (const auto& state : states)
+    {
+        u32(static_cast<uint32_t>(state.first));
+        text(state.second, 44);
+    }
+    for (const auto& transition : transitions)
+    {
+        u32(static_cast<uint32_t>(transition[0]));
+        u32(static_cast<uint32_t>(transition[1]));
+        u32(static_cast<uint32_t>(transition[2]));
+        u32(0);
+    }
+    return bytes;
+}
+
 /// A ring tone: two bell partials that ring out.
 std::vector<int16_t> Ring(int rate)
 {
@@ -399,6 +443,10 @@ int GenerateDemos(const std::string& root)
             parts.push_back(Box(0.4f, 3.f, 0.4f, -2500.f + 50.f * post, 5.f, -4.f, {1, 1, 1, 1}, "corridor.png"));
         mesh("Resources/Levels/zizizid/corridor.x", Join(parts));
     }
+
+    // The particle level's machine: "Gather" and "Burst" taking turns (Particles_data.lua).
+    put("Resources/LUAScript/Particles_data.tsd",
+        MachineFile("Particles_data.lua", 1, {{1, "Gather"}, {2, "Burst"}}, {{1, 1, 2}, {2, 2, 1}}));
 
     put("Resources/Sound/Music/ring.wav", EncodeWav(22050, 1, Ring(22050)));
     if (!textOk)
