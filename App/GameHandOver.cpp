@@ -45,8 +45,15 @@ void HandOverGameToFrame()
     hooks.updateEditors = [](float dt) {
         teEditor::Get().UpdatePanel(dt);
         teLevelEditor::Get().Update(dt);
+        teComponentEditor::Get().Update(dt);
+        teParticleEditor::Get().Update(dt);
     };
-    hooks.drawEditors = [] { teEditor::Get().DrawPanel(); };
+    hooks.drawEditors = [] {
+        teEditor::Get().DrawPanel();
+        teLevelEditor::Get().DrawPanel();
+        teComponentEditor::Get().DrawPanel();
+        teParticleEditor::Get().DrawPanel();
+    };
     hooks.shutdownEditors = [] {
         teEditor::Get().Shutdown(true);
         teLevelEditor::Get().Shutdown();
@@ -55,4 +62,5 @@ void HandOverGameToFrame()
     };
 
     teConnectLevelSaveFiles();
+    teConnectLevelEditor();
 }

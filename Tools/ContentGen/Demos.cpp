@@ -1,10 +1,10 @@
-// The engine demonstrations' stand-ins: the engine logo, the demo menu's "accept" buttons, the
-// pearl and health-bar pictures, the lost valley's cube sky, the meshes of the platform test
-// scene, the ball and the tarmac block, the asteroid field's rocks, the collision test ground,
-// the test corridor, the asteroid demo's ring and the particle level's state-machine file. Text
-// content (maps, scripts, entity files, effects) is written by hand under Resources/. The crate,
-// the bricks, the orientation gizmo and the demos' music come from the generators of the levels
-// and the editor, which use them too. Everything is deterministic.
+// The engine demonstrations' stand-ins: the engine logo, the pearl and health-bar pictures, the
+// lost valley's cube sky, the meshes of the platform test scene, the ball and the tarmac block,
+// the asteroid field's rocks, the collision test ground, the test corridor, the asteroid demo's
+// ring and the particle level's state-machine file. Text content (maps, scripts, entity files,
+// effects) is written by hand under Resources/. The menu's buttons, the crate, the bricks, the
+// orientation gizmo and the demos' music come from the generators of the levels and the editors,
+// which use them too. Everything is deterministic.
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -122,22 +122,6 @@ Picture EngineLogo(bool& ok)
         }
     ok = DrawText(p, 64, "TUPA", 320.f, 150.f, {1.f, 0.92f, 0.6f, 1.f}) && ok;
     ok = DrawText(p, 30, "VivoVuruzo", 320.f, 300.f, {0.8f, 0.9f, 1.f, 1.f}) && ok;
-    return p;
-}
-
-/// A button of the demo menu: a green panel with its word; down is darker, over brighter.
-Picture AcceptButton(int look, bool& ok)
-{
-    Picture p(198, 60);
-    const Rgba top[3] = {{0.10f, 0.45f, 0.15f, 1.f}, {0.05f, 0.25f, 0.08f, 1.f}, {0.25f, 0.75f, 0.30f, 1.f}};
-    const Rgba bottom[3] = {{0.03f, 0.20f, 0.05f, 1.f}, {0.02f, 0.12f, 0.03f, 1.f}, {0.10f, 0.45f, 0.12f, 1.f}};
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-        {
-            const bool rim = x < 3 || y < 3 || x >= p.width - 3 || y >= p.height - 3;
-            p.Set(x, y, rim ? Rgba{0.8f, 1.f, 0.8f, 1.f} : Mix(top[look], bottom[look], static_cast<float>(y) / p.height));
-        }
-    ok = DrawText(p, 30, "Accept", 99.f, 30.f, {1.f, 1.f, 0.9f, 1.f}) && ok;
     return p;
 }
 
@@ -366,9 +350,6 @@ int GenerateDemos(const std::string& root)
     auto mesh = [&](const std::string& path, const XMesh& m) { failures += WriteText(root, path, EncodeXFile(m)) ? 0 : 1; };
 
     put("Resources/Textures/VivoVuruzo.png", png(EngineLogo(textOk)));
-    put("Resources/Gui/accept_up.png", png(AcceptButton(0, textOk)));
-    put("Resources/Gui/accept_down.png", png(AcceptButton(1, textOk)));
-    put("Resources/Gui/accept_over.png", png(AcceptButton(2, textOk)));
     put("Resources/Textures/shinju.png", png(Pearl(128)));
     put("Resources/Gui/bar_base.png", png(Bar(false)));
     put("Resources/Gui/bar_fill.png", png(Bar(true)));

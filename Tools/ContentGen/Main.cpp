@@ -17,7 +17,8 @@ int main(int argc, char** argv)
                    content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
                    content::GenerateTriggerContent(root) + content::GenerateLevels(root) +
                    content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
-                   content::GenerateSpawnerContent(root) + content::GenerateMoreLevels(root) +
+                   content::GenerateEditors(root) + content::GenerateSpawnerContent(root) +
+                   content::GenerateMoreLevels(root) +
                    content::GenerateDemos(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
