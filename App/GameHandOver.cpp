@@ -1,5 +1,6 @@
 #include "App/GameHandOver.h"
 
+#include "Demos/DemoCommon.h"
 #include "Editor/Editor.h"
 #include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
@@ -11,6 +12,10 @@ void HandOverGameToFrame()
 {
     teFrameHooks& hooks = teGetFrameHooks();
     hooks.firstState = []() -> GameState* { return &vxGSInit::Get(); };
+#if defined(TE_DEMOS_FIRST) && TE_DEMOS_FIRST
+    // A demo build starts at the engine's logo and reaches the demo menu instead of the game.
+    teHandOverDemosFirst();
+#endif
 
     hooks.createHUD = [] {
         auto* hud = new vxHUD;
