@@ -1,7 +1,9 @@
 #include "App/GameHandOver.h"
 
 #include "Demos/DemoCommon.h"
+#include "Demos/GameStateMainMenu.h"
 #include "Editor/Editor.h"
+#include "Editor/GuiLayoutEditor.h"
 #include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
@@ -64,6 +66,8 @@ void HandOverGameToFrame()
 
     teConnectLevelSaveFiles();
     teConnectLevelEditor();
+    // Key 8 of the demo menu opens the GUI layout editor.
+    GameStateMainMenu::SetGuiEditor([]() -> GameState* { return &teGameStateGuiEditor::Get(); });
     // The tutorial course loads the old editor's file "tutorial" beside its own pieces.
     vxGSLevelT02::SetOldLevelLoader([](const std::string& file) {
         teEditor::Get().LoadLevel(std::wstring(file.begin(), file.end()));

@@ -16,11 +16,21 @@ GameState* StateOf()
     return &T::Get();
 }
 
+/// The GUI layout editor sits beside the demos, on the floor of the editors: the program hands
+/// it over (GameStateMainMenu::SetGuiEditor).
+GameState* (*g_guiEditor)() = nullptr;
+
+GameState* GuiEditorState()
+{
+    return g_guiEditor ? g_guiEditor() : nullptr;
+}
+
 const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_ESCAPE, true, nullptr},
     {TEK_RETURN, false, &StateOf<GameStateAsteroid>},
     {TEK_SPACE, false, &StateOf<GameStateAsteroid>},
     {TEK_1, false, &StateOf<GameStateOptionsMenu>},
+    {TEK_8, false, &GuiEditorState},
     {TEK_D, false, &StateOf<GameStateDeferredTest>},
     {TEK_A, false, &StateOf<GameStatePhysicsDemo1>},
     {TEK_Z, false, &StateOf<GameStatePhysicsDemo2>},
@@ -29,6 +39,11 @@ const GameStateMainMenu::DemoKey kKeys[] = {
     {TEK_NUMPAD0, false, &StateOf<TestLevel>},
 };
 } // namespace
+
+void GameStateMainMenu::SetGuiEditor(GameState* (*state)())
+{
+    g_guiEditor = state;
+}
 
 const GameStateMainMenu::DemoKey* GameStateMainMenu::Keys(int* count)
 {
@@ -70,6 +85,7 @@ void GameStateMainMenu::HandleInput()
             continue;
         if (entry.key == TEK_SPACE && input->IsKeyPressed(TEK_RETURN))
             continue;
-        states->PushState(entry.state());
+        if (GameState* next = entry.state())
+            states->PushState(next);
     }
 }

@@ -24,6 +24,8 @@ public:
     };
     /// The keys in the order they are tested.
     static const DemoKey* Keys(int* count);
+    /// The state key 8 pushes (the GUI layout editor); without one the key does nothing.
+    static void SetGuiEditor(GameState* (*state)());
 
     static GameStateMainMenu& Get();
 

@@ -5,6 +5,7 @@
 #include "Tests/Demos/DemosFixture.h"
 
 #include "Demos/DemoCommon.h"
+#include "Editor/GuiLayoutEditor.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Frame/Video.h"
 #include "Engine/Gui/GuiButton.h"
@@ -87,6 +88,22 @@ TEST_F(ChainTest, KeysPressedInOneFrameEachPushTheirStateInTableOrder)
     EXPECT_EQ(Worlds(), 3u);
     Frame();
     EXPECT_EQ(Top(), &GameStatePhysicsDemo1::Get());
+}
+
+TEST_F(ChainTest, EightOpensTheGuiLayoutEditorWhenOneIsHandedOver)
+{
+    EnterMenu();
+    GameStateMainMenu::SetGuiEditor(nullptr);
+    Press(TEK_8);
+    EXPECT_EQ(States().GetStateCount(), 1u) << "no editor handed over: the key does nothing";
+    Frame(); // the key seen up again
+    GameStateMainMenu::SetGuiEditor([]() -> GameState* { return &teGameStateGuiEditor::Get(); });
+    Press(TEK_8);
+    ASSERT_EQ(States().GetStateCount(), 2u);
+    EXPECT_EQ(Top(), &teGameStateGuiEditor::Get());
+    Frame();
+    EXPECT_EQ(Top(), &teGameStateGuiEditor::Get());
+    GameStateMainMenu::SetGuiEditor(nullptr);
 }
 
 TEST_F(ChainTest, TheOptionsMenuShowsFourSlidersThatChangeNoVolumeAndEscapeReturns)
