@@ -103,5 +103,6 @@ int GenerateEditorMarkers(const std::string& root);
 int GenerateObjects(const std::string& root);
 int GenerateSpawnerContent(const std::string& root);
 int GenerateMoreLevels(const std::string& root);
+int GenerateBlueSphere(const std::string& root);
 
 } // namespace content
