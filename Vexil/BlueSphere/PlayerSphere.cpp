@@ -78,6 +78,7 @@ void PlayerSphere::HandleInput()
         return;
     if (m_queuedTurn == 0)
     {
+        // Left is tested second: it wins when both come in one frame.
         if (KeyPressed(TEK_RIGHT))
             m_queuedTurn = 2;
         if (KeyPressed(TEK_LEFT))

@@ -35,6 +35,13 @@ public:
     /// Only while running: right or left arrow queue a turn (left wins in one frame; a queued
     /// turn takes no other), up arrow ends a reversal, space jumps.
     void HandleInput();
+    /// A turn (2 right, 3 left) for the next cell centre, as the arrow keys ask it; nothing while
+    /// one is queued.
+    void QueueTurn(int turn)
+    {
+        if (m_queuedTurn == 0 && (turn == 2 || turn == 3))
+            m_queuedTurn = turn;
+    }
     /// Unless in the air: jump.wav and a jump of that vertical speed.
     void SpringJump(float speed);
     /// Running: advance, and the jump's fall; then the drawn position, lights and camera.

@@ -20,6 +20,7 @@
 #include "Tests/Support/TempDir.h"
 #include "Vexil/BlueSphere/BlueSphereLevel.h"
 #include "Vexil/BlueSphere/BlueSphereSection.h"
+#include "Vexil/BlueSphere/PlayerSphere.h"
 #include "Vexil/BlueSphere/Sphere.h"
 
 namespace
@@ -445,4 +446,86 @@ TEST_F(SphereSectionWorld, LevelZeroIsReportedAndGenerated)
         EXPECT_EQ(zero.GetSection(q).GetSectionNumber(), expected[q]);
     EXPECT_EQ(zero.GetBlueLeft(), 4);
     EXPECT_FALSE(zero.IsPaused());
+}
+
+TEST_F(SphereSectionWorld, TouchesOfEachKindAndNoneInTheAir)
+{
+    dir.Enter();
+    WriteSections(Section(0, 2, 1, {"BB*@O"}) + Section(1, 0, 0, {}) + Section(2, 0, 0, {}) + Section(3, 0, 0, {}));
+    BlueSphereLevel level;
+    level.GenerateLevel(1);
+    BlueSphereSection& section = level.GetSection(0);
+    PlayerSphere* ball = level.GetPlayer();
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(section.GetSpheres().size(), 5u);
+    auto sphere = [&](char kind) -> Sphere* {
+        for (Entity* e : section.GetSpheres())
+            if (static_cast<Sphere*>(e)->GetCellCharacter() == kind)
+                return static_cast<Sphere*>(e);
+        return nullptr;
+    };
+    const teCollisionInfo byBall{nullptr, ball, 0};
+
+    // A bumper flips the reversal once; touched again it does nothing.
+    Sphere* bumper = sphere('*');
+    bumper->OnCollision(byBall);
+    EXPECT_TRUE(ball->IsReversed());
+    bumper->OnCollision(byBall);
+    EXPECT_TRUE(ball->IsReversed());
+
+    // A spring throws the ball up; in the air it passes over everything.
+    Sphere* spring = sphere('@');
+    spring->OnCollision(byBall);
+    EXPECT_TRUE(ball->IsJumping());
+    Sphere* blue = sphere('B');
+    blue->OnCollision(byBall);
+    EXPECT_FALSE(blue->IsTouched());
+    EXPECT_EQ(section.GetBlueLeft(), 2);
+    Sphere* ring = sphere('O');
+    ring->OnCollision(byBall);
+    EXPECT_FALSE(ring->IsTouched());
+
+    // Back on the floor: the ring is collected and leaves the list; the blue one turns red.
+    ball->SetRunning(true);
+    for (int i = 0; i < 600 && ball->IsJumping(); ++i)
+        ball->Update(1.f / 60.f);
+    ASSERT_FALSE(ball->IsJumping());
+    ring->OnCollision(byBall);
+    EXPECT_TRUE(ring->IsTouched());
+    EXPECT_EQ(sphere('O'), nullptr);
+    EXPECT_EQ(section.GetRingsLeft(), 1) << "nothing lowers the rings left";
+    blue->OnCollision(byBall);
+    EXPECT_EQ(section.GetBlueLeft(), 1);
+    EXPECT_EQ(CountKind(section, 'X'), 1);
+    EXPECT_EQ(section.GetSpheres().size(), 4u);
+
+    // R: every quadrant as the file gave it, the start delay again.
+    level.Restart();
+    EXPECT_EQ(section.GetBlueLeft(), 2);
+    EXPECT_EQ(CountKind(section, 'O'), 1);
+    EXPECT_FALSE(level.IsStarted());
+    EXPECT_FALSE(level.IsPaused());
+}
+
+TEST_F(SphereSectionWorld, ATurnEndsWhenItsTimeIsReachedExactly)
+{
+    dir.Enter();
+    WriteSections("");
+    BlueSphereLevel level;
+    PlayerSphere* ball = level.GetPlayer();
+    ball->SetRunning(true);
+    // Frames of a quarter second: the turn time lands on its half second exactly.
+    ball->Update(0.25f); // 3.125 units into the first cell
+    ball->QueueTurn(2);
+    ASSERT_EQ(ball->GetQueuedTurn(), 2);
+    ball->Update(0.25f); // the cell centre: the turn starts
+    EXPECT_EQ(ball->GetDirection(), 2);
+    ASSERT_TRUE(ball->IsTurning());
+    ball->Update(0.25f);
+    ball->Update(0.25f);
+    EXPECT_FALSE(ball->IsTurning());
+    const int column = ball->GetColumn();
+    for (int i = 0; i < 4; ++i)
+        ball->Update(0.25f);
+    EXPECT_GT(ball->GetColumn(), column) << "the ball goes on after the turn";
 }
