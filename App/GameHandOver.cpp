@@ -4,6 +4,7 @@
 #include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/LevelT02.h"
 #include "Vexil/States/GSInit.h"
 
 void HandOverGameToFrame()
@@ -40,8 +41,15 @@ void HandOverGameToFrame()
     hooks.updateEditors = [](float dt) {
         teEditor::Get().UpdatePanel(dt);
         teLevelEditor::Get().Update(dt);
+        teComponentEditor::Get().Update(dt);
+        teParticleEditor::Get().Update(dt);
     };
-    hooks.drawEditors = [] { teEditor::Get().DrawPanel(); };
+    hooks.drawEditors = [] {
+        teEditor::Get().DrawPanel();
+        teLevelEditor::Get().DrawPanel();
+        teComponentEditor::Get().DrawPanel();
+        teParticleEditor::Get().DrawPanel();
+    };
     hooks.shutdownEditors = [] {
         teEditor::Get().Shutdown(true);
         teLevelEditor::Get().Shutdown();
@@ -50,4 +58,9 @@ void HandOverGameToFrame()
     };
 
     teConnectLevelSaveFiles();
+    teConnectLevelEditor();
+    // The tutorial course loads the old editor's file "tutorial" beside its own pieces.
+    vxGSLevelT02::SetOldLevelLoader([](const std::string& file) {
+        teEditor::Get().LoadLevel(std::wstring(file.begin(), file.end()));
+    });
 }

@@ -5,7 +5,8 @@
 //     then stay flat, and the growth exponent near 1 (2 would mean a quadratic broadphase).
 // Box2D runs with 10 velocity iterations (the engine's default Iterations) and 3 position
 // iterations. Summary lines give the time ratios and the growth exponent; the counter top_y is
-// the highest body's height after the run (the pyramid's top starts at 19.9).
+// the highest body's height after the run (the pyramid's top starts at 19.9), awake the dynamic
+// bodies still awake at its end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,11 +30,20 @@ constexpr int kSteps = 600;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kPyramidRows = 20;
 constexpr int kRainDepth = 25; ///< bodies per column of the rain grid
+/// Steps of the first phase, timed apart: Box2D's pyramid goes to sleep after about two
+/// seconds (its bodies sleep after 0.5 s at rest), ours keeps moving (no warm start, no sleep
+/// timer), so the first phase compares the two engines while both solve every contact.
+constexpr int kFirstSteps = 120;
 
-/// Seconds per step of each measured run, by name.
+/// Seconds per step of each measured run, by name; "<name> first" for the first kFirstSteps.
 std::map<std::string, double> g_secondsPerStep;
+/// Seconds per step over the first kFirstSteps of the last run.
+double g_firstPerStep = 0.0;
 /// Height of the highest body at the end of the last run (how well the scene held up).
 float g_topHeight = 0.0f;
+/// Dynamic bodies still awake at the end of the last run (a scene that has gone to sleep costs
+/// its engine almost nothing per step).
+int g_awake = 0;
 
 /// A body the scene builders describe once for both engines.
 struct SceneBody
@@ -114,12 +124,20 @@ double RunPhysics(const Scene& scene)
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i)
+    {
+        if (i == kFirstSteps)
+            g_firstPerStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFirstSteps;
         world.Step(kDt);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
+    g_awake = 0;
     for (const teRigidBody* body = world.bodies.head; body; body = body->next)
         if (!body->isStatic)
+        {
             g_topHeight = std::max(g_topHeight, body->state[TE_STATE_Y]);
+            g_awake += body->asleep ? 0 : 1;
+        }
     return elapsed.count() / kSteps;
 }
 
@@ -166,12 +184,20 @@ double RunBox2D(const Scene& scene)
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i)
+    {
+        if (i == kFirstSteps)
+            g_firstPerStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFirstSteps;
         world.Step(kDt, 10, 3);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     g_topHeight = -1e9f;
+    g_awake = 0;
     for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext())
         if (body->GetType() == b2_dynamicBody)
+        {
             g_topHeight = std::max(g_topHeight, body->GetPosition().y);
+            g_awake += body->IsAwake() ? 1 : 0;
+        }
     return elapsed.count() / kSteps;
 }
 #endif
@@ -185,9 +211,11 @@ void Measure(benchmark::State& state, const std::string& name, double (*run)(con
         state.SetIterationTime(perStep * kSteps);
     }
     g_secondsPerStep[name] = perStep;
+    g_secondsPerStep[name + " first"] = g_firstPerStep;
     state.counters["ms_per_step"] = perStep * 1000.0;
     state.counters["bodies"] = double(scene.bodies.size());
     state.counters["top_y"] = g_topHeight;
+    state.counters["awake"] = g_awake;
 }
 
 void BM_PyramidPhysics(benchmark::State& state)
@@ -243,6 +271,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     PrintRatio("pyramid", "pyramid physics", "pyramid box2d");
+    PrintRatio("pyramid first 120 steps", "pyramid physics first", "pyramid box2d first");
     PrintRatio("rain", "rain physics 1000", "rain box2d 1000");
     for (int count : {250, 500, 1000, 2000, 4000})
         std::printf("rain %d bodies: %.4f ms/step, %.3f us/body/step\n", count,

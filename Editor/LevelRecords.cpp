@@ -298,6 +298,6 @@ void teConnectLevelSaveFiles()
     links.quickLoad = [](const std::wstring& path, bool rebuild) { teLevelEditor::Get().QuickLoad(path, rebuild); };
     links.createBounceBackWalls = [](float leftX, float rightX) { CreateBounceBackWalls(leftX, rightX); };
     teConsoleCommandHooks& console = teGetConsoleCommandHooks();
-    console.levelEditorLoad = [](const std::wstring& path) { teLevelEditor::Get().QuickLoad(path, false); };
-    console.levelEditorSave = [](const std::wstring& path) { teLevelEditor::Get().QuickSave(path); };
+    console.levelEditorLoad = [](const std::wstring& path) { return teLevelEditor::Get().QuickLoad(path, false); };
+    console.levelEditorSave = [](const std::wstring& path) { return teLevelEditor::Get().QuickSave(path); };
 }

@@ -227,19 +227,20 @@ std::string CheckLevelFile(const teCommandInterpreter::Arguments& args)
 }
 
 std::string LoadInto(const teCommandInterpreter::Arguments& args,
-                     const std::function<void(const std::wstring&)>& editor)
+                     const std::function<bool(const std::wstring&)>& editor)
 {
     const std::string refusal = CheckLevelFile(args);
     if (!refusal.empty())
         return refusal;
     if (!editor)
         return kNoEditor;
-    editor(teStringToWString(args[0]));
+    if (!editor(teStringToWString(args[0])))
+        return "Could not load from \"" + args[0] + "\"";
     return "Loaded successfully from \"" + args[0] + "\"";
 }
 
 std::string SaveFrom(const teCommandInterpreter::Arguments& args,
-                     const std::function<void(const std::wstring&)>& editor)
+                     const std::function<bool(const std::wstring&)>& editor)
 {
     if (args.empty())
         return kMissingArguments;
@@ -249,7 +250,8 @@ std::string SaveFrom(const teCommandInterpreter::Arguments& args,
         return kOutsideGameFolder;
     if (!editor)
         return kNoEditor;
-    editor(teStringToWString(args[0]));
+    if (!editor(teStringToWString(args[0])))
+        return "Could not save in \"" + args[0] + "\"";
     return "Saved successfully in \"" + args[0] + "\"";
 }
 

@@ -38,10 +38,11 @@ struct teConsoleCommandHooks
     /// pixel: true for a pixel shader, false for a vertex shader; model 0..3 (sv_1.1 .. sv_3.0).
     std::function<std::string(bool pixel, const std::wstring& file, int model, const std::string& entry)>
         loadShader;
-    std::function<void(const std::wstring& file)> editorLoad;      ///< teEditor::LoadLevel
-    std::function<void(const std::wstring& file)> editorSave;      ///< teEditor::SaveLevel
-    std::function<void(const std::wstring& file)> levelEditorLoad; ///< teLevelEditor::QuickLoad(file, false)
-    std::function<void(const std::wstring& file)> levelEditorSave; ///< teLevelEditor::QuickSave
+    /// The editors' file hooks answer whether the file was read or written whole.
+    std::function<bool(const std::wstring& file)> editorLoad;      ///< teEditor::LoadLevel
+    std::function<bool(const std::wstring& file)> editorSave;      ///< teEditor::SaveLevel
+    std::function<bool(const std::wstring& file)> levelEditorLoad; ///< teLevelEditor::QuickLoad(file, false)
+    std::function<bool(const std::wstring& file)> levelEditorSave; ///< teLevelEditor::QuickSave
 };
 
 /// The process-wide hooks (main thread only).

@@ -14,7 +14,11 @@ teBroadphase::teBroadphase(const teCollisionDispatch* dispatchTable, teContactMa
 
 void teBroadphase::AddBody(teRigidBody* body)
 {
-    entries.push_back({body->boundsMin.x, body->boundsMax.x, body});
+    teBroadphaseEntry entry;
+    entry.minX = body->boundsMin.x;
+    entry.maxX = body->boundsMax.x;
+    entry.body = body;
+    entries.push_back(entry);
 }
 
 void teBroadphase::RemoveBody(teRigidBody* body)
@@ -48,13 +52,25 @@ void teBroadphase::Update()
         return;
     for (teBroadphaseEntry& e : entries)
     {
-        const float x = e.body->state[TE_STATE_X];
-        e.minX = x + e.body->boundsMin.x;
-        e.maxX = x + e.body->boundsMax.x;
+        const teRigidBody& body = *e.body;
+        const float x = body.state[TE_STATE_X];
+        const float y = body.state[TE_STATE_Y];
+        e.minX = x + body.boundsMin.x;
+        e.maxX = x + body.boundsMax.x;
+        e.minY = y + body.boundsMin.y;
+        e.maxY = y + body.boundsMax.y;
+        e.categoryBit = 1u << (unsigned(body.CollisionID) & 31u);
+        e.collisionFlags = body.CollisionFlags;
+        e.asleep = body.asleep;
+        e.isStatic = body.isStatic;
+        e.disabled = body.disabled;
+        e.hasShape = body.shape != nullptr;
     }
     // Insertion sort by minimum x: the previous step's order is nearly right.
     for (size_t i = 1; i < entries.size(); ++i)
     {
+        if (!(entries[i - 1].minX > entries[i].minX))
+            continue;
         const teBroadphaseEntry moving = entries[i];
         size_t j = i;
         while (j > 0 && entries[j - 1].minX > moving.minX)
@@ -65,25 +81,28 @@ void teBroadphase::Update()
         entries[j] = moving;
     }
 
+    // The y-range test and those of PairAdmitted, on the entries' copies; the y range first, as
+    // it turns away most pairs of a stack.
     teContactList& list = *contactManager->NextList();
     const size_t n = entries.size();
+    const teBroadphaseEntry* const e = entries.data();
     for (size_t i = 0; i + 1 < n; ++i)
     {
-        teRigidBody& a = *entries[i].body;
+        const teBroadphaseEntry& a = e[i];
         if (a.disabled)
             continue;
-        const float maxX = entries[i].maxX;
-        const float ay = a.state[TE_STATE_Y];
-        for (size_t j = i + 1; j < n && entries[j].minX <= maxX; ++j)
+        const float maxX = a.maxX;
+        for (size_t j = i + 1; j < n && e[j].minX <= maxX; ++j)
         {
-            teRigidBody& b = *entries[j].body;
-            if (!PairAdmitted(a, b))
+            const teBroadphaseEntry& b = e[j];
+            if (b.minY > a.maxY || a.minY > b.maxY)
                 continue;
-            const float by = b.state[TE_STATE_Y];
-            if (by + b.boundsMin.y > ay + a.boundsMax.y || ay + a.boundsMin.y > by + b.boundsMax.y)
+            if (b.disabled || (a.asleep && b.asleep) || (a.isStatic && b.isStatic))
                 continue;
-            if (a.shape && b.shape)
-                dispatch->Collide(a.shape, b.shape, list);
+            if ((a.categoryBit & b.collisionFlags) == 0 && (b.categoryBit & a.collisionFlags) == 0)
+                continue;
+            if (a.hasShape && b.hasShape)
+                dispatch->Collide(a.body->shape, b.body->shape, list);
         }
     }
 }

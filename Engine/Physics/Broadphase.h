@@ -17,6 +17,16 @@ struct teBroadphaseEntry
     float minX;
     float maxX;
     teRigidBody* body; ///< borrowed
+    // What the pair sweep asks of the body, copied from it by each update so that the sweep
+    // reads the entries alone.
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    unsigned categoryBit = 0;    ///< 1 << (CollisionID & 31)
+    unsigned collisionFlags = 0;
+    bool asleep = false;
+    bool isStatic = false;
+    bool disabled = false;
+    bool hasShape = false;
 };
 
 class teBroadphase

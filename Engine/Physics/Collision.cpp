@@ -2,7 +2,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Engine/Physics/Contact.h"
 #include "Engine/Physics/PhysicsMath.h"
@@ -39,10 +44,9 @@ struct teSupportSet
 D3DXVECTOR2 ToPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroid,
                            const D3DXVECTOR2& world)
 {
-    D3DXMATRIX inverse;
     D3DXVECTOR2 local = world - centroid;
-    if (D3DXMatrixInverse(&inverse, nullptr, &body.worldMatrix))
-        D3DXVec2TransformCoord(&local, &local, &inverse);
+    if (const D3DXMATRIX* inverse = body.GetInverseWorldMatrix())
+        D3DXVec2TransformCoord(&local, &local, inverse);
     return local;
 }
 
@@ -56,8 +60,9 @@ D3DXVECTOR2 FromPolygonFrame(const teRigidBody& body, const D3DXVECTOR2& centroi
 
 D3DXVECTOR2 TurnByBody(const teRigidBody& body, const D3DXVECTOR2& v)
 {
-    const float angle = body.GetAngle();
-    return Rotate(v, std::cos(angle), std::sin(angle));
+    float c, s;
+    body.GetCosSin(c, s);
+    return Rotate(v, c, s);
 }
 
 /// A copy of the polygon with its centroid subtracted from every scaled vertex.
@@ -80,17 +85,73 @@ D3DXVECTOR2 ClosestPointOnSegment(const D3DXVECTOR2& x, const D3DXVECTOR2& p, co
     return p + pq * t;
 }
 
+/// A polygon's world vertices as rows of x and of y, padded to whole blocks of four with copies
+/// of vertex 0 (a repeated vertex changes no minimum or maximum): each projection on an axis is
+/// then a few block operations instead of a loop with a branch per vertex.
+struct teVertexRows
+{
+    alignas(16) float x[teShapePolygon::MaxVertices];
+    alignas(16) float y[teShapePolygon::MaxVertices];
+    int blocks;
+
+    explicit teVertexRows(const teShapePolygon& polygon)
+    {
+        const int count = polygon.count < teShapePolygon::MaxVertices ? polygon.count : teShapePolygon::MaxVertices;
+        blocks = (count + 3) / 4;
+        for (int i = 0; i < blocks * 4; ++i)
+        {
+            const D3DXVECTOR2& v = polygon.worldVertices[i < count ? i : 0];
+            x[i] = v.x;
+            y[i] = v.y;
+        }
+    }
+
+    /// Minimum and maximum of dot(vertex, axis), each dot formed as teShapePolygon::Project
+    /// forms it (x ax + y ay), so the extremes are the same values.
+    void Project(float ax, float ay, float& min, float& max) const
+    {
+#if defined(__SSE2__)
+        const __m128 vax = _mm_set1_ps(ax);
+        const __m128 vay = _mm_set1_ps(ay);
+        __m128 d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(x), vax), _mm_mul_ps(_mm_load_ps(y), vay));
+        __m128 lo = d, hi = d;
+        for (int b = 1; b < blocks; ++b)
+        {
+            d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(x + 4 * b), vax), _mm_mul_ps(_mm_load_ps(y + 4 * b), vay));
+            lo = _mm_min_ps(lo, d);
+            hi = _mm_max_ps(hi, d);
+        }
+        lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
+        hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
+        lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+        hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+        min = _mm_cvtss_f32(lo);
+        max = _mm_cvtss_f32(hi);
+#else
+        min = max = x[0] * ax + y[0] * ay;
+        for (int i = 1; i < blocks * 4; ++i)
+        {
+            const float d = x[i] * ax + y[i] * ay;
+            min = d < min ? d : min;
+            max = d > max ? d : max;
+        }
+#endif
+    }
+};
+
 /// Projects both polygons on the axis; true when they are apart. Otherwise the smaller push of
 /// A along the axis that separates them replaces the running minimum when it is shorter.
-bool SeparatedOnAxis(const teShapePolygon& a, const teShapePolygon& b, const D3DXVECTOR2& axis,
-                     tePushVector& minimum)
+/// (Which of two equal extremes a projection keeps can differ only in the sign of a zero; a zero
+/// push ends the test without a contact either way.)
+inline bool SeparatedOnAxis(const teVertexRows& a, const teVertexRows& b, const D3DXVECTOR2& axis,
+                            tePushVector& minimum)
 {
     const float axisSq = LengthSq(axis);
     if (!(axisSq > 0.0f))
         return false; // repeated vertex: no axis
     float minA, maxA, minB, maxB;
-    a.Project(axis, minA, maxA);
-    b.Project(axis, minB, maxB);
+    a.Project(axis.x, axis.y, minA, maxA);
+    b.Project(axis.x, axis.y, minB, maxB);
     if (maxB - minA < 0.0f || minB - maxA > 0.0f)
         return true;
     const float d = maxB - minA < maxA - minB ? maxB - minA : minB - maxA;
@@ -104,30 +165,127 @@ bool SeparatedOnAxis(const teShapePolygon& a, const teShapePolygon& b, const D3D
     return false;
 }
 
-bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teShapePolygon& a,
-                        const teShapePolygon& b, tePushVector& minimum)
+bool SeparatedOnEdgesOf(const teShapePolygon& edges, const teVertexRows& a, const teVertexRows& b,
+                        tePushVector& minimum)
 {
-    for (int i = 0; i < edges.count; ++i)
+    const int count = edges.count;
+    const D3DXVECTOR2* v = edges.worldVertices;
+    D3DXVECTOR2 from = v[count - 1];
+    for (int i = 0; i < count; ++i)
     {
-        const D3DXVECTOR2& from = edges.worldVertices[i > 0 ? i - 1 : edges.count - 1];
-        const D3DXVECTOR2 e = edges.worldVertices[i] - from;
+        const D3DXVECTOR2 e = v[i] - from;
+        from = v[i];
         if (SeparatedOnAxis(a, b, D3DXVECTOR2(-e.y, e.x), minimum))
             return true;
     }
     return false;
 }
 
-/// The (at most two) world vertices deepest along the direction, in vertex order.
-teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
+#if defined(__SSE2__)
+/// A four-vertex polygon's world vertices as a register of x and one of y.
+struct teQuad
+{
+    __m128 x, y;
+
+    explicit teQuad(const teShapePolygon& polygon)
+    {
+        const __m128 lo = _mm_loadu_ps(&polygon.worldVertices[0].x); // x0 y0 x1 y1
+        const __m128 hi = _mm_loadu_ps(&polygon.worldVertices[2].x); // x2 y2 x3 y3
+        x = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+
+    /// The axes of the four edges, edge i running from vertex i - 1 to vertex i: (-e.y, e.x).
+    void EdgeAxes(__m128& ax, __m128& ay) const
+    {
+        const __m128 ex = _mm_sub_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 1, 0, 3)));
+        const __m128 ey = _mm_sub_ps(y, _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 1, 0, 3)));
+        ax = _mm_xor_ps(ey, _mm_set1_ps(-0.0f));
+        ay = ex;
+    }
+
+    /// Minimum and maximum of dot(vertex, axis) for four axes at once (one per lane).
+    void Project(__m128 ax, __m128 ay, __m128& min, __m128& max) const
+    {
+        const __m128 d0 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0x00), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0x00), ay));
+        const __m128 d1 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0x55), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0x55), ay));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0xAA), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0xAA), ay));
+        const __m128 d3 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(x, x, 0xFF), ax), _mm_mul_ps(_mm_shuffle_ps(y, y, 0xFF), ay));
+        min = _mm_min_ps(_mm_min_ps(d0, d1), _mm_min_ps(d2, d3));
+        max = _mm_max_ps(_mm_max_ps(d0, d1), _mm_max_ps(d2, d3));
+    }
+};
+
+/// The separating-axis test of two four-vertex polygons with the eight edge axes taken four to a
+/// register: each lane does what SeparatedOnAxis does for its axis. The pair is apart when any
+/// axis separates it (the ordered test stops at the first, with the same answer); otherwise the
+/// shortest push is taken over the axes in their order, A's edges then B's, the earlier axis
+/// winning a tie, as the ordered test takes it. True when apart.
+bool SeparatedQuads(const teShapePolygon& pa, const teShapePolygon& pb, tePushVector& minimum)
+{
+    const teQuad a(pa), b(pb);
+    alignas(16) float pushX[8], pushY[8], pushSq[8];
+    int valid = 0;
+    for (int group = 0; group < 2; ++group)
+    {
+        __m128 ax, ay;
+        (group == 0 ? a : b).EdgeAxes(ax, ay);
+        __m128 minA, maxA, minB, maxB;
+        a.Project(ax, ay, minA, maxA);
+        b.Project(ax, ay, minB, maxB);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 axisSq = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
+        const __m128 used = _mm_cmpgt_ps(axisSq, zero); // a repeated vertex gives no axis
+        const __m128 t1 = _mm_sub_ps(maxB, minA);
+        const __m128 t2 = _mm_sub_ps(minB, maxA);
+        const __m128 apart = _mm_and_ps(used, _mm_or_ps(_mm_cmplt_ps(t1, zero), _mm_cmpgt_ps(t2, zero)));
+        if (_mm_movemask_ps(apart) != 0)
+            return true;
+        const __m128 firstShorter = _mm_cmplt_ps(t1, _mm_sub_ps(maxA, minB));
+        const __m128 d = _mm_or_ps(_mm_and_ps(firstShorter, t1), _mm_andnot_ps(firstShorter, t2));
+        const __m128 q = _mm_div_ps(d, axisSq);
+        const __m128 px = _mm_mul_ps(ax, q);
+        const __m128 py = _mm_mul_ps(ay, q);
+        _mm_store_ps(pushX + 4 * group, px);
+        _mm_store_ps(pushY + 4 * group, py);
+        _mm_store_ps(pushSq + 4 * group, _mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(py, py)));
+        valid |= _mm_movemask_ps(used) << (4 * group);
+    }
+    for (int k = 0; k < 8; ++k)
+        if ((valid & (1 << k)) && pushSq[k] < minimum.lengthSq)
+        {
+            minimum.push = D3DXVECTOR2(pushX[k], pushY[k]);
+            minimum.lengthSq = pushSq[k];
+        }
+    return false;
+}
+#endif
+
+/// The (at most two) world vertices deepest along the direction, in vertex order, over the
+/// first count vertices (a constant count lets the loops unroll).
+template <typename Count>
+inline teSupportSet SupportPointsOf(const teShapePolygon& polygon, const D3DXVECTOR2& direction, Count count)
 {
     teSupportSet set;
+    float dots[teShapePolygon::MaxVertices];
     float m = FLT_MAX;
-    for (int i = 0; i < polygon.count; ++i)
-        m = std::fmin(m, Dot(polygon.worldVertices[i], direction));
-    for (int i = 0; i < polygon.count && set.count < 2; ++i)
-        if (Dot(polygon.worldVertices[i], direction) < m + kSupportTolerance)
+    for (int i = 0; i < count; ++i)
+    {
+        dots[i] = Dot(polygon.worldVertices[i], direction);
+        m = dots[i] < m ? dots[i] : m;
+    }
+    const float limit = m + kSupportTolerance;
+    for (int i = 0; i < count && set.count < 2; ++i)
+        if (dots[i] < limit)
             set.points[set.count++] = polygon.worldVertices[i];
     return set;
+}
+
+teSupportSet SupportPoints(const teShapePolygon& polygon, const D3DXVECTOR2& direction)
+{
+    if (polygon.count == 4)
+        return SupportPointsOf(polygon, direction, std::integral_constant<int, 4>());
+    return SupportPointsOf(polygon, direction, polygon.count);
 }
 
 bool PairGreater(const tePointPair& x, const tePointPair& y)
@@ -217,13 +375,15 @@ bool teCollideCircles(teShape* a, teShape* b, teContactList& contacts)
 bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
 {
     const teShapeSphere* circle = static_cast<const teShapeSphere*>(a);
-    const teShapePolygon polygon = CentredCopy(*static_cast<const teShapePolygon*>(b));
+    // The vertices relative to the centroid, formed on the way instead of in a copy.
+    const teShapePolygon& polygon = *static_cast<const teShapePolygon*>(b);
     if (polygon.count <= 0)
         return false;
+    const D3DXVECTOR2 centroid = polygon.centroid;
     teRigidBody* bodyA = a->body;
     teRigidBody* bodyB = b->body;
     const float r = circle->radius;
-    const D3DXVECTOR2 c = ToPolygonFrame(*bodyB, b->centroid, bodyA->GetPosition());
+    const D3DXVECTOR2 c = ToPolygonFrame(*bodyB, centroid, bodyA->GetPosition());
 
     D3DXVECTOR2 localNormal;
     float penetration;
@@ -233,7 +393,7 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
         int kept = 0;
         for (int i = 0; i < polygon.count; ++i)
         {
-            const float s = Dot(polygon.normals[i], c - polygon.scaledVertices[i]);
+            const float s = Dot(polygon.normals[i], c - (polygon.scaledVertices[i] - centroid));
             if (s > r)
                 return false;
             if (s > largest)
@@ -247,8 +407,8 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
     }
     else
     {
-        const D3DXVECTOR2& v0 = polygon.scaledVertices[0];
-        const D3DXVECTOR2& v1 = polygon.scaledVertices[polygon.count > 1 ? 1 : 0];
+        const D3DXVECTOR2 v0 = polygon.scaledVertices[0] - centroid;
+        const D3DXVECTOR2 v1 = polygon.scaledVertices[polygon.count > 1 ? 1 : 0] - centroid;
         const D3DXVECTOR2 d = c - ClosestPointOnSegment(c, v0, v1);
         const float distanceSq = LengthSq(d);
         if (distanceSq > r * r)
@@ -263,7 +423,7 @@ bool teCollideCirclePolygon(teShape* a, teShape* b, teContactList& contacts)
         penetration = r - distance;
     }
     const D3DXVECTOR2 n = TurnByBody(*bodyB, localNormal);
-    const D3DXVECTOR2 point = FromPolygonFrame(*bodyB, b->centroid, c - localNormal * r);
+    const D3DXVECTOR2 point = FromPolygonFrame(*bodyB, centroid, c - localNormal * r);
     contacts.Append(bodyA, bodyB, n, point, penetration);
     return true;
 }
@@ -283,8 +443,20 @@ bool teCollidePolygons(teShape* a, teShape* b, teContactList& contacts)
         return false;
 
     tePushVector minimum;
-    if (SeparatedOnEdgesOf(pa, pa, pb, minimum) || SeparatedOnEdgesOf(pb, pa, pb, minimum))
-        return false;
+#if defined(__SSE2__)
+    if (pa.count == 4 && pb.count == 4)
+    {
+        if (SeparatedQuads(pa, pb, minimum))
+            return false;
+    }
+    else
+#endif
+    {
+        const teVertexRows rowsA(pa);
+        const teVertexRows rowsB(pb);
+        if (SeparatedOnEdgesOf(pa, rowsA, rowsB, minimum) || SeparatedOnEdgesOf(pb, rowsA, rowsB, minimum))
+            return false;
+    }
     if (minimum.lengthSq < FLT_EPSILON)
         return false;
     D3DXVECTOR2 n;

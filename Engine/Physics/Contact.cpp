@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
@@ -27,46 +31,53 @@ float EffectiveMass(const teRigidBody& a, const teRigidBody& b, const D3DXVECTOR
 }
 } // namespace
 
-void teContact::Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
-                     float depth)
+namespace
 {
-    bodyA = a;
-    bodyB = b;
-    normal = n;
-    point = p;
-    penetration = depth;
-    noResponse = false;
-    normalImpulse = tangentImpulse = 0.0f;
+/// The contact filter: tePhysicsWorld::ShouldRespond, asked only when a ghost or the player's
+/// category is involved (every other contact responds).
+inline bool Responds(const teContact& contact, const tePhysicsWorld& world)
+{
+    const teRigidBody& a = *contact.bodyA;
+    const teRigidBody& b = *contact.bodyB;
+    if (!a.ghost && !b.ghost && a.CollisionID != 0 && b.CollisionID != 0)
+        return true;
+    return world.ShouldRespond(&contact);
 }
 
-void teContact::PreStep(float inverseDt, const tePhysicsWorld& world)
+inline void Prepare(teContact& contact, float inverseDt, const tePhysicsWorld& world)
 {
     const tePhysicsSettings& settings = world.settings;
-    noResponse = !world.ShouldRespond(this);
-    teRigidBody& a = *bodyA;
-    teRigidBody& b = *bodyB;
+    contact.noResponse = !Responds(contact, world);
+    teRigidBody& a = *contact.bodyA;
+    teRigidBody& b = *contact.bodyB;
     a.asleep = false;
     b.asleep = false;
     ++a.contactCount;
     ++b.contactCount;
 
-    friction = std::sqrt(a.friction * b.friction);
-    restitution = std::min(a.restitution, b.restitution);
-    rA = point - a.GetCentreOfMass();
-    rB = point - b.GetCentreOfMass();
-    normalMass = EffectiveMass(a, b, rA, rB, normal);
-    const D3DXVECTOR2 tangent(normal.y, -normal.x);
-    tangentMass = EffectiveMass(a, b, rA, rB, tangent);
+    contact.friction = std::sqrt(a.friction * b.friction);
+    contact.restitution = std::min(a.restitution, b.restitution);
+    contact.rA = contact.point - a.GetCentreOfMass();
+    contact.rB = contact.point - b.GetCentreOfMass();
+    contact.normalMass = EffectiveMass(a, b, contact.rA, contact.rB, contact.normal);
+    const D3DXVECTOR2 tangent(contact.normal.y, -contact.normal.x);
+    contact.tangentMass = EffectiveMass(a, b, contact.rA, contact.rB, tangent);
 
-    relativeVelocity = PointVelocity(a, rA) - PointVelocity(b, rB);
-    const float vn = Dot(relativeVelocity, normal);
-    bias = 0.0f;
-    if (penetration > settings.Slop)
-        bias = (penetration + 0.01f) * settings.VelocityBias * inverseDt;
+    contact.relativeVelocity = PointVelocity(a, contact.rA) - PointVelocity(b, contact.rB);
+    const float vn = Dot(contact.relativeVelocity, contact.normal);
+    contact.bias = 0.0f;
+    if (contact.penetration > settings.Slop)
+        contact.bias = (contact.penetration + 0.01f) * settings.VelocityBias * inverseDt;
     if (vn < settings.VelocityThreshold)
-        bias -= restitution * vn;
-    normalImpulse = 0.0f;
-    tangentImpulse = 0.0f;
+        contact.bias -= contact.restitution * vn;
+    contact.normalImpulse = 0.0f;
+    contact.tangentImpulse = 0.0f;
+}
+} // namespace
+
+void teContact::PreStep(float inverseDt, const tePhysicsWorld& world)
+{
+    Prepare(*this, inverseDt, world);
 }
 
 void teContact::ApplyImpulse()
@@ -95,14 +106,9 @@ void teContact::ApplyImpulse()
     b.ApplyImpulseAtPoint(-pt, point);
 }
 
-teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n,
-                                 const D3DXVECTOR2& p, float depth)
+void teContactList::Grow()
 {
-    if (count == contacts.size())
-        contacts.resize(contacts.empty() ? InitialCapacity : contacts.size() * 2);
-    teContact* contact = &contacts[count++];
-    contact->Init(a, b, n, p, depth);
-    return contact;
+    contacts.resize(contacts.empty() ? InitialCapacity : contacts.size() * 2);
 }
 
 void teContactList::ApplyImpulses()
@@ -116,6 +122,7 @@ void teContactManager::Clear()
     for (teContactList& list : lists)
         list.count = 0;
     count = 0;
+    m_constraints.clear();
 }
 
 teContactList* teContactManager::NextList()
@@ -127,15 +134,146 @@ teContactList* teContactManager::NextList()
 
 void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 {
+    m_constraints.clear();
     for (unsigned l = 0; l < count; ++l)
         for (unsigned i = 0; i < lists[l].count; ++i)
-            lists[l].contacts[i].PreStep(inverseDt, world);
+        {
+            teContact& c = lists[l].contacts[i];
+            Prepare(c, inverseDt, world);
+            if (c.noResponse)
+                continue;
+            const teRigidBody& a = *c.bodyA;
+            const teRigidBody& b = *c.bodyB;
+            m_constraints.push_back({c.bodyA->state,
+                                     c.bodyB->state,
+                                     {a.invMass, a.invMass, b.invMass, b.invMass},
+                                     {a.invInertia, b.invInertia, 0.0f, 0.0f},
+                                     {-c.rA.y, c.rA.x, -c.rB.y, c.rB.x},
+                                     {c.rA.x, c.rB.x, 0.0f, 0.0f},
+                                     {c.rA.y, c.rB.y, 0.0f, 0.0f},
+                                     {c.normal.x, c.normal.y, 0.0f, 0.0f},
+                                     {c.normal.y, -c.normal.x, 0.0f, 0.0f},
+                                     c.normalMass,
+                                     c.tangentMass,
+                                     c.bias,
+                                     c.friction,
+                                     c.normalImpulse,
+                                     c.tangentImpulse,
+                                     &c});
+        }
 }
+
+// The arithmetic of teContact::ApplyImpulse, written out on the flat record: with
+// v = P m^-1 and w = L I^-1 of each body,
+//   dv = (vA + wA x rA) - (vB + wB x rB)
+//   normal:  jn' = max(jn - (dv.n - bias) mn, 0);          p = n (jn' - jn)
+//   tangent: jt' = clamp(jt - dv.t mt, -mu jn', mu jn');  p = t (jt' - jt),  t = (n.y, -n.x)
+//   A: P += p, L += rA x p;   B: P += -p, L += rB x -p
+// Every value is formed as the general path forms it, so the results are the same to the bit.
+// The bodies were woken by the pre-step, so the impulses need not wake them again.
+namespace
+{
+#if defined(__SSE2__)
+/// One axis of a contact's impulse, the two bodies side by side in the lanes: P = (PA, PB) and
+/// L = (LA, LB). Returns the new running total through `total` after `limit` turns the raw
+/// value into it.
+template <typename Limit>
+inline void AxisImpulse(const teContactConstraint& c, const __m128 axis, float target, float mass,
+                        float& total, Limit limit, __m128& P, __m128& L)
+{
+    const __m128 im = _mm_loadu_ps(c.invMass);
+    const __m128 w = _mm_mul_ps(L, _mm_loadu_ps(c.invInertia));           // wA, wB
+    const __m128 ww = _mm_unpacklo_ps(w, w);                               // wA, wA, wB, wB
+    const __m128 pv = _mm_add_ps(_mm_mul_ps(P, im), _mm_mul_ps(ww, _mm_loadu_ps(c.arm)));
+    const __m128 dv = _mm_sub_ps(pv, _mm_movehl_ps(pv, pv));               // dv.x, dv.y
+    const __m128 t = _mm_mul_ps(dv, axis);
+    const float v = _mm_cvtss_f32(t) + _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+    const float old = total;
+    total = limit(old - (v - target) * mass);
+    const __m128 p = _mm_mul_ps(axis, _mm_set1_ps(total - old));          // p.x, p.y
+    const __m128 both = _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))); // p, -p
+    P = _mm_add_ps(P, both);
+    const __m128 py = _mm_shuffle_ps(both, both, _MM_SHUFFLE(3, 1, 3, 1)); // p.y, -p.y
+    const __m128 px = _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 0, 2, 0)); // p.x, -p.x
+    L = _mm_add_ps(L, _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(c.armX), py), _mm_mul_ps(_mm_loadu_ps(c.armY), px)));
+}
+
+inline void ApplyConstraintImpulse(teContactConstraint& c)
+{
+    float* const sa = c.stateA;
+    float* const sb = c.stateB;
+    __m128 P = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sa + TE_STATE_PX)),
+                            reinterpret_cast<const __m64*>(sb + TE_STATE_PX));
+    __m128 L = _mm_unpacklo_ps(_mm_load_ss(sa + TE_STATE_L), _mm_load_ss(sb + TE_STATE_L));
+    AxisImpulse(c, _mm_loadu_ps(c.normal), c.bias, c.normalMass, c.normalImpulse,
+                [](float raw) { return std::max(raw, 0.0f); }, P, L);
+    const float limit = c.friction * c.normalImpulse;
+    AxisImpulse(c, _mm_loadu_ps(c.tangent), 0.0f, c.tangentMass, c.tangentImpulse,
+                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
+    _mm_storel_pi(reinterpret_cast<__m64*>(sa + TE_STATE_PX), P);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(sb + TE_STATE_PX), P);
+    _mm_store_ss(sa + TE_STATE_L, L);
+    _mm_store_ss(sb + TE_STATE_L, _mm_shuffle_ps(L, L, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#else
+/// One axis of a contact's impulse, body by body (see the lane version above).
+template <typename Limit>
+inline void AxisImpulse(const teContactConstraint& c, const float* axis, float target, float mass,
+                        float& total, Limit limit, float* P, float* L)
+{
+    const float wA = L[0] * c.invInertia[0];
+    const float wB = L[1] * c.invInertia[1];
+    const float dvx = (P[0] * c.invMass[0] + wA * c.arm[0]) - (P[2] * c.invMass[2] + wB * c.arm[2]);
+    const float dvy = (P[1] * c.invMass[1] + wA * c.arm[1]) - (P[3] * c.invMass[3] + wB * c.arm[3]);
+    const float v = dvx * axis[0] + dvy * axis[1];
+    const float old = total;
+    total = limit(old - (v - target) * mass);
+    const float d = total - old;
+    const float px = axis[0] * d, py = axis[1] * d;
+    P[0] += px;
+    P[1] += py;
+    P[2] += -px;
+    P[3] += -py;
+    L[0] += c.armX[0] * py - c.armY[0] * px;
+    L[1] += c.armX[1] * -py - c.armY[1] * -px;
+}
+
+inline void ApplyConstraintImpulse(teContactConstraint& c)
+{
+    float* const sa = c.stateA;
+    float* const sb = c.stateB;
+    float P[4] = {sa[TE_STATE_PX], sa[TE_STATE_PY], sb[TE_STATE_PX], sb[TE_STATE_PY]};
+    float L[2] = {sa[TE_STATE_L], sb[TE_STATE_L]};
+    AxisImpulse(c, c.normal, c.bias, c.normalMass, c.normalImpulse,
+                [](float raw) { return std::max(raw, 0.0f); }, P, L);
+    const float limit = c.friction * c.normalImpulse;
+    AxisImpulse(c, c.tangent, 0.0f, c.tangentMass, c.tangentImpulse,
+                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
+    sa[TE_STATE_PX] = P[0];
+    sa[TE_STATE_PY] = P[1];
+    sb[TE_STATE_PX] = P[2];
+    sb[TE_STATE_PY] = P[3];
+    sa[TE_STATE_L] = L[0];
+    sb[TE_STATE_L] = L[1];
+}
+#endif
+} // namespace
 
 void teContactManager::ApplyImpulses()
 {
-    for (unsigned l = 0; l < count; ++l)
-        lists[l].ApplyImpulses();
+    teContactConstraint* const constraints = m_constraints.data();
+    const size_t n = m_constraints.size();
+    for (size_t i = 0; i < n; ++i)
+        ApplyConstraintImpulse(constraints[i]);
+}
+
+void teContactManager::StoreImpulses()
+{
+    for (const teContactConstraint& c : m_constraints)
+    {
+        c.contact->normalImpulse = c.normalImpulse;
+        c.contact->tangentImpulse = c.tangentImpulse;
+    }
 }
 
 unsigned teContactManager::ContactCount() const

@@ -3,6 +3,10 @@
 // restitution and the mixed material values once; every iteration then applies normal and
 // friction impulses whose running totals are clamped (normal >= 0, |friction| <= mu x normal).
 // Contacts are not warm-started. They stay readable until the next step's Clear.
+//
+// The manager's pre-step copies every responding contact into a flat array of
+// `teContactConstraint`s (reused from step to step): the iterations read only that array and
+// the bodies' momenta, with the same arithmetic, in the same order, as teContact::ApplyImpulse.
 #pragma once
 
 #include <vector>
@@ -56,6 +60,51 @@ public:
                       float depth);
     /// One impulse pass over the contacts in use, in index order.
     void ApplyImpulses();
+
+private:
+    /// Doubles the array (64 when empty).
+    void Grow();
+};
+
+// Inline: collision detection appends every contact of every step.
+inline void teContact::Init(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n, const D3DXVECTOR2& p,
+                            float depth)
+{
+    bodyA = a;
+    bodyB = b;
+    normal = n;
+    point = p;
+    penetration = depth;
+    noResponse = false;
+    normalImpulse = tangentImpulse = 0.0f;
+}
+
+inline teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3DXVECTOR2& n,
+                                        const D3DXVECTOR2& p, float depth)
+{
+    if (count == contacts.size())
+        Grow();
+    teContact* contact = &contacts[count++];
+    contact->Init(a, b, n, p, depth);
+    return contact;
+}
+
+/// What one iteration needs of a responding contact, copied by the manager's pre-step and laid
+/// out in the lanes the solver works in: body A's values first, body B's after.
+struct teContactConstraint
+{
+    float* stateA;      ///< borrowed: body A's state (momentum and L change)
+    float* stateB;      ///< borrowed: body B's state
+    float invMass[4];   ///< mA^-1, mA^-1, mB^-1, mB^-1
+    float invInertia[4];///< IA^-1, IB^-1, 0, 0
+    float arm[4];       ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
+    float armX[4];      ///< rA.x, rB.x, 0, 0
+    float armY[4];      ///< rA.y, rB.y, 0, 0
+    float normal[4];    ///< n.x, n.y, 0, 0
+    float tangent[4];   ///< n.y, -n.x, 0, 0
+    float normalMass, tangentMass, bias, friction;
+    float normalImpulse, tangentImpulse; ///< running totals of this step
+    teContact* contact; ///< borrowed: where StoreImpulses writes the totals
 };
 
 class teContactManager
@@ -68,8 +117,16 @@ public:
     void Clear();
     /// The next list, taken by the broadphase once per step.
     teContactList* NextList();
+    /// teContact::PreStep on every contact in use, then the flat constraints of those that
+    /// respond.
     void PreStep(float inverseDt, const tePhysicsWorld& world);
+    /// One impulse pass over the constraints of the last PreStep, in contact order.
     void ApplyImpulses();
+    /// Copies the constraints' running impulses back into their contacts (after the iterations).
+    void StoreImpulses();
     /// Contacts in use over every list.
     unsigned ContactCount() const;
+
+private:
+    std::vector<teContactConstraint> m_constraints; ///< capacity kept between steps
 };

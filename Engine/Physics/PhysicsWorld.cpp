@@ -243,6 +243,7 @@ void tePhysicsWorld::Step(float dt)
         for (size_t j = 0; j < jointCount; ++j)
             constraints[j]->ApplyImpulse();
     }
+    contactManager.StoreImpulses();
     SleepPass();
     NotifyContacts();
     stepping = false;

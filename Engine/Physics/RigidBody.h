@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "Engine/Physics/PhysicsMath.h"
 #include "Platform/D3DX9/Math.h"
@@ -109,6 +110,23 @@ public:
     float GetAngularVelocity() const { return state[TE_STATE_L] * invInertia; }
     /// Position + local centre.
     D3DXVECTOR2 GetCentreOfMass() const { return GetPosition() + localCentre; }
+
+    /// D3DXMatrixInverse of the world matrix, or null when it has none. Kept until the world
+    /// matrix changes: a polygon met by several circles in a step inverts its matrix once.
+    const D3DXMATRIX* GetInverseWorldMatrix() const;
+    /// std::cos and std::sin of the angle, kept until the angle changes.
+    void GetCosSin(float& c, float& s) const;
+
+private:
+    // Caches of the two questions above, each with the value it was answered for.
+    mutable D3DXMATRIX m_inverseOf;
+    mutable D3DXMATRIX m_inverse;
+    mutable bool m_inverseKnown = false;
+    mutable bool m_inverseExists = false;
+    mutable uint32_t m_trigAngleBits = 0;
+    mutable bool m_trigKnown = false;
+    mutable float m_cos = 1.0f;
+    mutable float m_sin = 0.0f;
 };
 
 // Inline: the contact solver calls it twice per contact per iteration.

@@ -8,8 +8,10 @@
 #include "Engine/Core/AssertDialog.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/ILostReset.h"
+#include "Engine/Render/PhysicsDebugPicture.h"
 #include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/RendererLinks.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Entity.h"
@@ -38,7 +40,16 @@ void DrawTreeLinesWireframe(const std::vector<teTreeLineVertex>& lines)
 void DrawPhysicsDebug(tePhysicsWorld& world)
 {
     teRenderer* renderer = teGetRenderer();
-    world.DebugDraw(renderer ? renderer->GetDevice() : nullptr);
+    // With its stand-ins loaded the picture shows red markers and arrows; without them (no
+    // resources) the store draws its own vertex lists.
+    tePhysicsDebugPicture* picture = renderer ? renderer->GetPhysicsDebugPicture() : nullptr;
+    if (picture && picture->IsReady())
+    {
+        world.DebugDraw(nullptr);
+        picture->Draw(world.debugDraw);
+    }
+    else
+        world.DebugDraw(renderer ? renderer->GetDevice() : nullptr);
     if (renderer)
         renderer->InvalidateStreamSource();
 }
@@ -91,6 +102,7 @@ teRenderer::~teRenderer()
     m_currentStates.reset();
     SAFE_RELEASE(m_backBuffer);
     m_overlayCamera.reset();
+    m_physicsDebugPicture.reset();
     m_screenViewport.reset();
     m_finaleRT.reset();
     teRenderer* self = this;
@@ -163,6 +175,14 @@ void teRenderer::SetCamera(teBasicCamera* camera)
 {
     m_screenViewport->SetCamera(camera);
     m_currentCamera = m_screenViewport->GetCamera();
+}
+
+tePhysicsDebugPicture* teRenderer::GetPhysicsDebugPicture()
+{
+    // Made at the first debug drawing: the resource manager exists by then.
+    if (!m_physicsDebugPicture && m_device && teGetResourceManager())
+        m_physicsDebugPicture.reset(new tePhysicsDebugPicture());
+    return m_physicsDebugPicture.get();
 }
 
 void teRenderer::SetWorld(teWorld* world) { m_screenViewport->SetWorld(world); }

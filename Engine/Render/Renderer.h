@@ -30,6 +30,7 @@ class teILostReset;
 class tePostprocessing;
 class teRenderTarget;
 class teScreenViewport;
+class tePhysicsDebugPicture;
 class teWorld;
 
 /// The slots of the renderer's state cache; 0 in a slot means nothing is cached.
@@ -170,6 +171,9 @@ public:
 
     IDirect3DDevice9* GetDevice() const { return m_device; }
     teScreenViewport* GetScreenViewport() const { return m_screenViewport.get(); }
+    /// The physics debug picture's billboard and arrow (made on first use; null without a device
+    /// or a resource manager).
+    tePhysicsDebugPicture* GetPhysicsDebugPicture();
     teBasicCamera* GetOverlayCamera() const { return m_overlayCamera.get(); }
     /// Render target 0 as taken at construction and after every reset (null between lost and
     /// reset). Borrowed.
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<teRenderTarget> m_finaleRT;
     int m_letterboxMode = 2;
     std::unique_ptr<teScreenViewport> m_screenViewport;
+    std::unique_ptr<tePhysicsDebugPicture> m_physicsDebugPicture; ///< made at the first debug drawing
 };
 
 /// The process's renderer (null before GameCore makes it and after it is gone).

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Editor/Editor.h"
+#include "Engine/Core/InputCodes.h"
 #include "Tests/Support/GameRun.h"
 #include "Vexil/States/LevelDarkness.h"
 #include "Vexil/States/RoadLinks.h"
@@ -54,4 +55,49 @@ TEST(EditorView, TheDarknessLevelIsBuiltWholeFromItsFileWithAndWithoutTheEditor)
     const Shot edited = PlayDarkness(true, "darkness_edited");
     EXPECT_EQ(edited.records, lines - 1);
     EXPECT_GT(teGameRun::Colours(edited.pixels), 8u);
+}
+
+// "0" in the running Darkness level: the editor's panel of buttons and its type label are drawn
+// over the level (the first object button's cell changes and shows its word), and a second "0"
+// takes them away again.
+TEST(EditorView, ZeroInTheDarknessLevelDrawsThePanelOverTheLevel)
+{
+    teGameRun run(640, 360);
+    if (!run.Start([] { return &vxGSLevelDarkness::Get(); }))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 0.05;
+    for (int i = 0; i < 60; ++i)
+        run.Frame();
+    unsigned w = 0, h = 0;
+    const std::vector<uint32_t> before = run.Grab(&w, &h);
+    run.Frame({}, {TEK_0});
+    for (int i = 0; i < 3; ++i)
+        run.Frame();
+    ASSERT_TRUE(teLevelEditor::Get().IsActive());
+    const std::vector<uint32_t> editing = run.Grab(&w, &h);
+    run.Save("darkness_editor");
+    ASSERT_EQ(before.size(), editing.size());
+    ASSERT_EQ(w, 640u);
+    // The first cell of the object grid: (20, 20), 150 x 30.
+    size_t changed = 0;
+    std::vector<uint32_t> cell;
+    for (unsigned y = 22; y < 48; ++y)
+        for (unsigned x = 22; x < 168; ++x)
+        {
+            changed += before[y * w + x] != editing[y * w + x];
+            cell.push_back(editing[y * w + x]);
+        }
+    EXPECT_GT(changed, 1000u);
+    EXPECT_GT(teGameRun::Colours(cell), 3u) << "the button shows its word";
+
+    run.Frame({}, {TEK_0});
+    for (int i = 0; i < 3; ++i)
+        run.Frame();
+    EXPECT_FALSE(teLevelEditor::Get().IsActive());
+    const std::vector<uint32_t> after = run.Grab(&w, &h);
+    size_t still = 0;
+    for (unsigned y = 22; y < 48; ++y)
+        for (unsigned x = 22; x < 168; ++x)
+            still += after[y * w + x] == editing[y * w + x];
+    EXPECT_LT(still, 1000u) << "the panel went with editor mode";
 }

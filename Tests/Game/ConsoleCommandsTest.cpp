@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "App/GameHandOver.h"
+#include "Editor/Editor.h"
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/FrameHooks.h"
@@ -135,7 +136,7 @@ TEST_F(RunningProgram, LoadTextureAddsItToTheResourceManager)
     EXPECT_EQ(manager->GetResourceCount(), before + 1);
 }
 
-TEST_F(RunningProgram, LevelCommandsReachTheLevelEditorAndTheOldEditorsAnswerThatTheyAreNotThereYet)
+TEST_F(RunningProgram, TheEditorCommandsSaveAndLoadThroughTheEditorsAndReportFailures)
 {
     // Nothing is placed in the menu: the level save file is written empty.
     const char* const written = TE_SOURCE_DIR "/Resources/Levels/console_save_test.txt";
@@ -144,8 +145,25 @@ TEST_F(RunningProgram, LevelCommandsReachTheLevelEditorAndTheOldEditorsAnswerTha
     EXPECT_EQ(access(written, F_OK), 0);
     EXPECT_EQ(Type("LoadLevel Resources\\Levels\\console_save_test.txt"), L"Wrong file") << "an empty level";
     std::remove(written);
-    EXPECT_EQ(Type("SaveEditor a.txt"), L"Command not implemented yet");
-    EXPECT_EQ(access(TE_SOURCE_DIR "/a.txt", F_OK), -1);
+
+    // The old editor reads the tutorial's file and writes its records back out.
+    EXPECT_EQ(Type("LoadEditor tutorial"), L"Loaded successfully from \"tutorial\"");
+    const size_t placed = teEditor::Get().GetPlaced().size();
+    EXPECT_GT(placed, 5u);
+    const char* const old = TE_SOURCE_DIR "/Resources/Levels/console_editor_test.txt";
+    EXPECT_EQ(Type("SaveEditor Resources\\Levels\\console_editor_test.txt"),
+              L"Saved successfully in \"Resources\\Levels\\console_editor_test.txt\"");
+    EXPECT_EQ(Type("LoadEditor Resources\\Levels\\console_editor_test.txt"),
+              L"Loaded successfully from \"Resources\\Levels\\console_editor_test.txt\"");
+    EXPECT_EQ(teEditor::Get().GetPlaced().size(), placed) << "loading again replaces, it does not double";
+    std::remove(old);
+
+    // A file that cannot be written is a failure, and so is one that cannot be read.
+    EXPECT_EQ(Type("SaveLevel no_such_folder\\level.txt"), L"Could not save in \"no_such_folder\\level.txt\"");
+    EXPECT_EQ(Type("SaveEditor no_such_folder\\old.txt"), L"Could not save in \"no_such_folder\\old.txt\"");
+    EXPECT_EQ(access(TE_SOURCE_DIR "/no_such_folder", F_OK), -1);
+    teEditor::Get().RemovePlacedEntities();
+    teEditor::Get().ClearRecords();
 }
 
 // The real binary, its standard input piped: the same commands, the same replies.

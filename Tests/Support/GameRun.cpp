@@ -35,7 +35,7 @@ teGameRun::teGameRun(unsigned width, unsigned height)
     for (const fs::directory_entry& entry : fs::directory_iterator(source / "Resources"))
         if (entry.path().filename() != "Config")
             fs::create_directory_symlink(entry.path(), fs::path(dir.File("Resources")) / entry.path().filename());
-    for (const char* name : {"EditorFiles", "citylevel4"})
+    for (const char* name : {"EditorFiles", "citylevel4", "tutorial"})
         if (fs::exists(source / name))
         {
             if (fs::is_directory(source / name))

@@ -101,6 +101,7 @@ int GenerateMenus(const std::string& root);
 int GenerateTriggerContent(const std::string& root);
 int GenerateEditorMarkers(const std::string& root);
 int GenerateObjects(const std::string& root);
+int GenerateEditors(const std::string& root);
 int GenerateSpawnerContent(const std::string& root);
 int GenerateMoreLevels(const std::string& root);
 int GenerateBlueSphere(const std::string& root);

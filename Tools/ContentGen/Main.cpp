@@ -17,8 +17,8 @@ int main(int argc, char** argv)
                    content::GeneratePlayerContent(root) + content::GenerateMenus(root) +
                    content::GenerateTriggerContent(root) + content::GenerateLevels(root) +
                    content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
-                   content::GenerateSpawnerContent(root) + content::GenerateMoreLevels(root) +
-                   content::GenerateBlueSphere(root);
+                   content::GenerateEditors(root) + content::GenerateSpawnerContent(root) +
+                   content::GenerateMoreLevels(root) + content::GenerateBlueSphere(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
     return failures ? 1 : 0;

@@ -58,10 +58,10 @@ protected:
             return Loaded(std::string(pixel ? "ps " : "vs ") + teWStringToString(f) + " " +
                           std::to_string(model) + " " + entry);
         };
-        h.editorLoad = [this](const std::wstring& f) { log.editorCalls.push_back("editor load " + teWStringToString(f)); };
-        h.editorSave = [this](const std::wstring& f) { log.editorCalls.push_back("editor save " + teWStringToString(f)); };
-        h.levelEditorLoad = [this](const std::wstring& f) { log.editorCalls.push_back("level load " + teWStringToString(f)); };
-        h.levelEditorSave = [this](const std::wstring& f) { log.editorCalls.push_back("level save " + teWStringToString(f)); };
+        h.editorLoad = [this](const std::wstring& f) { log.editorCalls.push_back("editor load " + teWStringToString(f)); return editorAnswer; };
+        h.editorSave = [this](const std::wstring& f) { log.editorCalls.push_back("editor save " + teWStringToString(f)); return editorAnswer; };
+        h.levelEditorLoad = [this](const std::wstring& f) { log.editorCalls.push_back("level load " + teWStringToString(f)); return editorAnswer; };
+        h.levelEditorSave = [this](const std::wstring& f) { log.editorCalls.push_back("level save " + teWStringToString(f)); return editorAnswer; };
     }
     void TearDown() override
     {
@@ -85,6 +85,7 @@ protected:
 
     teConsoleCommandHooks saved;
     HookLog log;
+    bool editorAnswer = true; ///< what the editor hooks answer
     teCommandInterpreter interpreter;
 };
 
@@ -327,6 +328,15 @@ TEST_F(CommandInterpreterTest, FailuresAreRepliedAsFailuresAndTheReasonIsPrinted
          "Command not implemented yet", nullptr},
         {"LoadLevel good.txt", [](teConsoleCommandHooks& h) { h.levelEditorLoad = nullptr; },
          "Command not implemented yet", nullptr},
+        // An editor that could not write or read the file: the reply says so.
+        {"SaveEditor a.txt", [](teConsoleCommandHooks& h) { h.editorSave = [](const std::wstring&) { return false; }; },
+         "Could not save in \"a.txt\"", nullptr},
+        {"SaveLevel a.txt", [](teConsoleCommandHooks& h) { h.levelEditorSave = [](const std::wstring&) { return false; }; },
+         "Could not save in \"a.txt\"", nullptr},
+        {"LoadEditor good.txt", [](teConsoleCommandHooks& h) { h.editorLoad = [](const std::wstring&) { return false; }; },
+         "Could not load from \"good.txt\"", nullptr},
+        {"LoadLevel good.txt", [](teConsoleCommandHooks& h) { h.levelEditorLoad = [](const std::wstring&) { return false; }; },
+         "Could not load from \"good.txt\"", nullptr},
         // The file checks still come first.
         {"LoadLevel missing.txt", [](teConsoleCommandHooks& h) { h.levelEditorLoad = nullptr; },
          "File does not exist", nullptr},

@@ -1,0 +1,544 @@
+// The level editor driven through the input seam in a headless level: a playing state whose
+// input goes to the gameplay controller, a level camera looking at the ground plane, and the real
+// frame shell. "0" switches editor mode; clicks choose a kind on the panel and place it; drags
+// move and scale; the variant keys step the kind's variant; Ctrl+S saves and a quick load gives the
+// same level back; a level change in editor mode leaves nothing dangling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "Editor/EditorPanel.h"
+#include "Editor/LevelEditor.h"
+#include "Engine/Core/InputCodes.h"
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
+#include "Engine/Gui/GuiButton.h"
+#include "Engine/Gui/GuiLabel.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Editor/SubEditors.h"
+#include "Engine/Gui/GuiSlider.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/ParticleEmitter.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
+#include "Engine/Scene/UseLine.h"
+#include "Platform/Input/InputTestSeam.h"
+#include "Tests/Editor/EditorWorld.h"
+#include "Vexil/GameplayController.h"
+
+namespace
+{
+/// A playing level as far as the editor sees it: its input goes to the controller.
+class PlayingScreen : public GameState
+{
+public:
+    void Load() override {}
+    void Init() override {}
+    void Resume() override {}
+    void HandleInput() override { LevelHandleInput(); }
+    void Update(float) override {}
+    void Draw() override {}
+    void Pause() override {}
+    void Free() override {}
+    void Unload() override {}
+};
+
+class LevelEditorMode : public EditorWorld
+{
+protected:
+    void SetUp() override
+    {
+        EditorWorld::SetUp();
+        if (IsSkipped())
+            return;
+        teGetGameStateManager()->ChangeState(&m_screen);
+        teGetGameStateManager()->ApplyPendingChanges();
+        MakeLevelCamera();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
+            Tap(TEK_0);
+        EditorWorld::TearDown();
+    }
+
+    /// A camera 20 units in front of the ground plane, looking at it (a free camera looks down -z).
+    void MakeLevelCamera()
+    {
+        levelCamera = new teBasicCamera(CT_BASIC);
+        levelCamera->SetPosition(0.f, 0.f, 20.f);
+        world->AddEntity(levelCamera, 11);
+        levelCamera->Update(0.f);
+        teGetRenderer()->GetScreenViewport()->SetCamera(levelCamera);
+    }
+    teBasicCamera* ViewportCamera() const { return teGetRenderer()->GetScreenViewport()->GetCamera(); }
+
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Frame();
+    }
+    void Tap(int key)
+    {
+        InputTestSetKey(key, true);
+        Pump();
+        InputTestSetKey(key, false);
+        Pump();
+    }
+    void MoveTo(int x, int y)
+    {
+        PostMessageW(teGetWindowManager()->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
+        Pump();
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        InputTestSetMouseButton(0, false);
+        Pump();
+    }
+    /// The centre of the first panel button of the role.
+    bool ButtonCentre(int role, int& x, int& y) const
+    {
+        for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
+            if (entry.role == role)
+            {
+                const D3DXVECTOR2* bounds = entry.button->GetBounds();
+                x = static_cast<int>((bounds[0].x + bounds[3].x) / 2.f);
+                y = static_cast<int>((bounds[0].y + bounds[3].y) / 2.f);
+                return true;
+            }
+        return false;
+    }
+    teLevelEditor& editor() const { return teLevelEditor::Get(); }
+
+    teBasicCamera* levelCamera = nullptr; ///< owned by the world
+
+private:
+    PlayingScreen m_screen;
+};
+} // namespace
+
+TEST_F(LevelEditorMode, ZeroEntersWithTheEditorCameraAndLeavingGivesTheLevelBack)
+{
+    tePhysicsWorld* physics = world->GetPhysicsWorld();
+    Tap(TEK_0);
+    ASSERT_TRUE(editor().IsActive());
+    EXPECT_TRUE(vxGameplayController::GetInstance().IsEditorActive());
+    EXPECT_TRUE(physics->paused);
+    teBasicCamera* editing = ViewportCamera();
+    ASSERT_NE(editing, levelCamera);
+    EXPECT_EQ(editing, editor().GetEditorCamera());
+    // It starts where the level camera stood.
+    EXPECT_FLOAT_EQ(editing->GetPosition()->z, 20.f);
+    ASSERT_NE(editor().GetTypeLabel(), nullptr);
+    EXPECT_EQ(editor().GetTypeLabel()->GetText(), L"Object Type: 0");
+    ASSERT_NE(editor().GetPanel(), nullptr);
+    EXPECT_EQ(editor().GetPanel()->GetButtons().size(), 17u);
+
+    Tap(TEK_0);
+    EXPECT_FALSE(editor().IsActive());
+    EXPECT_FALSE(physics->paused);
+    EXPECT_EQ(ViewportCamera(), levelCamera);
+    EXPECT_EQ(records().GetTemplate(), nullptr);
+    EXPECT_FALSE(editor().GetTypeLabel()->IsVisible());
+
+    // The next entry starts where the level camera is now, not where editing stopped.
+    levelCamera->SetPosition(5.f, 1.f, 30.f);
+    editing->SetPositionX(40.f, false);
+    Tap(TEK_0);
+    ASSERT_EQ(ViewportCamera(), editor().GetEditorCamera());
+    EXPECT_FLOAT_EQ(ViewportCamera()->GetPosition()->x, 5.f);
+    EXPECT_FLOAT_EQ(ViewportCamera()->GetPosition()->z, 30.f);
+    Tap(TEK_0);
+    EXPECT_EQ(ViewportCamera(), levelCamera);
+}
+
+TEST_F(LevelEditorMode, AClickPlacesTheChosenKindAtTheGroundPointAndADragMovesIt)
+{
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_PICKABLE, bx, by));
+    Click(bx, by);
+    ASSERT_NE(records().GetTemplate(), nullptr);
+    EXPECT_EQ(records().GetTemplate()->TypeToPlace, TRK_PICKABLE);
+    EXPECT_TRUE(records().GetRecords().empty()) << "a click on a button places nothing";
+
+    // The variant keys step the kind's variant and the label follows; comma wraps below 0.
+    Tap(TEK_PERIOD);
+    EXPECT_EQ(records().GetTemplate()->Type, 1);
+    EXPECT_EQ(editor().GetTypeLabel()->GetText(), L"Object Type: 1");
+    Tap(TEK_COMMA);
+    Tap(TEK_COMMA);
+    EXPECT_EQ(records().GetTemplate()->Type, 3);
+    Tap(TEK_PERIOD);
+    EXPECT_EQ(records().GetTemplate()->Type, 0);
+
+    D3DXVECTOR3 centre, ground;
+    ASSERT_TRUE(editor().GroundPoint(640, 360, centre));
+    EXPECT_NEAR(centre.x, 0.f, 0.05f);
+    EXPECT_NEAR(centre.y, 0.f, 0.05f);
+    ASSERT_TRUE(editor().GroundPoint(800, 500, ground));
+    EXPECT_GT(std::fabs(ground.x), 1.f);
+    EXPECT_GT(std::fabs(ground.y), 1.f);
+    Click(800, 500);
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    const teLevelRecord& placed = records().GetRecords()[0];
+    EXPECT_NEAR(placed.Pos.x, ground.x, 1e-4f);
+    EXPECT_NEAR(placed.Pos.y, ground.y, 1e-4f);
+    EXPECT_EQ(placed.Pos.z, 0.f);
+    Entity* object = world->FindEntity(placed.EntityId);
+    ASSERT_NE(object, nullptr);
+
+    // A press on the object picks it (and places nothing); dragging carries it along.
+    MoveTo(800, 500);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    EXPECT_EQ(records().GetSelection(), placed.EntityId);
+    MoveTo(600, 300);
+    MoveTo(500, 200);
+    InputTestSetMouseButton(0, false);
+    Pump();
+    EXPECT_EQ(records().GetRecords().size(), 1u);
+    D3DXVECTOR3 target;
+    ASSERT_TRUE(editor().GroundPoint(500, 200, target));
+    EXPECT_NEAR(records().GetRecords()[0].Pos.x, target.x, 1e-3f);
+    EXPECT_NEAR(records().GetRecords()[0].Pos.y, target.y, 1e-3f);
+    EXPECT_NEAR(object->GetPosition()->x, target.x, 1e-3f);
+
+    // With left Shift held the drag scales it, and the record keeps the scale.
+    const float before = object->GetScale()->x;
+    MoveTo(500, 200);
+    InputTestSetKey(TEK_LSHIFT, true);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    InputTestMoveMouse(50, 0, 0);
+    Pump();
+    InputTestSetMouseButton(0, false);
+    InputTestSetKey(TEK_LSHIFT, false);
+    Pump();
+    EXPECT_GT(object->GetScale()->x, before);
+    EXPECT_FLOAT_EQ(records().GetRecords()[0].Scale.x, object->GetScale()->x);
+
+    // A right click deletes it.
+    MoveTo(500, 200);
+    InputTestSetMouseButton(1, true);
+    Pump();
+    InputTestSetMouseButton(1, false);
+    Pump();
+    EXPECT_TRUE(records().GetRecords().empty());
+}
+
+TEST_F(LevelEditorMode, CtrlSSavesAndAQuickLoadGivesTheSameLevel)
+{
+    Tap(TEK_0);
+    // Without a path yet, Ctrl+S says it cannot save.
+    InputTestSetKey(TEK_LCONTROL, true);
+    const auto refused = Console([&] { Tap(TEK_S); });
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    bool said = false;
+    for (const std::wstring& line : refused)
+        said = said || line.find(L"Can't quick save now!!!") != std::wstring::npos;
+    EXPECT_TRUE(said);
+    // The console came up with the message; the next click only puts it away.
+    Click(640, 360);
+    EXPECT_TRUE(records().GetRecords().empty());
+
+    ASSERT_TRUE(editor().QuickSave(L"mine.txt")); // the current path
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_MARBLE, bx, by));
+    Click(bx, by);
+    Tap(TEK_PERIOD);
+    Click(700, 300);
+    Click(400, 500);
+    ASSERT_EQ(records().GetRecords().size(), 2u);
+    std::vector<D3DXVECTOR3> where;
+    for (const teLevelRecord& record : records().GetRecords())
+        where.push_back(record.Pos);
+
+    InputTestSetKey(TEK_LCONTROL, true);
+    Tap(TEK_S);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+
+    records().ClearAll();
+    Settle();
+    ASSERT_TRUE(editor().QuickLoad(L"mine.txt", false));
+    ASSERT_EQ(records().GetRecords().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const teLevelRecord& record = records().GetRecords()[i];
+        EXPECT_EQ(record.TypeToPlace, TRK_MARBLE);
+        EXPECT_EQ(record.Type, 1);
+        EXPECT_NEAR(record.Pos.x, where[i].x, 1e-5f);
+        EXPECT_NEAR(record.Pos.y, where[i].y, 1e-5f);
+        EXPECT_NE(world->FindEntity(record.EntityId), nullptr);
+    }
+}
+
+// The level's world (and with it the editor camera and the level camera) goes while editor mode is
+// on; the panel lives in the editor's own container, so nothing dangles (AddressSanitizer).
+TEST_F(LevelEditorMode, ChangingLevelInEditorModeLeavesNothingDangling)
+{
+    Tap(TEK_0);
+    ASSERT_TRUE(editor().IsActive());
+    ReplaceWorld();
+    core.PopGuiContainer();
+    core.PushGuiContainer();
+    MakeLevelCamera();
+    Pump();
+    EXPECT_EQ(editor().GetEditorCamera(), nullptr);
+    // The editor still works on the new level: camera keys, clicks on the panel, placement.
+    InputTestMoveMouse(0, 0, 120);
+    Pump();
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_PICKABLE, bx, by));
+    Click(bx, by);
+    Click(640, 360);
+    EXPECT_EQ(records().GetRecords().size(), 1u);
+    Tap(TEK_0);
+    EXPECT_FALSE(editor().IsActive());
+    EXPECT_EQ(ViewportCamera(), levelCamera) << "the new level's camera is left alone";
+    // And entering again makes a fresh editor camera in the new world.
+    Tap(TEK_0);
+    EXPECT_NE(editor().GetEditorCamera(), nullptr);
+    EXPECT_EQ(ViewportCamera(), editor().GetEditorCamera());
+}
+
+// ---- Button files --------------------------------------------------------------------------------
+
+namespace
+{
+std::map<std::string, int> Kinds()
+{
+    teLevelEditor::Get().FillDictionaries();
+    return teLevelEditor::Get().GetKinds();
+}
+
+std::string Button(const char* stem, const char* type, const char* group, bool down = true)
+{
+    std::string text = std::string("Up     = {Resources\\Gui\\editor\\") + stem + "_up.png}\n";
+    if (down)
+        text += std::string("Down   = {Resources\\Gui\\editor\\") + stem + "_down.png}\n";
+    text += std::string("Over   = {Resources\\Gui\\editor\\") + stem + "_over.png}\n";
+    text += std::string("Type   = {") + type + "}\nBUTTON = {" + group + "}\n";
+    return text;
+}
+} // namespace
+
+TEST_F(LevelEditorMode, ButtonFilesPlaceTheirButtonsAndSkipWhatTheyDoNotKnow)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        size_t buttons;
+        teButtonFileResult result;
+        bool warns;
+    };
+    const std::string six = Button("a", "PICKABLE", "OBJECT") + Button("b", "LIGHT", "OBJECT") +
+                            Button("c", "MARBLE", "OBJECT") + Button("d", "TRIGGER", "OBJECT") +
+                            Button("e", "EFFECT", "OBJECT") + Button("f", "ENEMY", "OBJECT");
+    const Case cases[] = {
+        {"two buttons", "*EDBUTTONS*\n" + Button("a", "LIGHT", "OBJECT") + Button("b", "ADD_OBJECT", "ADD_OBJECT"), 2,
+         teButtonFileResult::Read, false},
+        {"two lines over", "*EDBUTTONS*\n" + Button("a", "LIGHT", "OBJECT") + Button("b", "MARBLE", "OBJECT") +
+                               "Up     = {x.png}\nType   = {LIGHT}\n",
+         2, teButtonFileResult::Read, false},
+        {"six in the grid", "*EDBUTTONS*\n" + six, 6, teButtonFileResult::Read, false},
+        {"unknown name", "*EDBUTTONS*\n" + Button("a", "LIGHT", "OBJECT") + Button("b", "DRAGON", "OBJECT"), 2,
+         teButtonFileResult::Read, true},
+        {"unknown key", "*EDBUTTONS*\nColour = {red}\n" + Button("a", "LIGHT", "OBJECT", false), 1,
+         teButtonFileResult::Read, true},
+        {"wrong header", "*EDOBJECTS*\n" + Button("a", "LIGHT", "OBJECT"), 0, teButtonFileResult::WrongHeader, true},
+    };
+    const std::map<std::string, int> kinds = Kinds();
+    for (const Case& c : cases)
+    {
+        dir.Write("buttons.tup", c.text);
+        teEditorPanel panel;
+        teButtonFileResult result{};
+        const auto printed = Console([&] {
+            result = teReadButtonFile(L"buttons.tup", panel, teButtonKeys(), kinds, teButtonPlacement::ByGroup, 1280);
+        });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(panel.GetButtons().size(), c.buttons) << c.name;
+        EXPECT_EQ(!printed.empty(), c.warns) << c.name;
+    }
+
+    // The unknown name's button keeps the previous role; the grid holds five a row at 1280.
+    {
+        dir.Write("buttons.tup", "*EDBUTTONS*\n" + Button("a", "LIGHT", "OBJECT") + Button("b", "DRAGON", "OBJECT"));
+        teEditorPanel panel;
+        Console([&] { teReadButtonFile(L"buttons.tup", panel, teButtonKeys(), kinds, teButtonPlacement::ByGroup, 1280); });
+        ASSERT_EQ(panel.GetButtons().size(), 2u);
+        EXPECT_EQ(panel.GetButtons()[1].role, TRK_LIGHT);
+    }
+    dir.Write("buttons.tup", "*EDBUTTONS*\n" + six + Button("g", "ED_SAVE_BUTTON", "ED_SAVE_BUTTON"));
+    teEditorPanel panel;
+    ASSERT_EQ(teReadButtonFile(L"buttons.tup", panel, teButtonKeys(), kinds, teButtonPlacement::ByGroup, 1280),
+              teButtonFileResult::Read);
+    ASSERT_EQ(panel.GetButtons().size(), 7u);
+    const float xs[] = {20, 220, 420, 620, 820, 20};
+    for (int i = 0; i < 6; ++i)
+    {
+        const D3DXVECTOR2* bounds = panel.GetButtons()[i].button->GetBounds();
+        EXPECT_NEAR(std::fmin(bounds[0].x, bounds[3].x), xs[i], 0.5f) << i;
+        EXPECT_NEAR(std::fmin(bounds[0].y, bounds[3].y), i < 5 ? 20.f : 80.f, 0.5f) << i;
+    }
+    const D3DXVECTOR2* save = panel.GetButtons()[6].button->GetBounds();
+    EXPECT_NEAR(std::fmin(save[0].x, save[3].x), 1280 - 140, 0.5f);
+    EXPECT_NEAR(std::fmin(save[0].y, save[3].y), 250, 0.5f);
+    EXPECT_EQ(panel.GetButtons()[6].role, 18);
+    EXPECT_EQ(panel.GetButtons()[6].group, 18);
+}
+
+TEST_F(LevelEditorMode, AMissingButtonFileLeavesAnEmptyPanelThatStillWorks)
+{
+    std::filesystem::remove(std::filesystem::path(dir.Path()) / "EditorFiles" / "Buttons.tup");
+    Console([&] { Tap(TEK_0); });
+    ASSERT_TRUE(editor().IsActive());
+    ASSERT_NE(editor().GetPanel(), nullptr);
+    EXPECT_TRUE(editor().GetPanel()->GetButtons().empty());
+    Click(640, 360); // nothing chosen: nothing placed, nothing broken
+    EXPECT_TRUE(records().GetRecords().empty());
+}
+
+// With left Ctrl held, left clicks add points to the selected directive trigger's path (its own
+// line and the markers); a right click on a point removes the whole path.
+TEST_F(LevelEditorMode, CtrlClicksAddPathPointsAndARightClickRemovesThePath)
+{
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
+    Click(bx, by);
+    for (int i = 0; i < 6; ++i)
+        Tap(TEK_PERIOD);
+    ASSERT_EQ(records().GetTemplate()->Type, 6);
+    Click(640, 360);
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    const int trigger = records().GetRecords()[0].EntityId;
+    auto* line = dynamic_cast<teUseLine*>(world->FindEntity(trigger));
+    ASSERT_NE(line, nullptr);
+    Click(640, 360); // picks it
+    EXPECT_EQ(records().GetSelection(), trigger);
+
+    InputTestSetKey(TEK_LCONTROL, true);
+    Click(800, 360);
+    Click(800, 200);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    ASSERT_EQ(line->GetPoints().size(), 2u);
+    ASSERT_NE(records().GetRecords()[0].Markers, nullptr);
+    EXPECT_EQ(records().GetRecords()[0].Markers->GetPoints().size(), 2u);
+    EXPECT_EQ(records().GetRecords()[0].Markers->GetLineIds().size(), 1u);
+
+    // The path is saved with the record and comes back with it.
+    ASSERT_TRUE(editor().QuickSave(L"path.txt"));
+    EXPECT_NE(dir.Read("path.txt").find("<Size2,"), std::string::npos);
+
+    InputTestSetKey(TEK_LCONTROL, true);
+    MoveTo(800, 360);
+    InputTestSetMouseButton(1, true);
+    Pump();
+    InputTestSetMouseButton(1, false);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    EXPECT_EQ(records().GetRecords()[0].Markers, nullptr);
+    EXPECT_TRUE(line->GetPoints().empty());
+    EXPECT_EQ(records().GetRecords().size(), 1u) << "the trigger itself stays";
+}
+
+// The particle editor's panel: 34 sliders and the check box in two columns, starting at the
+// emitter's values and writing moved sliders back (the counts as whole numbers); without an
+// emitter it closes at once.
+TEST_F(LevelEditorMode, TheParticleEditorShowsAndWritesBackItsEmitter)
+{
+    teParticleEditor& particles = teParticleEditor::Get();
+    particles.SetEmitter(nullptr);
+    particles.Open();
+    EXPECT_FALSE(particles.IsActive());
+    EXPECT_EQ(particles.GetPanel(), nullptr);
+
+    ParticleEmitter emitter;
+    emitter.SetDirection(0.f, 1.f, 0.f);
+    emitter.Rate = 120.f;
+    emitter.MaxNumber = 300;
+    particles.SetEmitter(&emitter);
+    particles.Open();
+    ASSERT_TRUE(particles.IsActive());
+    teEditorPanel* panel = particles.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSliderCount(), 34u);
+    ASSERT_EQ(panel->GetCheckBoxCount(), 1u);
+    EXPECT_FLOAT_EQ(panel->GetSlider(1)->GetCurrent(), 1.f);
+    EXPECT_FLOAT_EQ(panel->GetSlider(15)->GetCurrent(), 120.f);
+    // Rows 1 to 20 in the first column, the rest 250 pixels further left.
+    const tePanelRect first = teEditorPanel::ColumnRow(0);
+    const tePanelRect twentyFirst = teEditorPanel::ColumnRow(20);
+    EXPECT_EQ(first.x, 1280 - 250);
+    EXPECT_EQ(twentyFirst.x, 1280 - 500);
+    EXPECT_EQ(twentyFirst.y, 20);
+    EXPECT_EQ(teEditorPanel::ColumnRow(34).y, 20 + 35 * 14);
+
+    panel->GetSlider(15)->SetCurrent(250.f);
+    panel->GetSlider(17)->SetCurrent(412.7f);
+    particles.Update(0.f);
+    EXPECT_FLOAT_EQ(emitter.Rate, 250.f);
+    EXPECT_EQ(emitter.MaxNumber, 412);
+    particles.Close();
+    EXPECT_EQ(particles.GetPanel(), nullptr);
+    EXPECT_EQ(particles.GetEmitter(), nullptr);
+}
+
+// W opens the component editor (its file read once), a click on one of its buttons reports the
+// component type and places nothing; Q switches object-editor mode on, in which clicks on empty
+// ground neither place nor delete; Escape closes both.
+TEST_F(LevelEditorMode, SubEditorKeysOpenTheComponentEditorAndObjectEditorMode)
+{
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_MARBLE, bx, by));
+    Click(bx, by);
+    Tap(TEK_W);
+    teComponentEditor& components = teComponentEditor::Get();
+    ASSERT_TRUE(components.IsOpen());
+    ASSERT_NE(components.GetPanel(), nullptr);
+    ASSERT_EQ(components.GetPanel()->GetButtons().size(), 18u);
+    teEditorPanel* first = components.GetPanel();
+    const D3DXVECTOR2* bounds = first->GetButtons()[2].button->GetBounds(); // CT_PHYSICS
+    EXPECT_EQ(first->GetButtons()[2].role, 2);
+    MoveTo(static_cast<int>((bounds[0].x + bounds[3].x) / 2.f), static_cast<int>((bounds[0].y + bounds[3].y) / 2.f));
+    InputTestSetMouseButton(0, true);
+    Pump();
+    EXPECT_EQ(components.HandleInput(), 2) << "the clicked component type";
+    InputTestSetMouseButton(0, false);
+    Pump();
+    Click(640, 600);
+    EXPECT_TRUE(records().GetRecords().empty()) << "the component editor takes the clicks";
+
+    Tap(TEK_ESCAPE);
+    EXPECT_FALSE(components.IsOpen());
+    Tap(TEK_W);
+    EXPECT_EQ(components.GetPanel(), first) << "the button file is read once";
+    Tap(TEK_Q);
+    EXPECT_FALSE(components.IsOpen());
+    EXPECT_TRUE(teObjectEditor::Get().IsEnabled());
+    Click(640, 600);
+    EXPECT_TRUE(records().GetRecords().empty()) << "object-editor mode places nothing";
+    Tap(TEK_ESCAPE);
+    EXPECT_FALSE(teObjectEditor::Get().IsEnabled());
+    Click(640, 600);
+    EXPECT_EQ(records().GetRecords().size(), 1u);
+}
