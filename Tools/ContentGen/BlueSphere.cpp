@@ -1,7 +1,7 @@
 // The sphere-grid bonus level's floor: one quadrant's background, a flat 80 x 80 square of
 // 16 x 16 checkered cells (blue and orange, as the bonus stage's floor is known), seen from both
-// sides so it shows whichever way its flipped scale turns it. The spheres, ring and section file
-// come from elsewhere (Objects.cpp; Resources/Levels/Special/levels_data.txt).
+// sides, its normals written for the flipped y scale the game gives it. The spheres, ring and
+// section file come from elsewhere (Objects.cpp; Resources/Levels/Special/levels_data.txt).
 #include "Tools/ContentGen/Content.h"
 
 namespace content
@@ -48,7 +48,9 @@ XMesh FloorSquare(float half)
         for (const auto& c : corners)
         {
             mesh.positions.insert(mesh.positions.end(), {c[0], 0.f, c[1]});
-            mesh.normals.insert(mesh.normals.end(), {0.f, side == 0 ? 1.f : -1.f, 0.f});
+            // The game flips the square's y scale, which turns its normals over but leaves the
+            // flat square where it is: the side seen from above carries the downward normal.
+            mesh.normals.insert(mesh.normals.end(), {0.f, side == 0 ? -1.f : 1.f, 0.f});
             mesh.uvs.insert(mesh.uvs.end(), {(c[0] + half) / (2.f * half), (c[1] + half) / (2.f * half)});
         }
     }
