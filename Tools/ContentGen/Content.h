@@ -105,5 +105,6 @@ int GenerateEditors(const std::string& root);
 int GenerateSpawnerContent(const std::string& root);
 int GenerateMoreLevels(const std::string& root);
 int GenerateDemos(const std::string& root);
+int GenerateBlueSphere(const std::string& root);
 
 } // namespace content
