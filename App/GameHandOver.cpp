@@ -1,15 +1,21 @@
 #include "App/GameHandOver.h"
 
+#include "Demos/DemoCommon.h"
 #include "Editor/Editor.h"
 #include "Editor/LevelRecords.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Vexil/HUD.h"
+#include "Vexil/States/LevelT02.h"
 #include "Vexil/States/GSInit.h"
 
 void HandOverGameToFrame()
 {
     teFrameHooks& hooks = teGetFrameHooks();
     hooks.firstState = []() -> GameState* { return &vxGSInit::Get(); };
+#if defined(TE_DEMOS_FIRST) && TE_DEMOS_FIRST
+    // A demo build starts at the engine's logo and reaches the demo menu instead of the game.
+    teHandOverDemosFirst();
+#endif
 
     hooks.createHUD = [] {
         auto* hud = new vxHUD;
@@ -58,4 +64,8 @@ void HandOverGameToFrame()
 
     teConnectLevelSaveFiles();
     teConnectLevelEditor();
+    // The tutorial course loads the old editor's file "tutorial" beside its own pieces.
+    vxGSLevelT02::SetOldLevelLoader([](const std::string& file) {
+        teEditor::Get().LoadLevel(std::wstring(file.begin(), file.end()));
+    });
 }

@@ -24,6 +24,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameFixture.h"
+#include "Tests/Support/BackBuffer.h"
 
 namespace
 {
@@ -100,38 +101,6 @@ private:
     teBasicCamera* m_camera = nullptr;
 };
 
-std::vector<uint32_t> ReadFrame(unsigned& width, unsigned& height)
-{
-    std::vector<uint32_t> pixels;
-    IDirect3DDevice9* device = teGetDevice();
-    IDirect3DSurface9* target = nullptr;
-    if (!device || FAILED(device->GetRenderTarget(0, &target)))
-        return pixels;
-    D3DSURFACE_DESC desc;
-    target->GetDesc(&desc);
-    width = desc.Width;
-    height = desc.Height;
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target, copy)))
-    {
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        {
-            pixels.resize(size_t(width) * height);
-            for (unsigned y = 0; y < height; ++y)
-                std::memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
-                            width * 4);
-            copy->UnlockRect();
-        }
-    }
-    if (copy)
-        copy->Release();
-    target->Release();
-    return pixels;
-}
-
 size_t Hues(const std::vector<uint32_t>& frame)
 {
     std::set<uint32_t> hues;
@@ -173,7 +142,7 @@ protected:
         for (int i = 0; i < 20; ++i)
             Frame();
         unsigned width = 0, height = 0;
-        std::vector<uint32_t> frame = ReadFrame(width, height);
+        std::vector<uint32_t> frame = teReadBackBuffer(&width, &height);
         Snapshot(frame, width, height, name);
         return frame;
     }

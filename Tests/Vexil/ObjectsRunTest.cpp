@@ -25,6 +25,7 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameFixture.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Vexil/Entities/Bomb.h"
 #include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/Enemy.h"
@@ -170,39 +171,6 @@ teRigidBody* ObjectRow::BodyOf(Entity* entity)
     return physics ? physics->GetBody() : nullptr;
 }
 
-/// The back buffer as 0xAARRGGBB pixels, rows top-down (empty when it cannot be read).
-std::vector<uint32_t> ReadFrame(unsigned& width, unsigned& height)
-{
-    std::vector<uint32_t> pixels;
-    IDirect3DDevice9* device = teGetDevice();
-    IDirect3DSurface9* target = nullptr;
-    if (!device || FAILED(device->GetRenderTarget(0, &target)))
-        return pixels;
-    D3DSURFACE_DESC desc;
-    target->GetDesc(&desc);
-    width = desc.Width;
-    height = desc.Height;
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target, copy)))
-    {
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        {
-            pixels.resize(size_t(width) * height);
-            for (unsigned y = 0; y < height; ++y)
-                std::memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
-                            width * 4);
-            copy->UnlockRect();
-        }
-    }
-    if (copy)
-        copy->Release();
-    target->Release();
-    return pixels;
-}
-
 class ObjectsRunTest : public GameFixture
 {
 protected:
@@ -216,7 +184,7 @@ TEST_F(ObjectsRunTest, EveryObjectKindIsDrawnInItsOwnColours)
     for (int i = 0; i < 90; ++i)
         Frame();
     unsigned width = 0, height = 0;
-    const std::vector<uint32_t> frame = ReadFrame(width, height);
+    const std::vector<uint32_t> frame = teReadBackBuffer(&width, &height);
     ASSERT_FALSE(frame.empty());
     // Hues by a coarse grid: the objects' reds, greens, blues, yellows and purples all show.
     std::set<uint32_t> hues;

@@ -32,6 +32,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/GameFixture.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/GameplayController.h"
@@ -197,39 +198,6 @@ private:
     bool m_landed = false;
 };
 
-/// The back buffer as 0xAARRGGBB pixels, rows top-down (empty when it cannot be read).
-std::vector<uint32_t> ReadFrame(unsigned& width, unsigned& height)
-{
-    std::vector<uint32_t> pixels;
-    IDirect3DDevice9* device = teGetDevice();
-    IDirect3DSurface9* target = nullptr;
-    if (!device || FAILED(device->GetRenderTarget(0, &target)))
-        return pixels;
-    D3DSURFACE_DESC desc;
-    target->GetDesc(&desc);
-    width = desc.Width;
-    height = desc.Height;
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target, copy)))
-    {
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        {
-            pixels.resize(size_t(width) * height);
-            for (unsigned y = 0; y < height; ++y)
-                std::memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
-                            width * 4);
-            copy->UnlockRect();
-        }
-    }
-    if (copy)
-        copy->Release();
-    target->Release();
-    return pixels;
-}
-
 /// With TE_PLAYER_SNAPSHOT set to a folder, the frame is written there as name.png.
 void Snapshot(const std::vector<uint32_t>& pixels, unsigned width, unsigned height, const char* name)
 {
@@ -334,7 +302,7 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsChangesFormA
     if (std::getenv("TE_PLAYER_SNAPSHOT"))
     {
         unsigned w = 0, h = 0;
-        const std::vector<uint32_t> orb = ReadFrame(w, h);
+        const std::vector<uint32_t> orb = teReadBackBuffer(&w, &h);
         Snapshot(orb, w, h, "blast_orb");
     }
     Press(TEK_Q);
@@ -368,7 +336,7 @@ TEST_F(PlayerRunTest, TheControlledPlayerRollsJumpsOntoTheStepShootsChangesFormA
 
     // The frame shows the level: not one flat colour.
     unsigned width = 0, height = 0;
-    const std::vector<uint32_t> frame = ReadFrame(width, height);
+    const std::vector<uint32_t> frame = teReadBackBuffer(&width, &height);
     Snapshot(frame, width, height, "tank_ball_on_step");
     std::set<uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 8u) << "the picture is flat";

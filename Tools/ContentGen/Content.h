@@ -104,5 +104,6 @@ int GenerateObjects(const std::string& root);
 int GenerateEditors(const std::string& root);
 int GenerateSpawnerContent(const std::string& root);
 int GenerateMoreLevels(const std::string& root);
+int GenerateDemos(const std::string& root);
 
 } // namespace content

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
                    content::GenerateTriggerContent(root) + content::GenerateLevels(root) +
                    content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
                    content::GenerateEditors(root) + content::GenerateSpawnerContent(root) +
-                   content::GenerateMoreLevels(root);
+                   content::GenerateMoreLevels(root) +
+                   content::GenerateDemos(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);
     return failures ? 1 : 0;

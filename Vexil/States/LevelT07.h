@@ -1,13 +1,11 @@
-// A test level.
-// Its own work builds it; until then it is a placeholder of the game's state table: an empty
-// world of its own, in which Escape pauses.
+// Test corridor T07: the plain corridor with the player and no goal (vxGSTestCorridor); it never
+// ends. One static object in the game's state table.
 #pragma once
 
-#include "Vexil/States/PlaceholderState.h"
+#include "Vexil/States/TestCorridor.h"
 
-class vxGSLevelT07 : public vxGSPlaceholder
+class vxGSLevelT07 : public vxGSTestCorridor
 {
 public:
     static vxGSLevelT07& Get();
-    vxGSLevelT07() : vxGSPlaceholder(true) {}
 };

@@ -5,6 +5,8 @@
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameStateManager.h"
+#include "Engine/Gui/GuiButton.h"
+#include "Engine/Gui/GuiContainer.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Effect.h"
 #include "Engine/Render/Primitives.h"
@@ -24,6 +26,22 @@ constexpr float kFallbackHeight = 720.f;
 
 void teNoOp()
 {
+}
+
+int GameStateBaseMenu::AddMenuButton(int width, int height, const wchar_t* up, const wchar_t* down, const wchar_t* over)
+{
+    const int x = static_cast<int>(vxScreenWidth()) / 2 + m_xOffset - width / 2;
+    auto* button = new teGuiButton;
+    button->Create(x, m_nextRowY, width, height);
+    button->SetUpTexture(up, 0);
+    button->SetDownTexture(down, 0);
+    button->SetOverTexture(over, 0);
+    if (teGuiContainer* gui = teGetActiveGuiContainer())
+        gui->Add(button);
+    else
+        delete button;
+    m_nextRowY += m_rowSpacing;
+    return m_rowSpacing;
 }
 
 void StateResumeCamera(teBasicCamera* camera)

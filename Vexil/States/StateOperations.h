@@ -12,10 +12,20 @@ class teBasicCamera;
 class teEffect;
 class teSSQuad;
 
-/// The menu states' base (main, settings and pause menus, the demo menus): GameState with
-/// nothing added.
+/// The menu states' base (main, settings and pause menus, the demo menus). The demo menus lay
+/// out rows of buttons with AddMenuButton; the game's menus place theirs themselves.
 class GameStateBaseMenu : public GameState
 {
+public:
+    /// A button of (width, height) centred at the horizontal middle plus the x offset, at the next
+    /// row, with its three looks (2-D textures), added to the active GUI container; the next row
+    /// moves down by the row spacing, which is returned.
+    int AddMenuButton(int width, int height, const wchar_t* up, const wchar_t* down, const wchar_t* over);
+
+protected:
+    int m_nextRowY = 0;   ///< pixels from the top of the screen
+    int m_rowSpacing = 0; ///< pixels
+    int m_xOffset = 0;    ///< pixels added to the horizontal centre
 };
 
 /// Does nothing: the body of every empty operation without arguments.

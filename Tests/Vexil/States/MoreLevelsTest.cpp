@@ -14,6 +14,8 @@
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Frame/Video.h"
 #include "Engine/Render/LevelIntroTransition.h"
+#include "Engine/Render/AudioManager.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/Renderer.h"
@@ -26,15 +28,47 @@
 #include "Vexil/Entities/FallingFire.h"
 #include "Vexil/States/Intro.h"
 #include "Vexil/States/LevelFire.h"
+#include "Vexil/States/LevelCity.h"
+#include "Vexil/States/LevelWater.h"
+#include "Vexil/States/LevelT02.h"
+#include "Editor/Editor.h"
+#include "Vexil/States/LevelT05.h"
+#include "Vexil/States/LevelT07.h"
+#include "Vexil/States/LevelT08.h"
+#include "Vexil/States/LevelT09.h"
+#include "Vexil/States/LevelT10.h"
+#include "Vexil/States/LevelTutorial.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Resource.h"
+#include "Engine/Render/VectorArrow.h"
+#include "Vexil/Entities/LevelPieces.h"
+#include "Vexil/Entities/Player.h"
+#include "Vexil/Entities/TriggerKinds.h"
 #include "Vexil/States/LevelHell.h"
 #include "Vexil/States/LoseScreen.h"
 #include "Vexil/States/MainMenu.h"
 #include "Vexil/States/PauseMenu.h"
+#include "Vexil/States/StateOperations.h"
 
 namespace
 {
+/// Where the tests start and return to: a screen with a world and a camera of its own, which it
+/// hands to the renderer (so no frame draws through a camera of a level that is gone).
 class Stub : public GameStateTemplate
 {
+public:
+    void Load() override
+    {
+        vxPushWorldAndGui();
+        m_camera = vxCreateFrontEndCamera();
+    }
+    void Resume() override { StateResumeCamera(m_camera); }
+    void Unload() override
+    {
+        StateUnloadWorld();
+        m_camera = nullptr;
+    }
 };
 
 struct Stacks
@@ -57,6 +91,36 @@ int LavaLights(teWorld* world)
     for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
         if (auto* light = dynamic_cast<tePointLight*>(entity))
             count += light->GetColor() == D3DXVECTOR3(0.7f, 0.5f, 0.01f) ? 1 : 0;
+    return count;
+}
+
+/// The point lights of the colour.
+int LightsOf(teWorld* world, const D3DXVECTOR3& colour)
+{
+    int count = 0;
+    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
+        if (auto* light = dynamic_cast<tePointLight*>(entity))
+            count += light->GetColor() == colour ? 1 : 0;
+    return count;
+}
+
+uint32_t g_next = 0;
+uint32_t Counting() { return g_next++; }
+uint32_t Sevens() { return 7u * g_next++; }
+
+/// The name of the card's picture.
+std::wstring Picture(teInstructionBoard* card)
+{
+    Resource* texture = card && card->GetQuad() ? card->GetQuad()->GetTexture() : nullptr;
+    const wchar_t* name = texture ? texture->GetName() : nullptr;
+    return name ? name : L"";
+}
+
+template <typename T> int CountOf(teWorld* world, int category)
+{
+    int count = 0;
+    for (Entity* entity : world->GetCategoryEntities(category))
+        count += dynamic_cast<T*>(entity) ? 1 : 0;
     return count;
 }
 
@@ -84,7 +148,9 @@ protected:
         teGetGameStateManager()->ChangeState(level);
         run.Frame();
         ASSERT_EQ(run.Current(), level);
-        EXPECT_EQ(Now().worlds, before.worlds + 1);
+        // The level's own world and container in place of the stub's.
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(teGetGameCore()->GetActiveWorld(), level->GetWorld());
         play();
         if (run.Current() == level)
         {
@@ -302,5 +368,210 @@ TEST_F(MoreLevelsTest, FireLevelWonGoesToTheMainMenu)
     *fire.GetStatusWord() = 4;
     run.Frame();
     EXPECT_EQ(run.Current(), &vxGSMainMenu::Get());
+}
+
+TEST_F(MoreLevelsTest, WaterLevelBuildsItsNightCorridorAndRestartsItsTrackOnEveryResume)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    g_next = 0;
+    vxGSLevelWater::SetDraw(&Counting);
+    RoundTrip(run, &water, [&] {
+        teWorld* world = water.GetWorld();
+        EXPECT_EQ(water.GetStatus(), 2);
+        ASSERT_NE(water.GetPlayer(), nullptr);
+        ASSERT_NE(water.GetWinTrigger(), nullptr);
+        EXPECT_EQ(water.GetWalls()->GetBricks().size(), 2u * 49u);
+        EXPECT_EQ(LightsOf(world, D3DXVECTOR3(0.2f, 0.5f, 1.f)), 600);
+        EXPECT_EQ(Planes(world, 5000.f), 2); // the blue plane and the ground band
+        EXPECT_TRUE(water.HasSky());
+        // Draws 0, 1, 2, ...: r = 1..4 of the first twenty, r = 1..3 of the next fifty.
+        EXPECT_EQ(water.GetNearProps(), 12);
+        EXPECT_EQ(water.GetFarProps(), 21);
+        EXPECT_TRUE(teGetAudioManager()->IsMusicSlotInUse(0));
+        Play(run, 200);
+        EXPECT_GT(water.GetPlayer()->GetPosition()->x, -2450.f);
+        ExpectScene(run, "water");
+        // Paused and resumed: the HUD shows again.
+        teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
+        run.Frame();
+        EXPECT_FALSE(vxGetHUD()->IsVisible());
+        teGetGameStateManager()->PopState();
+        run.Frame();
+        EXPECT_TRUE(vxGetHUD()->IsVisible());
+        EXPECT_TRUE(teGetAudioManager()->IsMusicSlotInUse(0));
+    });
+    vxGSLevelWater::SetDraw(nullptr);
+}
+
+TEST_F(MoreLevelsTest, WaterLevelWithDrawsOfSevensPlacesNoPropsAndWithoutItsSkyGoesOn)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    std::error_code ignored;
+    std::filesystem::remove("Resources/Skyboxes", ignored);
+    g_next = 0;
+    vxGSLevelWater::SetDraw(&Sevens);
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    RoundTrip(run, &water, [&] {
+        EXPECT_EQ(water.GetNearProps(), 0);
+        EXPECT_EQ(water.GetFarProps(), 0);
+        EXPECT_FALSE(water.HasSky());
+        Play(run, 30);
+        EXPECT_EQ(run.Current(), &water);
+    });
+    vxGSLevelWater::SetDraw(nullptr);
+}
+
+TEST_F(MoreLevelsTest, WaterLevelWonGoesToTheCity)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    vxGSLevelWater& water = vxGSLevelWater::Get();
+    teGetGameStateManager()->ChangeState(&water);
+    run.Frame();
+    ASSERT_EQ(run.Current(), &water);
+    *water.GetStatusWord() = 4;
+    run.Frame();
+    EXPECT_EQ(run.Current(), &vxGSLevelCity::Get());
+}
+
+TEST_F(MoreLevelsTest, TestCorridorsMakeTheirPlayerFollowWithTheSecondCameraAndNeverEnd)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSTestCorridor* corridors[] = {&vxGSLevelT05::Get(), &vxGSLevelT07::Get(), &vxGSLevelT08::Get(),
+                                     &vxGSLevelT09::Get(), &vxGSLevelT10::Get()};
+    for (vxGSTestCorridor* level : corridors)
+        RoundTrip(run, level, [&] {
+            const vxTestLevelScene& scene = level->GetScene();
+            ASSERT_NE(scene.player, nullptr);
+            ASSERT_NE(scene.camera, nullptr);
+            ASSERT_NE(scene.secondCamera, nullptr);
+            EXPECT_EQ(vxGameplayController::GetInstance().GetCamera(), scene.secondCamera);
+            EXPECT_EQ(vxGameplayController::GetInstance().GetPlayer(), scene.player);
+            EXPECT_TRUE(teGetAudioManager()->IsMusicSlotInUse(0));
+            Play(run, level == corridors[0] ? 200 : 40);
+            EXPECT_EQ(run.Current(), level);
+            EXPECT_EQ(scene.status, 2);
+            EXPECT_GT(scene.player->GetPosition()->x, -2450.f);
+            // The second camera keeps to the first (which its component moves later in the frame).
+            const D3DXVECTOR3 gap = *scene.secondCamera->GetPosition() - *scene.camera->GetPosition();
+            EXPECT_LT(D3DXVec3Length(&gap), 5.f);
+            EXPECT_GT(scene.secondCamera->GetPosition()->x, -2450.f);
+            if (level == corridors[0])
+                ExpectScene(run, "t05");
+        });
+}
+
+TEST_F(MoreLevelsTest, TutorialShootsArrowPairsEveryFiveSecondsAndWonGoesToTheWater)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 0.25;
+    vxGSLevelTutorial& tutorial = vxGSLevelTutorial::Get();
+    RoundTrip(run, &tutorial, [&] {
+        const vxTestLevelScene& scene = tutorial.GetScene();
+        ASSERT_NE(scene.player, nullptr);
+        ASSERT_NE(tutorial.GetWinTrigger(), nullptr);
+        // The fixed camera does not follow the player.
+        EXPECT_EQ(*scene.camera->GetPosition(), D3DXVECTOR3(-2460.f, 5.f, 30.f));
+        Play(run, 200); // 50 s: a pair every 5 s
+        EXPECT_EQ(*scene.camera->GetPosition(), D3DXVECTOR3(-2460.f, 5.f, 30.f));
+        EXPECT_GE(tutorial.GetArrowsShot(), 18);
+        EXPECT_LE(tutorial.GetArrowsShot(), 20);
+        EXPECT_EQ(tutorial.GetArrowsShot() % 2, 0);
+        EXPECT_EQ(CountOf<teVectorArrow>(tutorial.GetWorld(), ET_FORDWARDPP), tutorial.GetArrowsShot());
+        ExpectScene(run, "tutorial");
+        // A frame longer than 5 s makes one pair.
+        const int before = tutorial.GetArrowsShot();
+        tutorial.ShootArrows(12.f);
+        EXPECT_EQ(tutorial.GetArrowsShot(), before + 2);
+    });
+    teGetGameStateManager()->ChangeState(&tutorial);
+    run.Frame();
+    *tutorial.GetStatusWord() = 4;
+    run.Frame();
+    EXPECT_EQ(run.Current(), &vxGSLevelWater::Get());
+}
+
+TEST_F(MoreLevelsTest, GuidedTutorialBuildsItsCourseAndTicksEachFormOnce)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSLevelT02& t02 = vxGSLevelT02::Get();
+    RoundTrip(run, &t02, [&] {
+        teWorld* world = t02.GetWorld();
+        auto* player = dynamic_cast<tePlayer*>(t02.GetScene().player);
+        ASSERT_NE(player, nullptr);
+        // Eleven cards and eleven voices, the dropper's two triggers, the checklist's flag.
+        EXPECT_EQ(CountOf<teIBCreateAndShowTrigger>(world, ET_GENERAL), 11);
+        EXPECT_EQ(CountOf<teSoundTrigger>(world, ET_GENERAL), 11);
+        EXPECT_EQ(CountOf<teBombTriggerStart>(world, ET_GENERAL), 1);
+        EXPECT_EQ(CountOf<teBombTriggerEnd>(world, ET_GENERAL), 1);
+        EXPECT_EQ(CountOf<teFlagTrigger>(world, ET_GENERAL), 1);
+        // The old editor's file "tutorial" placed its objects beside the course.
+        EXPECT_EQ(teEditor::Get().GetCurrentPath(), L"tutorial");
+        EXPECT_FALSE(teEditor::Get().GetPlaced().empty());
+        for (int form = 0; form < 3; ++form)
+            EXPECT_EQ(Picture(t02.GetCard(form)), L"Resources\\Textures\\Brannok\\alpha.png");
+        Play(run, 100);
+
+        // The checklist switched on (as its flag trigger does): the boxes appear unticked, and
+        // staying in the light sphere ticks nothing.
+        *t02.GetChecklistFlag() = true;
+        for (int i = 0; i < 10; ++i)
+            run.Frame();
+        EXPECT_EQ(Picture(t02.GetCard(0)), L"Resources\\Textures\\Brannok\\lightSphere_unchecked.png");
+        EXPECT_EQ(Picture(t02.GetCard(1)), L"Resources\\Textures\\Brannok\\tankBall_unchecked.png");
+        EXPECT_EQ(t02.GetFormsCounted(), 0);
+        // Tank ball for many frames: ticked once; back to the light sphere: ticked second.
+        player->MorphToTankBall();
+        for (int i = 0; i < 30; ++i)
+            run.Frame();
+        EXPECT_TRUE(t02.IsFormDone(1));
+        EXPECT_EQ(t02.GetFormsCounted(), 1);
+        EXPECT_EQ(Picture(t02.GetCard(1)), L"Resources\\Textures\\Brannok\\tankBall_checked.png");
+        EXPECT_GE(t02.GetFramesOutOfLightSphere(), 29);
+        player->MorphToLightSphere();
+        run.Frame();
+        EXPECT_TRUE(t02.IsFormDone(0));
+        EXPECT_EQ(t02.GetFormsCounted(), 2);
+        EXPECT_EQ(t02.GetPraise(), nullptr);
+        player->MorphToBlastOrb();
+        run.Frame();
+        EXPECT_EQ(t02.GetFormsCounted(), 3);
+        EXPECT_EQ(Picture(t02.GetCard(2)), L"Resources\\Textures\\Brannok\\blastOrb_checked.png");
+        // The praise card after a quarter second; the checklist is done for this visit.
+        for (int i = 0; i < 8 && !t02.GetPraise(); ++i)
+            run.Frame();
+        ASSERT_NE(t02.GetPraise(), nullptr);
+        EXPECT_EQ(Picture(t02.GetPraise()), L"Resources\\Textures\\Brannok\\greatJob.png");
+        EXPECT_TRUE(t02.GetPraise()->IsStarted());
+        EXPECT_FALSE(t02.IsChecklistActive());
+        EXPECT_EQ(Picture(t02.GetCard(1)), L"Resources\\Textures\\Brannok\\alpha.png");
+        // The chimes were fetched for the three ticks.
+        ResourceManager* resources = teGetResourceManager();
+        for (const wchar_t* chime : {L"Resources\\Sound\\SoundEffects\\morphed1.ogg",
+                                     L"Resources\\Sound\\SoundEffects\\morphed2.ogg",
+                                     L"Resources\\Sound\\SoundEffects\\morphed3.ogg"})
+            EXPECT_NE(resources->Find(RPT_SOUNDS, chime), nullptr);
+        ExpectScene(run, "t02");
+    });
+    teGetGameStateManager()->ChangeState(&t02);
+    run.Frame();
+    *t02.GetStatusWord() = 4;
+    run.Frame();
+    EXPECT_EQ(run.Current(), &vxGSLevelWater::Get());
 }
 } // namespace

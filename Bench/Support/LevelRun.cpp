@@ -1,0 +1,92 @@
+#include "Bench/Support/LevelRun.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "App/GameHandOver.h"
+#include "Engine/Core/InputCodes.h"
+#include "Engine/Core/InputManager.h"
+#include "Engine/Frame/FrameHooks.h"
+#include "Engine/Frame/GameStateManager.h"
+#include "Engine/Scene/World.h"
+#include "Platform/Audio/Mixer.h"
+#include "Platform/Input/InputTestSeam.h"
+#include "Platform/Win32/Time.h"
+#include "Vexil/GameSetup.h"
+
+void teBenchCore::UpdateSystems()
+{
+    WinAdvanceFakeClockSeconds(teBenchLevelRun::kStep);
+    GameCore::UpdateSystems();
+}
+
+teBenchLevelRun::teBenchLevelRun(const std::string& name, unsigned width, unsigned height, GameState* level)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::current_path();
+    m_source = source.string();
+    const fs::path dir = fs::temp_directory_path() / ("vivovuruzo-bench-" + name);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir / "Resources" / "Config");
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / "Resources"))
+        if (entry.path().filename() != "Config")
+            fs::create_directory_symlink(entry.path(), dir / "Resources" / entry.path().filename(), ignored);
+    fs::create_directory_symlink(source / "EditorFiles", dir / "EditorFiles", ignored);
+    std::ofstream(dir / "Resources" / "Config" / "engine.ini")
+        << "[Graphics]\nResolution_X=" << width << "\nResolution_Y=" << height << "\n";
+    fs::current_path(dir);
+
+    WinUseFakeClock(true);
+    InputUseTestDevices(true);
+    AudioSetManualMixing(true);
+    vxRegisterGame();
+    HandOverGameToFrame();
+    teGetFrameHooks().firstState = [level]() -> GameState* { return level; };
+}
+
+teBenchLevelRun::~teBenchLevelRun()
+{
+    std::filesystem::current_path(m_source);
+}
+
+void teBenchLevelRun::Input(int i)
+{
+    InputTestSetKey(TEK_D, true);
+    InputTestSetKey(TEK_SPACE, i % 90 == 45);
+}
+
+double teBenchLevelRun::UpdateMilliseconds(teBenchCore& core)
+{
+    GameStateManager* states = teGetGameStateManager();
+    double seconds = 0.0;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        Input(i);
+        WinAdvanceFakeClockSeconds(kStep);
+        const auto start = std::chrono::steady_clock::now();
+        if (InputManager* input = teGetInputManager())
+            input->Update();
+        states->HandleInput();
+        states->Update(static_cast<float>(kStep));
+        if (teWorld* world = core.GetActiveWorld())
+            world->Update(static_cast<float>(kStep));
+        if (teGetFrameHooks().updateHUD)
+            teGetFrameHooks().updateHUD(static_cast<float>(kStep));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        states->ApplyPendingChanges();
+    }
+    return seconds * 1000.0 / kFrames;
+}
+
+double teBenchLevelRun::FrameMilliseconds(teBenchCore& core)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i)
+    {
+        Input(i);
+        core.RunFrame();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000.0 / kFrames;
+}

@@ -1,0 +1,45 @@
+// A level of the game run headless for a benchmark, set up as the entry point sets the game up:
+// the repository's content mirrored into a scratch folder of links with a window of the given
+// size, the game handed over to the frame with the level as its first state, a fake clock of
+// 1/60 s frames and scripted input (D held, Space down in every 90th frame).
+#pragma once
+
+#include <string>
+
+#include "Engine/Frame/GameCore.h"
+
+class GameState;
+
+/// The frame shell with the fake clock advanced one step per frame and no tuning server.
+class teBenchCore : public GameCore
+{
+public:
+    void UpdateSystems() override;
+    void StartPostprocessServer() override {}
+    void UpdatePostprocessServer() override {}
+    void StopPostprocessServer() override {}
+};
+
+class teBenchLevelRun
+{
+public:
+    static constexpr int kFrames = 600;
+    static constexpr double kStep = 1.0 / 60.0;
+
+    /// Mirrors the content into a scratch folder named after `name`, enters it, and sets up the
+    /// game with `level` as the first state. `level` is borrowed and must outlive the run.
+    teBenchLevelRun(const std::string& name, unsigned width, unsigned height, GameState* level);
+    /// Goes back to the repository folder.
+    ~teBenchLevelRun();
+
+    /// Sets frame i's keys through the input seam.
+    static void Input(int i);
+    /// kFrames frames of input, the level's update, the world's update with its physics step and
+    /// the HUD's update - no drawing; milliseconds per frame.
+    static double UpdateMilliseconds(teBenchCore& core);
+    /// kFrames whole frames of the frame shell, drawing included; milliseconds per frame.
+    static double FrameMilliseconds(teBenchCore& core);
+
+private:
+    std::string m_source;
+};

@@ -1,0 +1,1 @@
+-- The collision test has no lights, dynamic objects, triggers or level scripts of its own.

@@ -1,0 +1,2 @@
+-- The asteroid test field has no lights, dynamic objects, triggers, level scripts or physics
+-- of its own: the demo state adds its swinging light itself.

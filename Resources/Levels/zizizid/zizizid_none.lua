@@ -1,0 +1,1 @@
+-- The test corridor makes its own lights and ground body; its map adds none of those.

@@ -1,0 +1,62 @@
+// The spiral shot: particles fly as in GeneralParticle.fx along the shot and wind outwards in a
+// spiral around it as they age; their colour brightens towards the end colour.
+//
+// Records as GeneralParticle.fx; "Blend" adds the sprites up, "Normal" lays them over one another.
+float4x4 gWorldTransform;
+float4x4 gViewProjection;
+float4 gEyePos;
+int gViewportHeight = 720;
+float4 gAcceleration;
+float gTime;
+texture gTex;
+sampler gTexSampler = sampler_state { Texture = <gTex>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };
+
+vertexshader vsParticle {
+    in vec3 te_Position;
+    in vec3 te_TexCoord0;
+    in float te_TexCoord1;
+    in float te_TexCoord2;
+    in float te_TexCoord3;
+    in vec4 te_Color0;
+    in vec4 te_Color1;
+    out vec4 vColor;
+
+    void main()
+    {
+        float age = te_TexCoord2;
+        float t = clamp(age / max(te_TexCoord3, 0.0001), 0.0, 1.0);
+        vec3 local = te_Position + te_TexCoord0 * age + gAcceleration.xyz * age * age;
+        float turn = age * 12.0;
+        local += vec3(0.0, cos(turn), sin(turn)) * (0.2 + 1.2 * t);
+        gl_Position = gViewProjection * (gWorldTransform * vec4(local, 1.0));
+        vColor = mix(te_Color0, te_Color1, t * t);
+
+        gl_PointSize = clamp(te_TexCoord1 * float(gViewportHeight) / max(gl_Position.w, 0.0001), 1.0, 255.0);
+    }
+}
+
+pixelshader psParticle {
+    in vec4 vColor;
+    out vec4 te_FragColor;
+
+    void main()
+    {
+        te_FragColor = vColor * texture(gTexSampler, gl_PointCoord);
+    }
+}
+
+technique Blend {
+    pass P0 {
+        VertexShader = vsParticle; PixelShader = psParticle;
+        ZEnable = true; ZWriteEnable = false; CullMode = None; Lighting = false; PointSpriteEnable = true;
+        AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = One; BlendOp = Add;
+    }
+}
+
+technique Normal {
+    pass P0 {
+        VertexShader = vsParticle; PixelShader = psParticle;
+        ZEnable = true; ZWriteEnable = false; CullMode = None; Lighting = false; PointSpriteEnable = true;
+        AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
+    }
+}
