@@ -82,7 +82,7 @@ void teEditor::SetUpPanel()
     if (m_panelVisible || !world)
         return;
     const int rowHeight = 24;
-    const wchar_t* const titles[5] = {L"Properties", L"Kind", L"Entity", L"Position", L"Path"};
+    const wchar_t* const titles[5] = {L"Properties", L"Kind", L"Entity", L"Position", L"Values"};
     for (int i = 0; i < 5; ++i)
     {
         if (!m_widgets[i])
@@ -106,6 +106,9 @@ void teEditor::SetUpPanel()
         m_labels.push_back(label);
     }
 
+    // Floating entities kept hidden in another level went with it.
+    if (m_panelWorld != world)
+        m_floatingIds.clear();
     m_panelWorld = world;
     if (teScreenViewport* viewport = Viewport())
     {
@@ -134,6 +137,8 @@ void teEditor::SetUpPanel()
 void teEditor::SelectRecord(int index)
 {
     m_selected = index >= 0 && index < static_cast<int>(m_placed.size()) ? index : -1;
+    // The rows are hidden here, so the next update sets them up again even for the same record.
+    s_lastRefreshedId = -1;
     for (teGuiSlider* slider : m_sliders)
         slider->Hide();
     for (teGuiLabel* label : m_labels)

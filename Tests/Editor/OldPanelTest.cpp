@@ -155,6 +155,12 @@ TEST_F(OldEditorPanel, TheLightsSlidersAreWrittenIntoTheLightTheRecordAndTheFile
     old().UpdatePanel(0.016f);
     EXPECT_FALSE(Slider(0)->IsVisible());
     EXPECT_FLOAT_EQ(light->GetIntensity(), 7.f);
+    // Choosing the light again shows its rows again, at its values.
+    old().SelectRecord(0);
+    old().UpdatePanel(0.016f);
+    EXPECT_TRUE(Slider(0)->IsVisible());
+    EXPECT_FLOAT_EQ(Slider(0)->GetCurrent(), 0.25f);
+    EXPECT_FLOAT_EQ(Slider(3)->GetCurrent(), 7.f);
     old().Shutdown(true);
     EXPECT_EQ(viewport()->GetCamera(), levelCamera);
 }
