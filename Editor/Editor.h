@@ -76,7 +76,7 @@ public:
     /// The one object of the class.
     static teEditor& Get();
 
-    /// Rows of the slider and label lists (the particle page uses them all).
+    /// Rows of the slider and label lists: the most the panel shows at once (its particle rows).
     static constexpr int kSliderRows = 41;
     /// Offsets of the two floating entities from the panel camera.
     static const float kFloatOffsets[2][3];
