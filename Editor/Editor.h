@@ -2,11 +2,16 @@
 // format (teEditorRecord), writes them to the old level save file ("LEDSAVE", the count, one
 // "<x,y,z,kind,P1..P7,sub-kind>" line each) and reads such a file back, building each object with
 // the old-format factory. The console's SaveEditor and LoadEditor and the tutorial level (its file
-// "tutorial") reach it; the controller's minus key forgets its records. Its property panel is
-// never shown, so the frame's update and draw of it do nothing. One object for the whole run; it
-// tears itself down first at shut-down. Main thread only.
+// "tutorial") reach it; the controller's minus key forgets its records. Its property panel
+// (sliders and labels for the selected record, written back into the record and its object every
+// frame, its own camera and two entities floating beside it) is built by SetUpPanel, which the
+// running program never calls: there the panel stays hidden and the frame's update and draw of it
+// do nothing. The panel's widgets are owned here; its camera and floating entities belong to the
+// world and are named by id. One object for the whole run; it tears itself down first at
+// shut-down. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,14 @@ struct teEditorRecord
     int subKind = 0;
 };
 
+class Entity;
+class teBasicCamera;
+class teEditorDraw;
+class teGuiElement;
+class teGuiLabel;
+class teGuiSlider;
+class teWorld;
+
 class teEditor
 {
 public:
@@ -56,20 +69,81 @@ public:
     const std::wstring& GetCurrentPath() const { return m_currentPath; }
     int GetSelectedEmitter() const { return m_selectedEmitter; }
 
+    teEditor();
+    /// Releases the lists and the path markers it still holds; the world is not touched.
+    ~teEditor();
+
     /// The one object of the class.
     static teEditor& Get();
 
-    /// Nothing unless the property panel is visible. dt in seconds.
+    /// Rows of the slider and label lists: the most the panel shows at once (its particle rows).
+    static constexpr int kSliderRows = 41;
+    /// Offsets of the two floating entities from the panel camera.
+    static const float kFloatOffsets[2][3];
+
+    /// Makes the panel and shows it: the five widgets, the slider and label rows (hidden), a
+    /// camera of the active world put on the screen viewport (the viewport's camera is kept) and
+    /// the two floating entities. Nothing when it is already shown or without an active world.
+    void SetUpPanel();
+    /// The record of the placed list with that index becomes the selected one (-1: none).
+    void SelectRecord(int index);
+    /// Nothing unless the property panel is visible: the sliders of the selected record's kind
+    /// refreshed when the record changed, their values written into its object and the record,
+    /// the widgets, and the floating entities moved beside the camera.
     void UpdatePanel(float dt);
-    /// Only while the panel is visible.
+    /// Only while the panel is visible: the five widgets, the sliders, the labels.
     void DrawPanel();
-    /// Removes the editor's temporary entities and deletes its panel.
-    void Shutdown(bool full);
+    /// Removes the floating entities (removeTemporaries), gives the viewport its camera back,
+    /// stores the selected record in the history with action 4 and deletes every widget.
+    /// Without removeTemporaries the scene is restored instead (deferred shading, the placed
+    /// objects shown, the floating entities hidden).
+    void Shutdown(bool removeTemporaries);
+
+    /// Ranges and values of the selected record's sliders, once per record (unless frozen).
+    void RefreshPanelRanges();
+    /// The sliders' values into the selected record's object and into the record.
+    void ApplyPanelValues();
 
     bool IsPanelVisible() const { return m_panelVisible; }
+    const teEditorRecord* GetSelectedRecord() const;
+    const std::vector<teGuiSlider*>& GetSliders() const { return m_sliders; }
+    const std::vector<teGuiLabel*>& GetLabels() const { return m_labels; }
+    teGuiElement* GetWidget(int index) const { return index >= 0 && index < 5 ? m_widgets[index] : nullptr; }
+    const std::vector<int>& GetFloatingIds() const { return m_floatingIds; }
+    int GetPanelCameraId() const { return m_panelCameraId; }
+    /// A path marker holder the panel owns until shut-down.
+    void AdoptLineMarker(std::unique_ptr<teEditorDraw> marker);
+    size_t GetLineMarkerCount() const { return m_lineMarkers.size(); }
+    void SetProgressPassive(bool passive) { m_progressPassive = passive; }
+    void SetRangesFrozen(bool frozen) { m_rangesFrozen = frozen; }
+    /// What the scene's deferred shading is set back to when shut down without removing.
+    void SetDeferredShadingFlag(bool on) { m_deferredShading = on; }
 
 private:
+    /// The selected record's object in the active world, or null.
+    Entity* SelectedObject() const;
+    /// The panel's entity with that id while it is in the world the panel was made in.
+    Entity* PanelEntity(int id) const;
+    /// Slider row: range, value, shown, label printed.
+    void SetUpRow(int row, float min, float max, float value);
+    /// Label row printed with its slider's value.
+    void PrintRow(int row);
+
     bool m_panelVisible = false;
+    teBasicCamera* m_savedCamera = nullptr;
+    int m_panelCameraId = -1;
+    teWorld* m_panelWorld = nullptr; ///< the world of the camera and the floating entities
+    teGuiElement* m_widgets[5] = {};
+    std::vector<teGuiSlider*> m_sliders;
+    std::vector<teGuiLabel*> m_labels;
+    /// Index into the placed records (a pointer would not survive the list growing).
+    int m_selected = -1;
+    std::vector<int> m_floatingIds;
+    std::vector<std::unique_ptr<teEditorDraw>> m_lineMarkers;
+    bool m_progressPassive = false;
+    bool m_rangesFrozen = false;
+    bool m_deferredShading = true;
+    static int s_lastRefreshedId;
     std::vector<teEditorRecord> m_placed;
     std::vector<teEditorRecord> m_history;
     std::wstring m_currentPath = L"save_test_tutorial.txt";

@@ -1,6 +1,7 @@
 #include "Editor/LevelEditor.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Editor/Editor.h"
 #include "Editor/EditorObject.h"
@@ -27,6 +28,7 @@
 #include "Engine/Render/Water.h"
 #include "Engine/Scene/UseLine.h"
 #include "Engine/Scene/World.h"
+#include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/DirectiveTrigger.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/SpawnTrigger.h"
@@ -90,6 +92,17 @@ teRigidBody* BodyOf(Entity* entity)
         return nullptr;
     auto* physics = dynamic_cast<tePhysicsComponent*>(entity->GetComponent(kComponentPhysics));
     return physics ? physics->GetBody() : nullptr;
+}
+
+/// The pieces of a shatterable prop that are still in the active world.
+std::vector<Entity*> PiecesOf(Entity* object)
+{
+    std::vector<Entity*> pieces;
+    if (auto* shatter = dynamic_cast<teShatter*>(object))
+        for (int id : shatter->GetPieces())
+            if (Entity* piece = Find(id))
+                pieces.push_back(piece);
+    return pieces;
 }
 
 void ShowConsole()
@@ -677,6 +690,20 @@ void teLevelEditor::MoveSelected(int x, int y)
     }
     // Physics is paused while editing: the object is placed at once as well.
     object->SetPosition(record->Pos);
+    if (record->TypeToPlace != TRK_SHATTER)
+        return;
+    // The pieces of a shatterable prop go with it.
+    const D3DXVECTOR3 at = *object->GetPosition();
+    for (Entity* piece : PiecesOf(object))
+    {
+        if (teRigidBody* body = BodyOf(piece))
+        {
+            body->SetPosition(D3DXVECTOR2(at.x, at.y));
+            body->position = at;
+            body->UpdateTransform();
+        }
+        piece->SetPosition(at);
+    }
 }
 
 void teLevelEditor::ScaleSelected(float a, float b, float c)
@@ -685,6 +712,23 @@ void teLevelEditor::ScaleSelected(float a, float b, float c)
     Entity* object = SelectedObject();
     if (!record || !object)
         return;
+    if (record->TypeToPlace == TRK_SHATTER)
+    {
+        // A shatterable prop is its pieces: each is scaled, its outline with it, and finished.
+        for (Entity* piece : PiecesOf(object))
+        {
+            const D3DXVECTOR3 scale = *piece->GetScale();
+            piece->SetScale(scale.x + 0.002f * a, scale.y + 0.002f * b, scale.z + 0.002f * c);
+            record->Scale = *piece->GetScale();
+            if (teRigidBody* body = BodyOf(piece))
+            {
+                if (auto* polygon = dynamic_cast<teShapePolygon*>(body->shape))
+                    polygon->SetScale(piece->GetScale()->x, piece->GetScale()->y);
+                body->Finalize();
+            }
+        }
+        return;
+    }
     const D3DXVECTOR3 scale = *object->GetScale();
     object->SetScale(scale.x + 0.002f * a, scale.y + 0.002f * b, scale.z + 0.002f * c);
     if (teRigidBody* body = BodyOf(object))

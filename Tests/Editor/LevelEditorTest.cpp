@@ -24,9 +24,13 @@
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/Shapes.h"
+#include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/UseLine.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Editor/EditorWorld.h"
+#include "Vexil/Entities/Breakable.h"
 #include "Vexil/GameplayController.h"
 
 namespace
@@ -289,6 +293,57 @@ TEST_F(LevelEditorMode, CtrlSSavesAndAQuickLoadGivesTheSameLevel)
 
 // The level's world (and with it the editor camera and the level camera) goes while editor mode is
 // on; the panel lives in the editor's own container, so nothing dangles (AddressSanitizer).
+// A shatterable prop is its pieces: moving it carries every piece's body along, and scaling it
+// scales every piece and its outline (the record keeps the pieces' scale).
+TEST_F(LevelEditorMode, MovingAndScalingAShatterablePropTakesItsPiecesAlong)
+{
+    Tap(TEK_0);
+    ASSERT_TRUE(editor().IsActive());
+    teLevelRecord& made = records().MakeTemplate();
+    made.TypeToPlace = TRK_SHATTER;
+    made.Type = 0;
+    records().PlaceTemplate(D3DXVECTOR3(0.f, 0.f, 0.f));
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    auto* shatter = dynamic_cast<teShatter*>(world->FindEntity(records().GetRecords()[0].EntityId));
+    ASSERT_NE(shatter, nullptr);
+    ASSERT_FALSE(shatter->GetPieces().empty());
+    auto body = [&](int id) -> teRigidBody* {
+        Entity* piece = world->FindEntity(id);
+        auto* physics = piece ? dynamic_cast<tePhysicsComponent*>(piece->GetComponent(2)) : nullptr;
+        return physics ? physics->GetBody() : nullptr;
+    };
+    for (int id : shatter->GetPieces())
+        ASSERT_NE(body(id), nullptr);
+    ASSERT_TRUE(editor().SelectByEntity(static_cast<int>(shatter->GetId())));
+
+    D3DXVECTOR3 target;
+    ASSERT_TRUE(editor().GroundPoint(900, 200, target));
+    editor().MoveSelected(900, 200);
+    EXPECT_NEAR(shatter->GetPosition()->x, target.x, 1e-4f);
+    for (int id : shatter->GetPieces())
+    {
+        teRigidBody* piece = body(id);
+        EXPECT_NEAR(piece->GetPosition().x, target.x, 1e-4f);
+        EXPECT_NEAR(piece->GetPosition().y, target.y, 1e-4f);
+        EXPECT_NEAR(piece->position.x, target.x, 1e-4f);
+        EXPECT_NEAR(world->FindEntity(id)->GetPosition()->y, target.y, 1e-4f);
+    }
+
+    const D3DXVECTOR3 before = *world->FindEntity(shatter->GetPieces()[0])->GetScale();
+    const auto* outline = dynamic_cast<teShapePolygon*>(body(shatter->GetPieces()[0])->shape);
+    ASSERT_NE(outline, nullptr);
+    const float widthBefore = std::fabs(outline->scaledVertices[0].x);
+    editor().ScaleSelected(250.f, 0.f, 0.f);
+    for (int id : shatter->GetPieces())
+    {
+        EXPECT_NEAR(world->FindEntity(id)->GetScale()->x, before.x + 0.5f, 1e-4f);
+        EXPECT_NEAR(world->FindEntity(id)->GetScale()->y, before.y, 1e-4f);
+    }
+    EXPECT_NEAR(records().GetRecords()[0].Scale.x, before.x + 0.5f, 1e-4f);
+    if (outline->vertices[0].x != 0.f)
+        EXPECT_NEAR(std::fabs(outline->scaledVertices[0].x), widthBefore * (before.x + 0.5f) / before.x, 1e-3f);
+}
+
 TEST_F(LevelEditorMode, ChangingLevelInEditorModeLeavesNothingDangling)
 {
     Tap(TEK_0);
