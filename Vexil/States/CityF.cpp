@@ -267,7 +267,6 @@ void vxGSCityF::Update(float dt)
 {
     if (m_titleCard)
         m_titleCard->Update(dt);
-    float health = 0.f;
     switch (m_status)
     {
     case VX_LEVEL_STARTING:
@@ -280,21 +279,10 @@ void vxGSCityF::Update(float dt)
                 }
         m_status = VX_LEVEL_PLAYING;
         break;
-    case VX_LEVEL_PLAYING:
-        StepLightShow(dt);
-        if (vxPlayerHealth(m_player, &health) && health <= 0.f)
-            m_status = VX_LEVEL_LOST;
-        break;
-    case VX_LEVEL_LOST:
-        if (vxRoadLinks& links = vxGetRoadLinks(); links.mainMenu)
-            teGetGameStateManager()->ChangeState(links.mainMenu());
-        break;
-    case VX_LEVEL_WON:
-        vxStopAndHidePlayer(m_player);
-        if (vxStepWinFade(&m_winFade, &m_winFadeStarted, dt))
-            teGetGameStateManager()->ChangeState(&vxGSCredits::Get());
-        break;
     default:
+        if (m_status == VX_LEVEL_PLAYING)
+            StepLightShow(dt);
+        vxStepLevelStatus(&m_status, m_player, &m_winFade, &m_winFadeStarted, dt, &vxGSCredits::Get());
         break;
     }
     vxCopyToHUD(m_player);

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Postprocessing.h"
@@ -105,6 +106,28 @@ bool vxStepWinFade(float* fade, bool* started, float dt)
     return *fade <= 0.f;
 }
 
+void vxStepLevelStatus(int* status, Entity* player, float* fade, bool* fadeStarted, float dt, GameState* next)
+{
+    float health = 0.f;
+    switch (*status)
+    {
+    case VX_LEVEL_PLAYING:
+        if (vxPlayerHealth(player, &health) && health <= 0.f)
+            *status = VX_LEVEL_LOST;
+        break;
+    case VX_LEVEL_LOST:
+        if (vxRoadLinks& links = vxGetRoadLinks(); links.mainMenu)
+            teGetGameStateManager()->ChangeState(links.mainMenu());
+        break;
+    case VX_LEVEL_WON:
+        vxStopAndHidePlayer(player);
+        if (vxStepWinFade(fade, fadeStarted, dt))
+            teGetGameStateManager()->ChangeState(next);
+        break;
+    default:
+        break;
+    }
+}
 
 /// A post-processing trigger with its two blends, built at (x, y) with a sensor of w x h.
 tePostProcessorTrigger* vxAddPostProcessorTrigger(float x, float y, float w, float h, float b0, float b1, float bt,

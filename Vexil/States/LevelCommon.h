@@ -35,6 +35,11 @@ void vxStopAndHidePlayer(Entity* player);
 /// leaves the brightness alone. True once the picture is black.
 bool vxStepWinFade(float* fade, bool* started, float dt);
 
+/// The playing, lost and won statuses of a road level, stepped once a frame: playing turns lost
+/// when the player's health reaches 0; lost changes to the main menu; won stops and hides the
+/// player and runs the closing fade, then changes to `next`. Other statuses are left to the level.
+void vxStepLevelStatus(int* status, Entity* player, float* fade, bool* fadeStarted, float dt, GameState* next);
+
 /// The post-processing brightness (1 without a renderer).
 float vxBrightness();
 

@@ -181,25 +181,7 @@ void vxGSLevelDarkness::Update(float dt)
 {
     if (m_titleCard)
         m_titleCard->Update(dt);
-    float health = 0.f;
-    switch (m_status)
-    {
-    case VX_LEVEL_PLAYING:
-        if (vxPlayerHealth(m_player, &health) && health <= 0.f)
-            m_status = VX_LEVEL_LOST;
-        break;
-    case VX_LEVEL_LOST:
-        if (vxRoadLinks& links = vxGetRoadLinks(); links.mainMenu)
-            teGetGameStateManager()->ChangeState(links.mainMenu());
-        break;
-    case VX_LEVEL_WON:
-        vxStopAndHidePlayer(m_player);
-        if (vxStepWinFade(&m_winFade, &m_winFadeStarted, dt))
-            teGetGameStateManager()->ChangeState(&vxGSCityF::Get());
-        break;
-    default:
-        break;
-    }
+    vxStepLevelStatus(&m_status, m_player, &m_winFade, &m_winFadeStarted, dt, &vxGSCityF::Get());
     vxCopyToHUD(m_player);
 }
 
