@@ -4,6 +4,7 @@
 // win box with the player's real speed and jump on the real physics, along the scripted route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,9 +88,56 @@ TEST(LevelContent, MeshDescriptionsNameMeshesWithTheirOwnPictures)
     EXPECT_TRUE(D3DXReadXFile(Root() + "Resources/Meshes/Tools/Orient/orient.x", &orient, nullptr));
 }
 
+// The lights shade a surface by its normal: a solid whose normals point inwards is black from
+// every side a light can reach (the ground then looks like a hole). Each solid here is convex, so
+// every face's normal must point away from the solid's centre.
+TEST(LevelContent, SolidMeshesHaveOutwardNormals)
+{
+    const char* const solids[] = {
+        "Resources/Levels/DARKNESS/ground.x",          "Resources/Levels/DARKNESS/block.x",
+        "Resources/Levels/city/street.x",              "Resources/Levels/city/boss_platform_floor.x",
+        "Resources/Meshes/Buildings/building_02.x",    "Resources/Levels/zizizid/pyramid_1.x",
+        "Resources/Levels/zizizid/floor.x",
+    };
+    for (const char* solid : solids)
+    {
+        D3DXMeshData data;
+        std::string error;
+        ASSERT_TRUE(D3DXReadXFile(Root() + solid, &data, &error)) << solid << ": " << error;
+        ASSERT_FALSE(data.vertices.empty()) << solid;
+        float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+        for (const D3DXMeshVertex& v : data.vertices)
+        {
+            const float p[3] = {v.x, v.y, v.z};
+            for (int k = 0; k < 3; ++k)
+            {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+            }
+        }
+        int inward = 0;
+        for (size_t f = 0; f + 2 < data.indices.size(); f += 3)
+        {
+            const D3DXMeshVertex* corner[3] = {&data.vertices[data.indices[f]], &data.vertices[data.indices[f + 1]],
+                                               &data.vertices[data.indices[f + 2]]};
+            for (const D3DXMeshVertex* v : corner)
+            {
+                const float out = v->nx * ((corner[0]->x + corner[1]->x + corner[2]->x) / 3 - (low[0] + high[0]) / 2) +
+                                  v->ny * ((corner[0]->y + corner[1]->y + corner[2]->y) / 3 - (low[1] + high[1]) / 2) +
+                                  v->nz * ((corner[0]->z + corner[1]->z + corner[2]->z) / 3 - (low[2] + high[2]) / 2);
+                inward += out <= 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inward, 0) << solid << ": face corners whose normal points into the solid";
+    }
+}
+
 TEST(LevelContent, PicturesDecodeAndAreNotFlat)
 {
     std::vector<std::string> pictures = {"Resources/Textures/Titles/controls.png",
+                                         "Resources/Textures/Titles/TheCity.png",
+                                         "Resources/Textures/Titles/Darkness.png",
+                                         "Resources/Textures/Titles/Inferno.png",
                                          "Resources/Skyboxes/Nightsky_1/nightsky.dds"};
     for (const char* page : {"president", "director", "producer", "gdes", "leadp", "programmers", "gprogrammer",
                              "pprogrammer", "tprogrammer", "composer", "artists", "lostmem", "credits_01",

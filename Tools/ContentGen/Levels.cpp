@@ -181,6 +181,21 @@ struct MeshBuilder
         mesh.faces.insert(mesh.faces.end(), {a, b, c, a, c, b});
         mesh.faceMaterials.insert(mesh.faceMaterials.end(), {uint32_t(material), uint32_t(material)});
     }
+    /// A point inside the solid being built (Box, Pyramid, Prism), or null. The faces are drawn
+    /// from both sides; their normals are what the lights go by, so each is turned to point away
+    /// from this point, whatever order the corners came in.
+    const float* inside = nullptr;
+    void FaceOutward(float n[3], const float centre[3]) const
+    {
+        if (!inside)
+            return;
+        float out = 0;
+        for (int k = 0; k < 3; ++k)
+            out += n[k] * (centre[k] - inside[k]);
+        if (out < 0)
+            for (int k = 0; k < 3; ++k)
+                n[k] = -n[k];
+    }
     /// Corners in order around the quad; texture coordinates span (0, 0) to (su, sv).
     void Quad(const float a[3], const float b[3], const float c[3], const float d[3], int material, float su = 1,
               float sv = 1)
@@ -197,6 +212,8 @@ struct MeshBuilder
         const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& v : n)
             v = len > 0 ? v / len : 0;
+        const float centre[3] = {(a[0] + c[0]) / 2, (a[1] + c[1]) / 2, (a[2] + c[2]) / 2};
+        FaceOutward(n, centre);
         const uint32_t i0 = Vertex(a, n, 0, sv), i1 = Vertex(b, n, su, sv), i2 = Vertex(c, n, su, 0),
                        i3 = Vertex(d, n, 0, 0);
         Face(i0, i1, i2, material);
@@ -216,6 +233,8 @@ struct MeshBuilder
         const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& v : n)
             v = len > 0 ? v / len : 0;
+        const float centre[3] = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
+        FaceOutward(n, centre);
         Face(Vertex(a, n, 0, sv), Vertex(b, n, su, sv), Vertex(c, n, su * 0.5f, 0), material);
     }
     /// An axis-aligned box from (x0, y0, z0) to (x1, y1, z1); uv density: repeats per unit.
@@ -224,17 +243,22 @@ struct MeshBuilder
         auto s = [&](float a, float b) { return density > 0 ? std::max(1.f, std::round((b - a) * density)) : 1.f; };
         const float p[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                                {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+        const float mid[3] = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+        inside = mid;
         Quad(p[0], p[1], p[2], p[3], material, s(x0, x1), s(y0, y1)); // front (-z)
         Quad(p[5], p[4], p[7], p[6], material, s(x0, x1), s(y0, y1)); // back (+z)
         Quad(p[4], p[0], p[3], p[7], material, s(z0, z1), s(y0, y1)); // left
         Quad(p[1], p[5], p[6], p[2], material, s(z0, z1), s(y0, y1)); // right
         Quad(p[3], p[2], p[6], p[7], material, s(x0, x1), s(z0, z1)); // top
         Quad(p[4], p[5], p[1], p[0], material, s(x0, x1), s(z0, z1)); // bottom
+        inside = nullptr;
     }
     /// A pyramid with a square base of half size h at height y0 and its apex at y1.
     void Pyramid(float cx, float cz, float h, float y0, float y1, int material, float top = 0)
     {
         const float b[4][3] = {{cx - h, y0, cz - h}, {cx + h, y0, cz - h}, {cx + h, y0, cz + h}, {cx - h, y0, cz + h}};
+        const float mid[3] = {cx, (y0 + y1) / 2, cz};
+        inside = mid;
         if (top <= 0)
         {
             const float apex[3] = {cx, y1, cz};
@@ -250,11 +274,19 @@ struct MeshBuilder
             Quad(t[0], t[1], t[2], t[3], material);
         }
         Quad(b[3], b[2], b[1], b[0], material);
+        inside = nullptr;
     }
     /// The outline (x, y pairs, counter-clockwise) extruded from z0 to z1.
     void Prism(const std::vector<float>& outline, float z0, float z1, int material, float density)
     {
         const size_t n = outline.size() / 2;
+        float mid[3] = {0, 0, (z0 + z1) / 2};
+        for (size_t i = 0; i < n; ++i)
+        {
+            mid[0] += outline[i * 2] / float(n);
+            mid[1] += outline[i * 2 + 1] / float(n);
+        }
+        inside = mid;
         for (size_t i = 0; i < n; ++i)
         {
             const float* p = &outline[i * 2];
@@ -273,6 +305,7 @@ struct MeshBuilder
                 const float c[3] = {outline[i * 2 + 2], outline[i * 2 + 3], z};
                 Triangle(a, b, c, material, 8, 8);
             }
+        inside = nullptr;
     }
 };
 
@@ -871,6 +904,28 @@ int GenerateLevels(const std::string& root)
         }
         CentredText(card, 284, "PRESS ENTER TO START", 2, Argb(255, 255, 210, 80));
         put("Resources/Textures/Titles/controls.png", card.Png());
+    }
+
+    // --- The level titles the intro transition shows between its bars: each level's name on a
+    // band of its own colour.
+    {
+        const struct
+        {
+            const char* file;
+            const char* name;
+            uint32_t band, edge, ink;
+        } titles[] = {
+            {"TheCity", "THE CITY", Argb(255, 60, 50, 20), Argb(255, 200, 160, 60), Argb(255, 255, 225, 140)},
+            {"Darkness", "DARKNESS", Argb(255, 40, 20, 60), Argb(255, 150, 90, 220), Argb(255, 225, 200, 255)},
+            {"Inferno", "INFERNO", Argb(255, 70, 15, 5), Argb(255, 240, 110, 20), Argb(255, 255, 210, 90)},
+        };
+        for (const auto& t : titles)
+        {
+            Image title(256, 64, t.band);
+            title.Frame(0, 0, 256, 64, 3, t.edge);
+            CentredText(title, 15, t.name, 5, t.ink);
+            put(std::string("Resources/Textures/Titles/") + t.file + ".png", title.Png());
+        }
     }
 
     // --- Credit pictures: twelve pages, then five tall roll pictures.

@@ -79,10 +79,6 @@ int GenerateTextures(const std::string& root)
     put("Resources/Textures/Test/sky_cube.dds", EncodeDds(16, 16, 1, true, SkyCube(16)));
     // The crate's own texture, named by its .x material.
     put("Resources/Meshes/Test/crate.png", EncodePng(16, 16, Checker(16, 4)));
-    // Level titles shown by the intro transition: a tinted band each.
-    put("Resources/Textures/Titles/TheCity.png", EncodePng(256, 64, Solid(256, 64, 200, 160, 60, 255)));
-    put("Resources/Textures/Titles/Darkness.png", EncodePng(256, 64, Solid(256, 64, 90, 30, 40, 255)));
-    put("Resources/Textures/Titles/Inferno.png", EncodePng(256, 64, Solid(256, 64, 20, 80, 220, 255)));
     return failures;
 }
 
