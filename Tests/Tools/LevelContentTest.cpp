@@ -88,23 +88,34 @@ TEST(LevelContent, MeshDescriptionsNameMeshesWithTheirOwnPictures)
     EXPECT_TRUE(D3DXReadXFile(Root() + "Resources/Meshes/Tools/Orient/orient.x", &orient, nullptr));
 }
 
-// The lights shade a surface by its normal: a solid whose normals point inwards is black from
-// every side a light can reach (the ground then looks like a hole). Each solid here is convex, so
-// every face's normal must point away from the solid's centre.
-TEST(LevelContent, SolidMeshesHaveOutwardNormals)
+// The lights shade a surface by its normal, and the device draws a triangle only from the side
+// it winds clockwise (Direct3D's default culling): a solid whose normals point inwards is black
+// from every side a light can reach, and one wound the other way shows its far inner faces, whose
+// normals look away from the camera, so no light reaches them either. In every mesh here each
+// face must be drawn from the side its normal points to (double-sided faces have a twin for the
+// other side), and in the convex ones every normal must point away from the solid's centre.
+TEST(LevelContent, SolidMeshesFaceOutwardAndAreDrawnFromOutside)
 {
-    const char* const solids[] = {
-        "Resources/Levels/DARKNESS/ground.x",          "Resources/Levels/DARKNESS/block.x",
-        "Resources/Levels/city/street.x",              "Resources/Levels/city/boss_platform_floor.x",
-        "Resources/Meshes/Buildings/building_02.x",    "Resources/Levels/zizizid/pyramid_1.x",
-        "Resources/Levels/zizizid/floor.x",
-    };
-    for (const char* solid : solids)
+    const struct
     {
+        const char* mesh;
+        bool convex;
+    } solids[] = {
+        {"Resources/Levels/DARKNESS/ground.x", true},       {"Resources/Levels/DARKNESS/block.x", true},
+        {"Resources/Levels/city/street.x", true},           {"Resources/Levels/city/boss_platform_floor.x", true},
+        {"Resources/Meshes/Buildings/building_02.x", true}, {"Resources/Levels/zizizid/pyramid_1.x", true},
+        {"Resources/Levels/zizizid/floor.x", true},         {"Resources/Levels/zizizid/ground.x", true},
+        {"Resources/Meshes/Test/crate.x", true},            {"Resources/Levels/zizizid/corridor.x", false},
+        {"Resources/Levels/zizizid/floor_2.x", false},      {"Resources/Levels/zizizid/column.x", false},
+        {"Resources/Levels/city/light_post.x", false},
+    };
+    for (const auto& solid : solids)
+    {
+        SCOPED_TRACE(solid.mesh);
         D3DXMeshData data;
         std::string error;
-        ASSERT_TRUE(D3DXReadXFile(Root() + solid, &data, &error)) << solid << ": " << error;
-        ASSERT_FALSE(data.vertices.empty()) << solid;
+        ASSERT_TRUE(D3DXReadXFile(Root() + solid.mesh, &data, &error)) << error;
+        ASSERT_FALSE(data.vertices.empty());
         float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
         for (const D3DXMeshVertex& v : data.vertices)
         {
@@ -115,20 +126,28 @@ TEST(LevelContent, SolidMeshesHaveOutwardNormals)
                 high[k] = std::max(high[k], p[k]);
             }
         }
-        int inward = 0;
+        int inward = 0, seenFromOutside = 0;
         for (size_t f = 0; f + 2 < data.indices.size(); f += 3)
         {
-            const D3DXMeshVertex* corner[3] = {&data.vertices[data.indices[f]], &data.vertices[data.indices[f + 1]],
-                                               &data.vertices[data.indices[f + 2]]};
-            for (const D3DXMeshVertex* v : corner)
-            {
-                const float out = v->nx * ((corner[0]->x + corner[1]->x + corner[2]->x) / 3 - (low[0] + high[0]) / 2) +
-                                  v->ny * ((corner[0]->y + corner[1]->y + corner[2]->y) / 3 - (low[1] + high[1]) / 2) +
-                                  v->nz * ((corner[0]->z + corner[1]->z + corner[2]->z) / 3 - (low[2] + high[2]) / 2);
-                inward += out <= 0 ? 1 : 0;
-            }
+            const D3DXMeshVertex& a = data.vertices[data.indices[f]];
+            const D3DXMeshVertex& b = data.vertices[data.indices[f + 1]];
+            const D3DXMeshVertex& c = data.vertices[data.indices[f + 2]];
+            const float centre[3] = {(a.x + b.x + c.x) / 3 - (low[0] + high[0]) / 2,
+                                     (a.y + b.y + c.y) / 3 - (low[1] + high[1]) / 2,
+                                     (a.z + b.z + c.z) / 3 - (low[2] + high[2]) / 2};
+            const float n[3] = {a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+            inward += n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] <= 0 ? 1 : 0;
+            // Clockwise seen from where the normal points, in the left-handed frame of the scene.
+            const float e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+            const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                    e1[0] * e2[1] - e1[1] * e2[0]};
+            seenFromOutside += cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] > 0 ? 1 : 0;
         }
-        EXPECT_EQ(inward, 0) << solid << ": face corners whose normal points into the solid";
+        if (solid.convex)
+        {
+            EXPECT_EQ(inward, 0) << "faces whose normal points into the solid";
+        }
+        EXPECT_GE(2 * seenFromOutside, static_cast<int>(data.FaceCount())) << "faces drawn only from inside";
     }
 }
 
@@ -162,6 +181,22 @@ TEST(LevelContent, PicturesDecodeAndAreNotFlat)
     for (const char* track : {"Resources/Sound/Music/Perfect.ogg", "Resources/Sound/Music/CastleLoop.ogg",
                               "Resources/Sound/Music/SomethingDifferent.ogg"})
         EXPECT_EQ(ReadText(track).substr(0, 4), "OggS") << track;
+}
+
+// The tutorial's checklist rows and the message triggers' board hold this picture while they have
+// nothing to show; anything it covered would stand over the level as a blank card.
+TEST(LevelContent, TheBoardsTransparentPictureCoversNothing)
+{
+    const std::string bytes = ReadText("Resources/Textures/Brannok/alpha.png");
+    D3DXImage image;
+    std::string error;
+    ASSERT_TRUE(D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error)) << error;
+    const std::vector<uint8_t>& px = image.faces[0][0].data;
+    ASSERT_FALSE(px.empty());
+    size_t covered = 0;
+    for (size_t i = 3; i < px.size(); i += 4)
+        covered += px[i] != 0 ? 1 : 0;
+    EXPECT_EQ(covered, 0u);
 }
 
 TEST(LevelContent, MapNamesSixDataScriptsThatExist)

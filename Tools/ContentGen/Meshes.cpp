@@ -61,7 +61,8 @@ XMesh MakeBox(float h)
     for (int s = 0; s < 6; ++s)
     {
         const float* n = sides[s];
-        // Two axes spanning the side, u x v = -n so that (0,1,2) is clockwise from outside.
+        // Two axes spanning the side with u x v = n: the corners (0,1,2,3) run counter-clockwise
+        // seen from outside, so the faces take them as (0,2,1) and (0,3,2).
         float u[3] = {n[1] + n[2], 0, n[0]};
         if (n[1] != 0)
         {
@@ -82,7 +83,7 @@ XMesh MakeBox(float h)
             mesh.uvs.push_back((c[0] + 1) * 0.5f);
             mesh.uvs.push_back((1 - c[1]) * 0.5f);
         }
-        mesh.faces.insert(mesh.faces.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.faces.insert(mesh.faces.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         mesh.faceMaterials.insert(mesh.faceMaterials.end(), {0, 0});
     }
     mesh.materials.push_back({0.8f, 0.8f, 0.8f, 1.f, ""});

@@ -1,6 +1,6 @@
-// The stand-ins of the levels outside the new game's road: the fire level's lava-stone backdrop
-// floors, columns, the raised floor and its chains (zizizid), the fire level's track (an Ogg
-// Vorbis stream under the name "bloodyTears.mp3": the sound decoder goes by the bytes, not the
+// The stand-ins of the levels outside the new game's road: the fire level's lava-stone ground,
+// backdrop floors, columns, the raised floor and its chains (zizizid), the fire level's track (an
+// Ogg Vorbis stream under the name "bloodyTears.mp3": the sound decoder goes by the bytes, not the
 // name) and the three rising chimes of the tutorial's form checklist. The mesh descriptions and
 // the fire level's map are hand-written text under Resources/Levels/zizizid/.
 #include <algorithm>
@@ -134,6 +134,13 @@ int GenerateMoreLevels(const std::string& root)
         XMesh m = Textured("lava_stone.png");
         AddBox(m, -2500.f, -6.f, -150.f, 2500.f, 0.f, 150.f, 0, 60.f);
         mesh(dir + "floor.x", m);
+    }
+    // The ground the player runs on: the top at y 2 where the level's ground body ends, from one
+    // end of the corridor to the other, its front under the lava lights' row.
+    {
+        XMesh m = Textured("lava_stone.png");
+        AddBox(m, -2500.f, -20.f, -12.f, 2500.f, 2.f, 10.f, 0, 12.f);
+        mesh(dir + "ground.x", m);
     }
     // A column 200 high (the level scales it by half) with a wider foot and head.
     {

@@ -288,13 +288,17 @@ std::vector<uint8_t> BoardPicture(FT_Library library, const Board& board, bool& 
     return EncodePng(canvas.width, canvas.height, canvas.bgra);
 }
 
-/// The boards' shape as a mask: white inside the panel, transparent outside.
+/// The transparent picture a board holds while it has nothing to show (the tutorial's checklist
+/// rows before and after the checklist, the message triggers' board before its first message):
+/// white with no cover at all, so the board draws nothing over the level.
 std::vector<uint8_t> AlphaPicture()
 {
     Canvas canvas(512, 128);
-    Panel(canvas);
     for (size_t i = 0; i < canvas.bgra.size(); i += 4)
+    {
         canvas.bgra[i] = canvas.bgra[i + 1] = canvas.bgra[i + 2] = 255;
+        canvas.bgra[i + 3] = 0;
+    }
     return EncodePng(canvas.width, canvas.height, canvas.bgra);
 }
 

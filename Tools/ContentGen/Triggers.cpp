@@ -142,14 +142,10 @@ template <typename Shape> XMesh ShapedSphere(float radius, int slices, int stack
     return mesh;
 }
 
-/// MakeBox with its faces wound counter-clockwise seen from outside, as the game's device culls
-/// clockwise faces.
+/// MakeBox, whose faces are drawn from outside.
 XMesh OutwardBox(float halfSize)
 {
-    XMesh mesh = MakeBox(halfSize);
-    for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3)
-        std::swap(mesh.faces[f + 1], mesh.faces[f + 2]);
-    return mesh;
+    return MakeBox(halfSize);
 }
 
 XMesh Textured(XMesh mesh, const char* texture)

@@ -8,6 +8,7 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ScreenViewport.h"
@@ -120,6 +121,12 @@ void vxLoadCorridor()
     world->LoadMap(std::wstring(L"Resources\\Levels\\zizizid\\zizizid.xml"));
     if (tePhysicsWorld* physics = world->GetPhysicsWorld())
         physics->CreateBoxBody(D3DXVECTOR2(-2500.f, -20.f), D3DXVECTOR2(2500.f, 2.f), 0.5f, 0.6f, 0.f, 31);
+    // The map's scripts cannot make lights, and the lit frame shows nothing that no light
+    // reaches: a pale light from above and in front lets the player see the floor and its posts.
+    auto* light = new teDirectionalLight();
+    light->SetPosition(0.f, 200.f, 120.f);
+    light->SetColor(0.9f, 0.95f, 1.1f);
+    world->AddEntity(light, ET_LIGHT);
 }
 
 void vxPlacePlayerBody(Entity* player, float x, float y)

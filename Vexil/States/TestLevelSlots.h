@@ -44,7 +44,8 @@ void TestLevelUpdate(vxTestLevelScene& scene, float dt);
 void vxTestLevelBeginLoad(vxTestLevelScene& scene, teWorld** world);
 /// The common end: the HUD reset for 120 s, gravity (0, -20), air drag 0.00015.
 void vxTestLevelEndLoad();
-/// The corridor map "Resources\Levels\zizizid\zizizid.xml" and its ground box.
+/// The corridor map "Resources\Levels\zizizid\zizizid.xml", its ground box and a directional light
+/// over it.
 void vxLoadCorridor();
 /// BuildTestLevel: the active world's player (one is made at (-2450, 10) when there is none)
 /// with its body at (-2450, 10), the level camera held by its camera component, the corridor,
