@@ -15,6 +15,7 @@
 #include "Engine/Render/Postprocessing.h"
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ScreenViewport.h"
@@ -181,17 +182,49 @@ protected:
         const D3DCOLOR c = device.ReadPixel(column, row);
         return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
     }
-    /// The presented frame's pixel where the world point shows.
-    Rgb Pixel(float x, float y, float z)
+    /// Where the world point shows on the screen (the camera of the last frame).
+    void Project(float x, float y, float z, unsigned* column, unsigned* row) const
     {
         const D3DXVECTOR3 point(x, y, z);
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &point, camera->GetViewProjectionMatrix());
-        const unsigned column = static_cast<unsigned>((clip.x * 0.5f + 0.5f) * static_cast<float>(kSize));
-        const unsigned row = static_cast<unsigned>((0.5f - clip.y * 0.5f) * static_cast<float>(kSize));
+        *column = static_cast<unsigned>((clip.x * 0.5f + 0.5f) * static_cast<float>(kSize));
+        *row = static_cast<unsigned>((0.5f - clip.y * 0.5f) * static_cast<float>(kSize));
+    }
+    /// The presented frame's pixel where the world point shows.
+    Rgb Pixel(float x, float y, float z)
+    {
+        unsigned column = 0;
+        unsigned row = 0;
+        Project(x, y, z, &column, &row);
         if (column >= kSize || row >= kSize)
             return {-1, -1, -1};
         return ScreenPixel(column, row);
+    }
+    /// A render target's pixel where the world point shows.
+    Rgb TargetPixel(teRenderTarget* target, float x, float y, float z)
+    {
+        unsigned column = 0;
+        unsigned row = 0;
+        Project(x, y, z, &column, &row);
+        IDirect3DSurface9* copy = nullptr;
+        Rgb pixel{-1, -1, -1};
+        if (column < kSize && row < kSize && target && target->GetSurface() &&
+            SUCCEEDED(device.Get()->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                                &copy, nullptr)) &&
+            SUCCEEDED(device.Get()->GetRenderTargetData(target->GetSurface(), copy)))
+        {
+            D3DLOCKED_RECT locked;
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+            {
+                const D3DCOLOR c = static_cast<const D3DCOLOR*>(locked.pBits)[row * (locked.Pitch / 4) + column];
+                pixel = {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        return pixel;
     }
 
     TempDir dir;
@@ -234,6 +267,19 @@ TEST_F(ForwardListPixelTest, MarkersShowOverTheLitSceneAndHideBehindIt)
     EXPECT_GT(overSky->renders, 0);
     EXPECT_GT(inFront->renders, 0);
     EXPECT_GT(behind->renders, 0);
+}
+
+// Refracting forward effects (the waterfall) sample "compositeRT": the lit scene as composited,
+// copied before the forward list draws, so they never see themselves or the other markers.
+TEST_F(ForwardListPixelTest, TheSceneCopyForRefractionHoldsTheLitSceneWithoutTheForwardList)
+{
+    AddMarker(0.f, 0.f, -1.6f);
+    Frame();
+    ASSERT_TRUE(IsMarkerGreen(Pixel(0.f, 0.f, -1.6f)));
+    const Rgb copied = TargetPixel(renderer->GetScreenViewport()->GetCompositeTarget(), 0.f, 0.f, -1.6f);
+    EXPECT_FALSE(IsMarkerGreen(copied)) << copied.r << " " << copied.g << " " << copied.b;
+    EXPECT_GT(copied.r, 40) << "the lit wall";
+    EXPECT_NEAR(copied.r, copied.g, 3) << "grey";
 }
 
 /// A 2 x 2 uncompressed 32-bit TGA of one colour (blue, green, red, alpha bytes).
