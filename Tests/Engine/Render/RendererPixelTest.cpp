@@ -47,17 +47,7 @@ protected:
         ASSERT_NE(m_window, nullptr);
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = m_window;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = Params();
         ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
                   D3D_OK);
@@ -73,6 +63,23 @@ protected:
         if (m_window)
             DestroyWindow(m_window);
         EXPECT_EQ(TeD3DLiveObjectCount(), m_liveBefore) << "the renderer left device objects alive";
+    }
+
+    /// The back buffer the device is made and reset with.
+    D3DPRESENT_PARAMETERS Params() const
+    {
+        D3DPRESENT_PARAMETERS params = {};
+        params.BackBufferWidth = kWidth;
+        params.BackBufferHeight = kHeight;
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.BackBufferCount = 1;
+        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        params.hDeviceWindow = m_window;
+        params.Windowed = TRUE;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        return params;
     }
 
     /// "finalRT": the top half red, the bottom half green, so a squeezed image shows both.
@@ -172,16 +179,7 @@ TEST_F(RendererPixelTest, ForcedResetKeepsTheTargetsAndTheFrameWorking)
     m_renderer->OnDeviceLost();
     TeD3DForceDeviceLost(m_device);
     EXPECT_NE(m_device->TestCooperativeLevel(), D3D_OK);
-    D3DPRESENT_PARAMETERS params = {};
-    params.BackBufferWidth = kWidth;
-    params.BackBufferHeight = kHeight;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.hDeviceWindow = m_window;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS params = Params();
     ASSERT_EQ(m_device->Reset(&params), D3D_OK) << "every default-pool target was released";
     m_renderer->OnDeviceReset();
     EXPECT_EQ(m_renderer->GetScreenViewport()->GetDeviceViewport().Width, kWidth);
