@@ -173,12 +173,12 @@ std::vector<uint8_t> Title(const std::string& words, int size, Rgb top, Rgb bott
 }
 
 /// The health bar's screen picture (16:9, transparent): a framed bar across the lower middle of
-/// the screen, from u 0.3 to 0.7 and v 0.86 to 0.92 (the health effect fills it by u), light
+/// the screen above the HUD, from u 0.3 to 0.7 and v 0.79 to 0.84 (the health effect fills it by u), light
 /// inside so the effect's lookup colour shows, with a white frame.
 std::vector<uint8_t> HealthBar()
 {
     const int w = 640, h = 360;
-    const int x0 = 192, x1 = 448, y0 = 310, y1 = 331;
+    const int x0 = 192, x1 = 448, y0 = 286, y1 = 302;
     Image image(w, h);
     for (int y = y0 - 3; y < y1 + 3; ++y)
         for (int x = x0 - 3; x < x1 + 3; ++x)
