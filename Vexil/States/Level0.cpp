@@ -2,7 +2,6 @@
 
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/ProcessServices.h"
-#include "Engine/Core/Timer.h"
 #include "Engine/Core/XboxController.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -34,17 +33,9 @@ const D3DXVECTOR3 kBlue(0.2f, 0.5f, 1.f);
 const D3DXVECTOR2 kStart(-2450.f, 10.f);
 } // namespace
 
-vxGSLevel0::~vxGSLevel0()
-{
-    delete m_phaseTimer;
-}
-
 void vxGSLevel0::Load()
 {
     m_phase = VX_RACE_RACING;
-    m_entering = true;
-    delete m_phaseTimer;
-    m_phaseTimer = new teTimer;
 
     m_world = new teWorld();
     GameCore* core = teGetGameCore();
@@ -172,8 +163,6 @@ void vxGSLevel0::Pause()
 
 void vxGSLevel0::Unload()
 {
-    delete m_phaseTimer;
-    m_phaseTimer = nullptr;
     m_player = nullptr;
     m_goal = nullptr;
     m_walls = nullptr;

@@ -18,7 +18,6 @@ class PlaneEmitter;
 class WinTrigger;
 class teBreak;
 class tePointLight;
-class teTimer;
 template <typename T> class FlamesFromSkies;
 class SparkingStar;
 
@@ -28,7 +27,6 @@ public:
     static constexpr int kLights = 400;
 
     static vxGSLevel0& Get();
-    ~vxGSLevel0() override;
 
     /// Phase 2; the goal, the shooting stars, the map, the player, the ground, two brick walls,
     /// the camera with its snow, the sparks, the light rows, the blue particle plane, the water,
@@ -51,7 +49,7 @@ public:
     /// request cleared, motion blur off.
     void Pause() override;
     void Free() override {}
-    /// Deletes the phase timer; pops the GUI container and the world.
+    /// Pops the GUI container and the world.
     void Unload() override;
 
     int GetPhase() const { return m_phase; }
@@ -76,7 +74,5 @@ private:
     PlaneEmitter* m_plane = nullptr;               ///< owned by the world
     tePointLight* m_lights[kLights] = {};          ///< owned by the world
     int m_phase = 2;
-    bool m_entering = true;
     bool m_sky = false;
-    teTimer* m_phaseTimer = nullptr; ///< owned
 };

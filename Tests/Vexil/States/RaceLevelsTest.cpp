@@ -3,10 +3,12 @@
 // stacks as before; what each builds is counted and a frame of each is read back. The long race
 // is won past x 2200 (then the pausing keys lead to the main menu), its clock runs below 0 without
 // consequence, its pick-up takes the player's life without ending the race, and its introduction
-// and countdown run when entered; the night race's goal leads on to the fire level.
+// and countdown run when entered, and it runs without its player; the night race's goal leads on
+// to the fire level, with or without its sky.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -496,6 +498,29 @@ TEST_F(RaceLevelsTest, LongRaceIntroductionFadesInAndTheCountdownAnnouncesThreeT
     ExpectScene(run, "race_lava_bar");
 }
 
+TEST_F(RaceLevelsTest, LongRaceWithoutItsPlayerFileRunsWithItsCameraAndLeavesCleanly)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    // The run's folder mirrors the content through links: the entity descriptions go.
+    std::error_code ignored;
+    std::filesystem::remove("Resources/Entities", ignored);
+    run.core.frameSeconds = 1.0 / 20.0;
+    vxGSLevel1& race = vxGSLevel1::Get();
+    RoundTrip(run, &race, [&] {
+        EXPECT_EQ(race.GetPlayer(), nullptr);
+        ASSERT_NE(race.GetCamera(), nullptr);
+        EXPECT_EQ(teGetRenderer()->GetCurrentCamera(), race.GetCamera());
+        Play(run, 30);
+        run.Frame({TEK_A, TEK_LSHIFT}, {TEK_O, TEK_L, TEK_SPACE});
+        EXPECT_EQ(run.Current(), &race);
+        EXPECT_EQ(race.GetPhase(), 2);
+        EXPECT_FLOAT_EQ(vxGetHUD()->GetHealth(), 0.f);
+        PauseByEscape(run, &race);
+    });
+}
+
 TEST_F(RaceLevelsTest, NightRaceBuildsItsCourseOverTheWaterRacesAndComesBackAfterAPause)
 {
     teGameRun run;
@@ -551,10 +576,14 @@ TEST_F(RaceLevelsTest, NightRaceGoalTouchedAsksForTheFireLevelEveryFrameUntilItC
     if (!Start(run))
         GTEST_SKIP() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
+    // Without its night sky the race goes on.
+    std::error_code ignored;
+    std::filesystem::remove("Resources/Skyboxes", ignored);
     vxGSLevel0& race = vxGSLevel0::Get();
     teGetGameStateManager()->ChangeState(&race);
     run.Frame();
     ASSERT_EQ(run.Current(), &race);
+    EXPECT_FALSE(race.HasSky());
     // No pad: the player aims at the mouse.
     EXPECT_FALSE(race.IsPadControl());
     EXPECT_EQ(teGetAction(race.GetPlayer())->GetAim(), &teAimAtMouse);
