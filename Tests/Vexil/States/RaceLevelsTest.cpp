@@ -19,6 +19,7 @@
 #include "Engine/Gui/GuiLabel.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Effect.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/Postprocessing.h"
@@ -257,8 +258,11 @@ TEST_F(RaceLevelsTest, LongRaceBuildsItsCourseRacesAndComesBackAfterAPause)
         EXPECT_FALSE(race.GetTitleQuad()->IsShown());
         EXPECT_EQ(TextureName(race.GetTitleQuad()), L"Resources\\Textures\\Titles\\n3.png");
         EXPECT_TRUE(InList(world, teCategoryOverlay, race.GetHitQuad()));
-        EXPECT_NE(race.GetHitEffect(), nullptr);
-        EXPECT_NE(race.GetHealthEffect(), nullptr);
+        // Both hand-written effects compile.
+        ASSERT_NE(race.GetHitEffect(), nullptr);
+        EXPECT_NE(race.GetHitEffect()->GetEffect(), nullptr) << race.GetHitEffect()->GetErrors();
+        ASSERT_NE(race.GetHealthEffect(), nullptr);
+        EXPECT_NE(race.GetHealthEffect()->GetEffect(), nullptr) << race.GetHealthEffect()->GetErrors();
         EXPECT_TRUE(InList(world, teCategoryOverlay, race.GetHealthBarQuad()));
         EXPECT_FALSE(race.GetHealthBarQuad()->IsShown());
         ASSERT_NE(race.GetScoreLabel(), nullptr);
