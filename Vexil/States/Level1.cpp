@@ -130,7 +130,6 @@ tePostprocessing* Post()
 vxGSLevel1::~vxGSLevel1()
 {
     delete m_phaseTimer;
-    delete m_hitTimer;
 }
 
 void vxGSLevel1::Load()
@@ -180,8 +179,6 @@ void vxGSLevel1::Load()
     vxRaceHUD(100.f);
     BuildScreenQuads();
 
-    delete m_hitTimer;
-    m_hitTimer = new teTimer;
     m_raceClock = kRaceSeconds;
     m_countdown = 3;
     m_fade = 0.f;
@@ -563,8 +560,6 @@ void vxGSLevel1::Unload()
 {
     delete m_phaseTimer;
     m_phaseTimer = nullptr;
-    delete m_hitTimer;
-    m_hitTimer = nullptr;
     m_player = nullptr;
     m_scoreLabel = nullptr;
     m_titleQuad = nullptr;

@@ -12,8 +12,8 @@
 // the arrows), comma (motion blur), O and L (back to the start or onto the raised section).
 //
 // One static object in the game's state table. Its world owns every entity it builds, the title
-// and screen quads included, and its GUI container owns the score label; the level owns its two
-// timers. Nothing in the game changes to it.
+// and screen quads included, and its GUI container owns the score label; the level owns its phase
+// timer. Nothing in the game changes to it.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,7 @@ public:
     /// blur off.
     void Pause() override;
     void Free() override {}
-    /// Deletes the timers; pops the GUI container and the world.
+    /// Deletes the phase timer; pops the GUI container and the world.
     void Unload() override;
 
     int GetPhase() const { return m_phase; }
@@ -109,7 +109,6 @@ private:
     int m_countdown = 3;
     int m_phase = 2;
     float m_raceClock = kRaceSeconds;
-    teTimer* m_hitTimer = nullptr; ///< owned
     uint8_t m_entering = 1;
     teTimer* m_phaseTimer = nullptr; ///< owned
     teTrigger* m_spawnTrigger = nullptr; ///< owned by the world
