@@ -471,6 +471,35 @@ TEST_F(MoreLevelsTest, TestCorridorsMakeTheirPlayerFollowWithTheSecondCameraAndN
         });
 }
 
+// The corridor's floor below the player is lit in the drawn frame: the map makes no lights, so
+// without the corridor's own light (or with boxes that show their inner faces) it is black.
+TEST_F(MoreLevelsTest, TestCorridorShowsItsFloorLit)
+{
+    teGameRun run(640, 360);
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    RoundTrip(run, &vxGSLevelT05::Get(), [&] {
+        Play(run, 40);
+        // The HUD's panel covers the bottom of the screen: the floor is looked at without it.
+        vxGetHUD()->Hide();
+        run.Frame({TEK_D});
+        unsigned w = 0, h = 0;
+        const std::vector<uint32_t> pixels = run.Grab(&w, &h);
+        ASSERT_EQ(pixels.size(), size_t(w) * h);
+        size_t lit = 0, counted = 0;
+        for (unsigned y = h * 3 / 4; y < h; ++y)
+            for (unsigned x = 0; x < w; x += 2, ++counted)
+            {
+                const uint32_t p = pixels[size_t(y) * w + x];
+                lit += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 60 ? 1 : 0;
+            }
+        EXPECT_GT(lit, counted / 4) << "the bottom quarter of the corridor frame is dark";
+        run.Save("t05_floor");
+        vxGetHUD()->Show();
+    });
+}
+
 TEST_F(MoreLevelsTest, TutorialShootsArrowPairsEveryFiveSecondsAndWonGoesToTheWater)
 {
     teGameRun run;
