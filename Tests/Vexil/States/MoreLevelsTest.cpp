@@ -26,6 +26,7 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/FallingFire.h"
+#include "Vexil/States/GameStates.h"
 #include "Vexil/States/Intro.h"
 #include "Vexil/States/LevelFire.h"
 #include "Vexil/States/LevelCity.h"
@@ -498,6 +499,25 @@ TEST_F(MoreLevelsTest, TestCorridorShowsItsFloorLit)
         run.Save("t05_floor");
         vxGetHUD()->Show();
     });
+}
+
+// The guided tutorial's course, with the older editor's objects from "tutorial" on it (marbles,
+// pick-ups, a brick wall to crush), is played as a player runs it: D held and a jump every
+// second reach the goal at x -400 within the level's time, and the level changes to the water.
+TEST_F(MoreLevelsTest, GuidedTutorialIsWonByRunningAndJumpingAlongItsCourse)
+{
+    teGameRun run;
+    if (!Start(run))
+        GTEST_SKIP() << "no device";
+    run.core.frameSeconds = 1.0 / 20.0;
+    run.Frame();
+    teGetGameStateManager()->ChangeState(&vxGSLevelT02::Get());
+    bool won = false;
+    for (int i = 0; i < 20 * 80 && !won; ++i)
+        won = run.Frame({TEK_D}, i % 20 == 0 ? std::set<int>{TEK_SPACE} : std::set<int>{}) == &vxGSLevelWater::Get();
+    EXPECT_TRUE(won) << "stopped in " << vxGameStateName(run.Current());
+    teGetGameStateManager()->ChangeState(&stub);
+    run.Frame();
 }
 
 TEST_F(MoreLevelsTest, TutorialShootsArrowPairsEveryFiveSecondsAndWonGoesToTheWater)
