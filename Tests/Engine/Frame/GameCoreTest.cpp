@@ -32,7 +32,7 @@ class FrameState : public GameState
 {
 public:
     explicit FrameState(std::string name) : m_name(std::move(name)) {}
-    ~FrameState() override { delete m_world; }
+    ~FrameState() override { FreeLoadingWorld(); }
     void Load() override { Log("Load"); }
     void Init() override { Log("Init"); }
     void Resume() override { Log("Resume"); }
@@ -369,7 +369,7 @@ TEST_F(GameCoreTest, StartLoadingHandsTheLoadingWorldToTheRendererWithMotionBlur
     level.StartLoading(WaitForRelease);
     EXPECT_TRUE(renderer->IsDeferredShading());
     EXPECT_TRUE(screen->IsMotionBlur());
-    EXPECT_EQ(screen->GetWorld(), level.GetWorld());
+    EXPECT_EQ(screen->GetWorld(), level.GetLoadingWorld());
     EXPECT_NE(renderer->GetCurrentCamera(), nullptr);
     for (int i = 0; i < 1000 && level.IsLoading(); ++i)
         m_core.RunFrame();

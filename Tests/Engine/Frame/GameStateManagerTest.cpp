@@ -21,7 +21,7 @@ class LoggingState : public GameState
 {
 public:
     explicit LoggingState(std::string name) : m_name(std::move(name)) {}
-    ~LoggingState() override { delete m_world; }
+    ~LoggingState() override { FreeLoadingWorld(); }
     void Load() override
     {
         Log("Load");
@@ -173,7 +173,7 @@ TEST(GameStateTest, BackgroundLoadEndsOnTheFirstUpdateAfterTheThreadAndResumes)
     g_loaderRan = false;
     level.StartLoading(LoadLevel);
     EXPECT_TRUE(level.IsLoading());
-    EXPECT_NE(level.GetWorld(), nullptr) << "a loading world is made for a state without one";
+    EXPECT_NE(level.GetLoadingWorld(), nullptr) << "a loading world is made on the first load";
     EXPECT_FALSE(hud.IsVisible());
     EXPECT_TRUE(hud.IsFrozen());
     level.Update(0.016f);
