@@ -232,6 +232,7 @@ TEST_F(CityLevelTest, LoadsOnItsThreadBehindTheLoadingWorldThenPlaysPausesAndLea
     run.Frame();
     run.Frame();
     EXPECT_GT(city.GetShowClock(), clock) << "the show goes on after the pause";
+    // CITY_TOUR (with ROAD_FRAMES) also saves large frames along the street, to look at the city.
     if (getenv("CITY_TOUR"))
         for (float x : {-2300.f, -1000.f, 0.f, 1500.f, 2250.f})
         {
