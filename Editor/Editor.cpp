@@ -143,6 +143,8 @@ void teEditor::SelectRecord(int index)
         slider->Hide();
     for (teGuiLabel* label : m_labels)
         label->Hide();
+    // The particle page, if it edits an emitter, shows its rows again at the next update.
+    m_particlePageShown = false;
     const teEditorRecord* record = GetSelectedRecord();
     if (record && m_widgets[1])
     {
@@ -328,6 +330,8 @@ void teEditor::UpdatePanel(float dt)
         return;
     RefreshPanelRanges();
     ApplyPanelValues();
+    if (m_particlePageOn)
+        UpdateParticlePanel();
     for (teGuiElement* widget : m_widgets)
         if (widget)
             widget->Update(dt);
@@ -411,7 +415,9 @@ void teEditor::Shutdown(bool removeTemporaries)
     {
         m_floatingIds.clear();
         m_panelWorld = nullptr;
+        SetParticleSystem(nullptr);
     }
+    m_particlePageShown = false;
     for (teGuiSlider* slider : m_sliders)
         delete slider;
     for (teGuiLabel* label : m_labels)

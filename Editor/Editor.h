@@ -9,6 +9,14 @@
 // do nothing. The panel's widgets are owned here; its camera and floating entities belong to the
 // world and are named by id. One object for the whole run; it tears itself down first at
 // shut-down. Main thread only.
+//
+// The panel's particle page (EditorParticlePage.cpp) edits one emitter of a particle system of
+// the active world with all 41 slider rows: direction, spread, acceleration, sizes, lifetimes,
+// speeds, the emission time, the rate, the colour mask, the count, the two flags, the capacity
+// and the four colour ranges, written into the emitter every frame while the panel and the page
+// are on. The system is named by id and looked up in its world each frame, and the edited emitter
+// by its index in the system, so a system that leaves the world drops the page before anything
+// of it is touched.
 #pragma once
 
 #include <memory>
@@ -39,6 +47,8 @@ struct teEditorRecord
 };
 
 class Entity;
+class ParticleEmitter;
+class ParticleSystem;
 class teBasicCamera;
 class teEditorDraw;
 class teGuiElement;
@@ -119,6 +129,29 @@ public:
     /// What the scene's deferred shading is set back to when shut down without removing.
     void SetDeferredShadingFlag(bool on) { m_deferredShading = on; }
 
+    // --- The particle page ----------------------------------------------------------------------
+
+    /// The page is updated with the panel. Switching it off hides its rows.
+    void SetParticlePageOn(bool on);
+    bool IsParticlePageOn() const { return m_particlePageOn; }
+    /// The system the page edits, a system of the active world (null: none). Not retained: the
+    /// page finds it by id in that world every frame. The next update applies the selected
+    /// emitter number to it.
+    void SetParticleSystem(ParticleSystem* system);
+    /// The page's system while it is still in the world it was given in, or null.
+    ParticleSystem* GetParticleSystem() const;
+    /// 0 the whole system, n its emitter n - 1 (read when the page is next updated).
+    void SelectEmitter(int number) { m_selectedEmitter = number; }
+    /// The emitter the page edits, or null.
+    ParticleEmitter* GetEditedEmitter() const;
+    bool IsParticlePageShown() const { return m_particlePageShown; }
+    /// Only with an edited emitter: every row shown with its range and the emitter's value.
+    void SetUpParticlePanel();
+    /// A newly selected emitter number applied to the system (emitter n alone emits, or 0: all
+    /// restart); then the edited emitter takes every row's value and the labels are printed.
+    /// Nothing is touched without a system or an edited emitter.
+    void UpdateParticlePanel();
+
 private:
     /// The selected record's object in the active world, or null.
     Entity* SelectedObject() const;
@@ -128,6 +161,10 @@ private:
     void SetUpRow(int row, float min, float max, float value);
     /// Label row printed with its slider's value.
     void PrintRow(int row);
+    /// The page's rows hidden and the page marked not shown.
+    void HideParticlePage();
+    /// The edited emitter takes the rows' values; the labels are printed.
+    void ApplyParticleRows(ParticleEmitter& emitter);
 
     bool m_panelVisible = false;
     teBasicCamera* m_savedCamera = nullptr;
@@ -148,4 +185,12 @@ private:
     std::vector<teEditorRecord> m_history;
     std::wstring m_currentPath = L"save_test_tutorial.txt";
     int m_selectedEmitter = 0;
+
+    bool m_particlePageOn = false;
+    bool m_particlePageShown = false;
+    int m_particleSystemId = -1;
+    teWorld* m_particleWorld = nullptr; ///< compared only: the world the system was given in
+    int m_emitterSeen = 0;              ///< the selected emitter number applied last
+    int m_editedEmitter = -1;           ///< index in the system, -1 none
+    float m_particlesLeftShown = 0.f;   ///< "Particles to emit" as the page was set up
 };

@@ -335,6 +335,7 @@ void ParticleEmitter::Update(float dt)
         m_active = false;
     }
     m_clock += dt;
+    EmitCount = 0;
 
     if (LightMode)
         UpdateLightParticles(dt);
@@ -387,6 +388,7 @@ void ParticleEmitter::Update(float dt)
     if (!(n > 0.f))
         return;
     const float step = dt / n;
+    EmitCount = count > 0 ? count : 0;
     for (int32_t i = 0; i < count; ++i)
     {
         ParticleVertex* particle = &m_particles[m_liveCount];
@@ -435,6 +437,8 @@ void ParticleEmitter::Render()
     const D3DXVECTOR4 acceleration(m_acceleration, 0.f);
     m_effect->SetVector("gAcceleration", &acceleration);
     m_effect->SetFloat("gTime", m_clock);
+    const D3DXVECTOR4 mask(ColorMask.r, ColorMask.g, ColorMask.b, ColorMask.a);
+    m_effect->SetVector("gColorMask", &mask);
     if (!m_technique.empty())
         m_effect->SetTechnique(m_technique.c_str());
 

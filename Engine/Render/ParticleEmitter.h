@@ -13,6 +13,9 @@
 // creator, or a parameter record read from a level file), but every use of the array and of the
 // vertex buffer stays within the capacity Build gave them, and one record always stays free.
 //
+// The emitter-wide colour mask multiplies what the effect draws; it is no part of the parameter
+// record.
+//
 // The emitting kinds (SphereEmitter, CircleEmitter, PlaneEmitter, teParametricEmitter) only differ
 // in InitParticle; ParticleEmitterVolumetric fills a box once and never ages it. Every random
 // number comes from the second process-wide generator (teParticleUniform). Frame thread only.
@@ -195,6 +198,12 @@ public:
     /// Every live particle carries a point light in the active world (its colour and size, at
     /// the particle's place); the light goes when its particle dies or the emitter does.
     bool LightMode = false;
+    /// Multiplies the drawn colour channel by channel (the effect's "gColorMask"); the records'
+    /// colours stay as drawn from their ranges. White at construction.
+    D3DXCOLOR ColorMask = D3DXCOLOR(1.f, 1.f, 1.f, 1.f);
+    /// The particles the last Update emitted (after the limits); Update sets it every frame, so
+    /// a value written from outside lasts until then.
+    int32_t EmitCount = 0;
 
     /// Light mode: the light of each live particle, in particle order (null where no world was
     /// active at the particle's birth). Borrowed: the world owns them, the emitter holds one

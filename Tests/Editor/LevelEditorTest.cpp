@@ -30,6 +30,7 @@
 #include "Engine/Scene/UseLine.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Editor/EditorWorld.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Vexil/Entities/Breakable.h"
 #include "Vexil/GameplayController.h"
 
@@ -596,4 +597,65 @@ TEST_F(LevelEditorMode, SubEditorKeysOpenTheComponentEditorAndObjectEditorMode)
     EXPECT_FALSE(teObjectEditor::Get().IsEnabled());
     Click(640, 600);
     EXPECT_EQ(records().GetRecords().size(), 1u);
+}
+
+// What the editor shows in a level's deferred frame: a placed trigger carries its kind's marker
+// and its path its point and line markers, all in the forward list, drawn over the lit scene and
+// read back from the presented frame.
+TEST_F(LevelEditorMode, TriggerAndPathMarkersShowInTheDeferredFrame)
+{
+    // As a level's Resume hands its world to the renderer and switches deferred shading on.
+    teGetRenderer()->SetWorld(world);
+    teGetRenderer()->EnableDeferredShading();
+    Tap(TEK_0);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
+    Click(bx, by);
+    for (int i = 0; i < 6; ++i)
+        Tap(TEK_PERIOD);
+    ASSERT_EQ(records().GetTemplate()->Type, 6); // marked with the magenta magnet marker
+    Click(640, 360);
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    Click(640, 360); // picks it
+    InputTestSetKey(TEK_LCONTROL, true);
+    Click(900, 420);
+    Click(900, 200);
+    InputTestSetKey(TEK_LCONTROL, false);
+    Pump();
+    ASSERT_NE(records().GetRecords()[0].Markers, nullptr);
+    ASSERT_EQ(records().GetRecords()[0].Markers->GetPoints().size(), 2u);
+    Pump();
+    ASSERT_TRUE(teGetRenderer()->IsDeferredShading());
+
+    unsigned width = 0, height = 0;
+    const std::vector<uint32_t> frame = teReadBackBuffer(&width, &height);
+    ASSERT_EQ(width, 1280u);
+    ASSERT_EQ(height, 720u);
+    /// Pixels of the colour within `reach` of the point.
+    const auto count = [&](int x, int y, int reach, bool (*colour)(int r, int g, int b)) {
+        int found = 0;
+        for (int row = y - reach; row <= y + reach; ++row)
+            for (int column = x - reach; column <= x + reach; ++column)
+            {
+                const uint32_t c = frame[static_cast<size_t>(row) * width + static_cast<size_t>(column)];
+                found += colour(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)) ? 1 : 0;
+            }
+        return found;
+    };
+    const auto magenta = [](int r, int g, int b) { return r > 120 && b > 120 && g < r - 80; };
+    const auto red = [](int r, int g, int b) { return r > 120 && g < r - 80 && b < r - 80; };
+    const auto green = [](int r, int g, int b) { return g > 120 && r < g - 80 && b < g - 60; };
+    struct Case
+    {
+        const char* marker;
+        int x, y;
+        bool (*colour)(int, int, int);
+    };
+    for (const Case& c : {Case{"trigger", 640, 360, magenta}, Case{"first path point", 900, 420, red},
+                          Case{"second path point", 900, 200, red}, Case{"path line", 900, 310, green}})
+    {
+        SCOPED_TRACE(c.marker);
+        EXPECT_GT(count(c.x, c.y, 6, c.colour), 20);
+    }
+    EXPECT_EQ(count(300, 600, 6, magenta) + count(300, 600, 6, red), 0) << "empty ground shows no marker";
 }

@@ -3,14 +3,16 @@
 // One point per particle record. The vertex stage moves the record to
 // start + velocity x age + gAcceleration x age^2 (in the emitter's space, then through
 // gWorldTransform), fades its colour from the start colour to the end colour by age / lifetime
-// and sizes the sprite by its distance and gViewportHeight. "Blend" adds the sprites up,
-// "Normal" lays them over one another; neither writes depth.
+// and sizes the sprite by its distance and gViewportHeight. The pixel stage multiplies the colour
+// by the emitter's gColorMask (red, green, blue, alpha). "Blend" adds the sprites up, "Normal"
+// lays them over one another; neither writes depth.
 float4x4 gWorldTransform;
 float4x4 gViewProjection;
 float4 gEyePos;
 int gViewportHeight = 720;
 float4 gAcceleration;
 float gTime;
+float4 gColorMask = {1, 1, 1, 1};
 texture gTex;
 sampler gTexSampler = sampler_state { Texture = <gTex>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };
 
@@ -42,7 +44,7 @@ pixelshader psParticle {
 
     void main()
     {
-        te_FragColor = vColor * texture(gTexSampler, gl_PointCoord);
+        te_FragColor = vColor * gColorMask * texture(gTexSampler, gl_PointCoord);
     }
 }
 

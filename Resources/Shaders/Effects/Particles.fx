@@ -8,6 +8,7 @@ float4 gEyePos;
 int gViewportHeight = 720;
 float4 gAcceleration;
 float gTime;
+float4 gColorMask = {1, 1, 1, 1};
 texture gTex;
 sampler gTexSampler = sampler_state { Texture = <gTex>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };
 
@@ -40,7 +41,7 @@ pixelshader psParticle {
 
     void main()
     {
-        te_FragColor = vColor * texture(gTexSampler, gl_PointCoord);
+        te_FragColor = vColor * gColorMask * texture(gTexSampler, gl_PointCoord);
     }
 }
 

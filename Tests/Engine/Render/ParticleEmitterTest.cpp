@@ -94,12 +94,15 @@ TEST_F(ParticleEmitterTest, RateCarriesTheFractionFromFrameToFrame)
     // 2.1333 per frame: two a frame, the eighth frame reaches 3.0667 and makes three.
     EXPECT_EQ(counts, (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 17}));
     EXPECT_NEAR(e->GetRemainder(), 0.0667f, 1e-3f);
+    EXPECT_EQ(e->EmitCount, 3) << "the last frame's share";
 
     // Below one particle in a frame: nothing made, the fraction kept.
     SphereEmitter* slow = LongLived(1.f, 100);
+    slow->EmitCount = 7;
     slow->Update(0.5f);
     EXPECT_EQ(slow->GetLiveCount(), 0);
     EXPECT_FLOAT_EQ(slow->GetRemainder(), 0.5f);
+    EXPECT_EQ(slow->EmitCount, 0) << "a value written from outside lasts one frame";
     slow->Update(0.5f);
     EXPECT_EQ(slow->GetLiveCount(), 1);
     delete e;
@@ -115,6 +118,7 @@ TEST_F(ParticleEmitterTest, ALimitedEmitterMakesOneLessThanItsCapacityThenTurnsI
     e->Build();
     e->StartEmitting();
     EXPECT_EQ(Counts(e, 5, kFrame), (std::vector<int>{2, 4, 6, 8, 9}));
+    EXPECT_EQ(e->EmitCount, 1) << "cut to the free records";
     EXPECT_FALSE(e->IsEmitting());
     EXPECT_TRUE(e->IsActive());
     for (int i = 0; i < 80 && e->IsActive(); ++i)

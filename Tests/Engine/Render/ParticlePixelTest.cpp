@@ -214,6 +214,63 @@ TEST_F(ParticlePixelTest, TheEffectMovesAndFadesTheParticleByItsAge)
     }
 }
 
+TEST_F(ParticlePixelTest, TheColourMaskScalesEachChannelOfTheDrawnParticles)
+{
+    SphereEmitter e;
+    e.SetDefaults();
+    e.GpuBuffer = 1;
+    e.SetTexture(L"Resources\\Textures\\flare.tga");
+    e.SetEffect(L"Resources\\Shaders\\Effects\\GeneralParticle.fx");
+    e.SetTechnique("Blend");
+    e.SetSpeed(0.f, 0.f);
+    e.SetDuration(10.f, 10.f);
+    e.SetSize(0.8f, 0.8f);
+    const D3DXCOLOR grey(0.5f, 0.5f, 0.5f, 1.f);
+    e.SetColors(grey, grey, grey, grey);
+    e.Rate = 1.f;
+    e.MaxNumber = 4;
+    e.Build();
+    e.StartEmitting();
+    e.Update(1.f); // one particle resting at the origin
+    ASSERT_EQ(e.GetLiveCount(), 1);
+    EXPECT_EQ(e.ColorMask, D3DXCOLOR(1.f, 1.f, 1.f, 1.f)) << "white at construction";
+    unsigned x, y;
+    Project(D3DXVECTOR3(0.f, 0.f, 0.f), &x, &y);
+
+    struct Case
+    {
+        const char* name;
+        D3DXCOLOR mask;
+        bool red, green, blue;
+    };
+    const Case cases[] = {
+        {"white", D3DXCOLOR(1.f, 1.f, 1.f, 1.f), true, true, true},
+        {"no red", D3DXCOLOR(0.f, 1.f, 1.f, 1.f), false, true, true},
+        {"green only", D3DXCOLOR(0.f, 1.f, 0.f, 1.f), false, true, false},
+        {"no alpha", D3DXCOLOR(1.f, 1.f, 1.f, 0.f), false, false, false},
+    };
+    int plainRed = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        e.ColorMask = c.mask;
+        Draw(&e);
+        const uint32_t there = Pixel(x, y);
+        const int r = (there >> 16) & 0xFF, g = (there >> 8) & 0xFF, b = there & 0xFF;
+        EXPECT_EQ(r > 0, c.red) << std::hex << there;
+        EXPECT_EQ(g > 0, c.green) << std::hex << there;
+        EXPECT_EQ(b > 0, c.blue) << std::hex << there;
+        if (c.mask == D3DXCOLOR(1.f, 1.f, 1.f, 1.f))
+            plainRed = r;
+    }
+    // A channel above 1 brightens it.
+    e.ColorMask = D3DXCOLOR(2.f, 1.f, 1.f, 1.f);
+    Draw(&e);
+    EXPECT_GT(static_cast<int>((Pixel(x, y) >> 16) & 0xFF), plainRed);
+    // The records keep their colours: the mask is applied where they are drawn.
+    EXPECT_NEAR(e.GetParticles()[0].startColor.r, 0.5f, 0.01f);
+}
+
 TEST_F(ParticlePixelTest, AResetRecreatesTheBufferAndTheParticlesGoOn)
 {
     ParticleSystemIceEnemy system;
