@@ -94,11 +94,10 @@ float Uniform(teRandom* random, float low, float high)
     return random ? random->RandFloat(low, high) : low;
 }
 
-teMesh* AddMesh(teWorld* world, const wchar_t* description)
+teMesh* NewMesh(const wchar_t* description)
 {
     auto* mesh = new teMesh();
     mesh->LoadMesh(description);
-    world->AddEntity(mesh, ET_GENERAL);
     return mesh;
 }
 
@@ -206,18 +205,21 @@ bool vxGSLevelCity::Step(int step)
             if (IsLoadingCancelled())
                 return false;
             const float x = 31.f * static_cast<float>(i) - 2450.f;
-            AddMesh(world, kLightPost)->SetPositionX(x, true);
+            teMesh* post = NewMesh(kLightPost);
+            post->SetPositionX(x, true);
+            world->AddEntity(post, ET_GENERAL);
             AddPointLight(world, x, 7.f, -7.f, 2.f, 30.f, D3DXVECTOR3(0.7f, 0.85f, 0.4f));
         }
         break;
     case 5:
     {
-        teMesh* backdrop = AddMesh(world, kBackdrop);
+        teMesh* backdrop = NewMesh(kBackdrop);
         backdrop->SetRotationY(kPi, true);
         backdrop->SetPositionZ(-2.f, true);
         backdrop->SetPositionY(-30.f, true);
         backdrop->SetPositionX(-2600.f, true);
         backdrop->SetScale(1.f, 1.f, 1.f);
+        world->AddEntity(backdrop, ET_GENERAL);
         break;
     }
     case 6:
@@ -274,7 +276,7 @@ void vxGSLevelCity::BuildBuildings(teRandom* random)
             if (IsLoadingCancelled())
                 return;
             const uint32_t kind = random ? random->NextUInt32() % 3 : 0;
-            teMesh* building = AddMesh(world, kind == 2 ? kBuilding03 : kBuilding02);
+            teMesh* building = NewMesh(kind == 2 ? kBuilding03 : kBuilding02);
             if (kind == 0)
                 building->SetScale(12.f, 10.f, 1.f);
             else if (kind == 1)
@@ -289,6 +291,7 @@ void vxGSLevelCity::BuildBuildings(teRandom* random)
             building->SetPositionY(a, false);
             building->SetPositionZ(b, true);
             building->SetScaleY(s, false);
+            world->AddEntity(building, ET_GENERAL);
             x += d;
         }
         count /= 2;
@@ -303,7 +306,11 @@ void vxGSLevelCity::BuildBossPlatform()
 {
     teWorld* world = m_world;
     for (const wchar_t* part : {kBossBuilding, kBossFloor})
-        AddMesh(world, part)->SetPosition(kBossX, 0.f, 0.f);
+    {
+        teMesh* mesh = NewMesh(part);
+        mesh->SetPosition(kBossX, 0.f, 0.f);
+        world->AddEntity(mesh, ET_GENERAL);
+    }
 
     auto* rain = new PlaneEmitter();
     rain->SetTechnique("Blend");

@@ -217,7 +217,7 @@ TEST_F(CityLevelTest, LoadsOnItsThreadBehindTheLoadingWorldThenPlaysPausesAndLea
     EXPECT_GT(city.GetPlayer()->GetPosition()->x, -2450.f) << "the player walks to the right";
     EXPECT_GT(city.GetPlayer()->GetPosition()->y, -5.f) << "the street carries the player";
     EXPECT_EQ(city.GetStatus(), 2);
-    ExpectScene(run, "city");
+    ExpectScene(run, "city_level");
 
     // Pause and resume under the pause menu: the HUD is left as it is by the city's pause.
     teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
@@ -234,13 +234,32 @@ TEST_F(CityLevelTest, LoadsOnItsThreadBehindTheLoadingWorldThenPlaysPausesAndLea
     EXPECT_GT(city.GetShowClock(), clock) << "the show goes on after the pause";
     // CITY_TOUR (with ROAD_FRAMES) also saves large frames along the street, to look at the city.
     if (getenv("CITY_TOUR"))
-        for (float x : {-2300.f, -1000.f, 0.f, 1500.f, 2250.f})
+        for (float x : {-2300.f, -1000.f, 0.f, 1500.f, 2150.f})
         {
-            vxPlacePlayerBody(city.GetPlayer(), x, x > 2200.f ? 420.f : x > 900.f ? 200.f : 10.f);
+            vxPlacePlayerBody(city.GetPlayer(), x, x > 900.f ? (x - 900.f) * 0.29f + 20.f : 10.f);
             for (int i = 0; i < 30; ++i)
                 run.Frame();
             run.Save("tour" + std::to_string(int(x)));
         }
+    if (getenv("CITY_TOUR"))
+    {
+        // A wide view from far in front of the street.
+        teBasicCamera* wide = new teBasicCamera(CT_BASIC);
+        wide->SetAspectRatio(CAR_16_TO_9, 0.f);
+        wide->SetFarPlane(2000.f);
+        wide->SetNearPlane(0.5f);
+        city.GetWorld()->AddCamera(wide);
+        for (float x : {-2000.f, 0.f, 2000.f})
+        {
+            wide->SetPosition(x, 60.f, 350.f);
+            teGetRenderer()->SetCamera(wide);
+            run.Frame();
+            teGetRenderer()->SetCamera(wide);
+            run.Frame();
+            run.Save("wide" + std::to_string(int(x)));
+        }
+        teGetRenderer()->SetCamera(city.GetCamera());
+    }
 
     teGetGameStateManager()->ChangeState(&stub);
     run.Frame();
