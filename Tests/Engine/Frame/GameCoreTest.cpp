@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Frame/FrameHooks.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -311,6 +312,29 @@ TEST_F(GameCoreTest, LoadingTopStateSkipsGuiAndWorldButStillUpdates)
     EXPECT_FALSE(level.IsLoading());
     m_core.RunFrame();
     EXPECT_NE(entityDt, -1.f) << "the world runs again once the load has ended";
+}
+
+// The editors work on the active world, which the loader is filling: their update does not run in
+// a frame that began with the top state loading.
+TEST_F(GameCoreTest, EditorsWaitWhileTheTopStateLoads)
+{
+    m_core.Open(false);
+    int updates = 0;
+    teGetFrameHooks().updateEditors = [&](float) { ++updates; };
+    g_releaseLoader = false;
+    teGetGameStateManager()->ChangeState(&level);
+    level.StartLoading(WaitForRelease);
+    m_core.RunFrame();
+    m_core.RunFrame();
+    EXPECT_EQ(updates, 0);
+    g_releaseLoader = true;
+    for (int i = 0; i < 1000 && level.IsLoading(); ++i)
+        m_core.RunFrame();
+    ASSERT_FALSE(level.IsLoading());
+    const int before = updates;
+    m_core.RunFrame();
+    EXPECT_EQ(updates, before + 1) << "the editors run again once the load has ended";
+    teGetFrameHooks().updateEditors = nullptr;
 }
 
 TEST_F(GameCoreTest, FramesWithoutStateWorldOrContainerSkipThoseSteps)
