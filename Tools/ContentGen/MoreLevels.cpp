@@ -143,12 +143,14 @@ int GenerateMoreLevels(const std::string& root)
         AddBox(m, -12.f, 188.f, -12.f, 12.f, 200.f, 12.f, 0, 24.f);
         mesh(dir + "column.x", m);
     }
-    // The raised floor: 800 long, its walking surface 1.2 above the origin (the level's body
-    // spans 58.7 to 61.2 when it stands at y 60), with a rim along the front.
+    // The raised floor: 2000 long, so that standing at x -300 it spans -1300 to 700 as the
+    // levels' bodies for it do and carries the walls they put at y 64.2; its walking surface 1.2
+    // above the origin (the bodies span 58.4 or 58.7 to 61.2 when it stands at y 60), with a rim
+    // along the front.
     {
         XMesh m = Textured("lava_stone.png");
-        AddBox(m, -400.f, -1.3f, -8.f, 400.f, 1.2f, 8.f, 0, 20.f);
-        AddBox(m, -400.f, -3.f, 7.f, 400.f, -1.3f, 8.f, 0, 20.f);
+        AddBox(m, -1000.f, -1.3f, -8.f, 1000.f, 1.2f, 8.f, 0, 20.f);
+        AddBox(m, -1000.f, -3.f, 7.f, 1000.f, -1.3f, 8.f, 0, 20.f);
         mesh(dir + "floor_2.x", m);
     }
     // A chain from the ground up to the raised floor: links 2 high, every other one turned.

@@ -198,11 +198,16 @@ tePlayer* CreatePlayer(float x, float y)
 
 void CreateGroundEmitter()
 {
+    CreateGroundEmitter(D3DXVECTOR3(0.f, 1.9f, -500.f));
+}
+
+void CreateGroundEmitter(const D3DXVECTOR3& position)
+{
     teWorld* world = teWorld::GetActive();
     PlaneEmitter* emitter = world ? NewPlaneEmitter() : nullptr;
     if (!emitter)
         return;
-    ConfigurePlane(emitter, D3DXVECTOR3(0.f, 1.9f, -500.f));
+    ConfigurePlane(emitter, position);
     emitter->SetColors(D3DXCOLOR(0.f, 0.f, 0.f, 1.f), D3DXCOLOR(0.f, 0.f, 0.f, 1.f), D3DXCOLOR(0.f, 0.f, 0.f, 1.f),
                        D3DXCOLOR(1.f, 1.f, 1.f, 0.f));
     emitter->Rate = 1000.f;
@@ -248,7 +253,7 @@ PlaneEmitter* CreatePlaneEmitter(const D3DXVECTOR3& position, const D3DXCOLOR& s
 }
 
 void CreateLightRow(const D3DXVECTOR3& start, int count, float length, const D3DXVECTOR3& color, float radius,
-                    float intensity)
+                    float intensity, tePointLight** made)
 {
     teWorld* world = teWorld::GetActive();
     if (!world || count <= 0)
@@ -262,6 +267,8 @@ void CreateLightRow(const D3DXVECTOR3& start, int count, float length, const D3D
         light->SetRadius(radius);
         light->SetColor(color.x, color.y, color.z);
         world->AddEntity(light, ET_LIGHT);
+        if (made)
+            made[i] = light;
     }
 }
 

@@ -15,6 +15,7 @@ class PlaneEmitter;
 class teBasicCamera;
 class teMesh;
 class tePlayer;
+class tePointLight;
 
 /// The HUD for a new level: maximum health and health 150, a full 4 s bullet-time budget
 /// refilling 0.25 s per second, the clock at seconds; frozen until the level's Resume. A hold
@@ -34,6 +35,8 @@ tePlayer* CreatePlayer(float x, float y);
 
 /// The default ground particle plane: a wide band of fading white sparks behind the level.
 void CreateGroundEmitter();
+/// The same band at another place.
+void CreateGroundEmitter(const D3DXVECTOR3& position);
 
 /// A plane emitter of the given colours (r, g, b, a each), rate (per second), lifetimes
 /// (seconds), capacity, plane normal, emission direction, plane size (width, height), speed
@@ -46,9 +49,10 @@ PlaneEmitter* CreatePlaneEmitter(const D3DXVECTOR3& position, const D3DXCOLOR& s
                                  const D3DXVECTOR2& speedRange, const D3DXVECTOR2& sizeRange);
 
 /// count point lights along x from start, length / count apart (the last one a spacing short of
-/// start.x + length), each of the colour, radius and intensity. Count 0 or less makes none.
+/// start.x + length), each of the colour, radius and intensity. Count 0 or less makes none. When
+/// made is given, the i-th light is written into made[i] (it must hold count pointers).
 void CreateLightRow(const D3DXVECTOR3& start, int count, float length, const D3DXVECTOR3& color, float radius,
-                    float intensity);
+                    float intensity, tePointLight** made = nullptr);
 
 /// Temple prop kind 0 to 8 (0 to 3 pyramids circled by blue rotating lights, 4 to 8 plain props)
 /// at the position, turned by the rotation (radians), in the active world's general list. Any

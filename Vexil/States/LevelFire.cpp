@@ -19,62 +19,17 @@
 #include "Vexil/Entities/WinTrigger.h"
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
+#include "Vexil/Levels/LavaCorridor.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/MainMenu.h"
 #include "Vexil/States/StateOperations.h"
 #include "Vexil/States/TestLevelSlots.h"
 
+static_assert(vxGSLevelFire::kFrontLights == vxCorridorFrontLights, "the corridor fills the front lights");
+
 namespace
 {
-const float kLava[3] = {0.7f, 0.5f, 0.01f};
-
-tePointLight* AddLight(teWorld* world, float x, float y, float z, float intensity, float radius)
-{
-    auto* light = new tePointLight();
-    light->SetPosition(x, y, z);
-    light->SetIntensity(intensity);
-    light->SetRadius(radius);
-    light->SetColor(kLava[0], kLava[1], kLava[2]);
-    world->AddEntity(light, ET_LIGHT);
-    return light;
-}
-
-teMesh* AddMesh(teWorld* world, const wchar_t* description, float x, float y, float z, float scale)
-{
-    auto* mesh = new teMesh();
-    mesh->LoadMesh(description);
-    if (scale != 1.f)
-        mesh->SetScale(scale, scale, scale);
-    mesh->SetPositionX(x, true);
-    mesh->SetPositionZ(z, true);
-    mesh->SetPositionY(y, true);
-    world->AddEntity(mesh, ET_GENERAL);
-    return mesh;
-}
-
-/// One of the four lava planes: the shared colours (end alpha as given) and the plane's own
-/// position, rate, lifetimes, capacity, size and particle sizes.
-void AddLavaPlane(const D3DXVECTOR3& position, float endAlpha, float rate, float lifeMin, float lifeMax, float capacity,
-                  const D3DXVECTOR2& plane, const D3DXVECTOR2& sizes)
-{
-    CreatePlaneEmitter(position, D3DXCOLOR(0.6f, 0.f, 0.f, 1.f), D3DXCOLOR(1.f, 112.f / 255.f, 16.f / 255.f, 1.f),
-                       D3DXCOLOR(0.8f, 144.f / 255.f, 16.f / 255.f, endAlpha),
-                       D3DXCOLOR(1.f, 2.f / 3.f, 32.f / 255.f, endAlpha), rate, lifeMin, lifeMax, capacity,
-                       D3DXVECTOR3(0.f, 1.f, 0.f), D3DXVECTOR3(0.f, 1.f, 0.f), plane, D3DXVECTOR2(1.f, 8.f), sizes);
-}
-
-/// A backdrop: the floor slab at (z, floorY), its row of lights at lightY and its columns.
-void AddBackdrop(teWorld* world, float z, float floorY, float lightY, float lightIntensity, float columnY)
-{
-    AddMesh(world, L"Resources\\Levels\\zizizid\\floor.xml", 0.f, floorY, z, 1.f);
-    for (int i = 0; i < vxGSLevelFire::kBackdropLights; ++i)
-        AddLight(world, -2500.f + 50.f * static_cast<float>(i), lightY, z, lightIntensity, 100.f);
-    for (int i = 0; i < vxGSLevelFire::kColumns; ++i)
-        AddMesh(world, L"Resources\\Levels\\zizizid\\column.xml", -2500.f + 250.f * static_cast<float>(i), columnY, z,
-                0.5f);
-}
-
 // The walls in the order they are laid; those at y 64.2 stand on the raised floor.
 const float kWalls[18][2] = {{-2000.f, 3.f},  {-1000.f, 64.2f}, {0.f, 64.2f},    {660.f, 64.2f},  {550.f, 64.2f},
                              {700.f, 64.2f},  {-900.f, 64.2f},  {-800.f, 64.2f}, {-500.f, 3.f},   {0.f, 3.f},
@@ -130,39 +85,17 @@ void vxGSLevelFire::BuildScene()
     m_camera = CreateLevelCamera();
     vxFollowWithCamera(m_player, m_camera);
 
-    for (int i = 0; i < kFrontLights; ++i)
-        m_lights[i] = AddLight(m_world, static_cast<float>(i) * 12.5f - 2500.f, 3.f, -8.f, 3.f, 70.f);
-
-    AddLavaPlane(D3DXVECTOR3(0.f, 1.9f, -10.f), 0.f, 2048.f, 3.f, 4.5f, 10000.f, D3DXVECTOR2(1000.f, 5.f),
-                 D3DXVECTOR2(4.f, 8.f));
-    AddLavaPlane(D3DXVECTOR3(0.f, 70.f, -300.f), 1.f, 100.f, 3.f, 4.5f, 1000.f, D3DXVECTOR2(1000.f, 5.f),
-                 D3DXVECTOR2(8.f, 16.f));
-    AddLavaPlane(D3DXVECTOR3(0.f, -125.f, -200.f), 1.f, 100.f, 6.f, 10.f, 500.f, D3DXVECTOR2(1000.f, 500.f),
-                 D3DXVECTOR2(8.f, 32.f));
-
-    AddBackdrop(m_world, -300.f, 70.f, 65.f, 1.f, -35.f);
-    AddBackdrop(m_world, -500.f, 50.f, 45.f, 3.f, -55.f);
-
-    AddLavaPlane(D3DXVECTOR3(0.f, 50.f, -500.f), 1.f, 100.f, 3.f, 4.5f, 1000.f, D3DXVECTOR2(1000.f, 5.f),
-                 D3DXVECTOR2(8.f, 16.f));
+    vxBuildLavaCorridor(m_lights, 1.f);
 }
 
 void vxGSLevelFire::BuildRaisedFloor()
 {
-    teMesh* floor = AddMesh(m_world, L"Resources\\Levels\\zizizid\\floor_2.xml", -300.f, 60.f, 0.f, 1.f);
-    const teBoxRecord& box = floor->GetLocalBox();
-    const float x0 = box.v[0], x1 = box.v[3];
+    float x0 = 0.f, x1 = 0.f;
+    if (!vxAddRaisedFloor(&x0, &x1))
+        return;
     if (tePhysicsWorld* physics = m_world->GetPhysicsWorld())
         physics->CreateBoxBody(D3DXVECTOR2(x0 - 300.f, 58.7f), D3DXVECTOR2(x1 - 300.f, 61.2f), 0.5f, 0.6f, 0.f, 31);
-    for (int i = 0; i < kChains; ++i)
-    {
-        auto* chain = new teMesh();
-        chain->LoadMesh(L"Resources\\Levels\\zizizid\\floor_2_chains.xml");
-        chain->SetPositionX(x0 - 300.f + static_cast<float>(i) * (x1 - x0) / 12.f, true);
-        m_world->AddEntity(chain, ET_GENERAL);
-    }
-    for (int i = 0; i < kRaisedFloorLights; ++i)
-        AddLight(m_world, x0 - 300.f + static_cast<float>(i) * (x1 - x0) * 0.02f, 70.f, 0.f, 2.5f, 40.f);
+    CreateLightRow(D3DXVECTOR3(x0 - 300.f, 70.f, 0.f), kRaisedFloorLights, x1 - x0, vxLavaColour, 40.f, 2.5f);
 }
 
 void vxGSLevelFire::BuildWalls()

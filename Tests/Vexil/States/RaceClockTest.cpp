@@ -20,6 +20,7 @@ TEST(RaceClock, TextForATableOfTimes)
         {9.5f, L" 0: 0: 9:50"},
         {59.75f, L" 0: 0:59:75"},
         {60.f, L" 0: 1: 0: 0"},
+        {61.5f, L" 0: 1: 1:50"},
         {75.5f, L" 0: 1:15:50"},
         {120.f, L" 0: 2: 0: 0"},
         {3599.f, L" 0:59:59: 0"},
@@ -27,6 +28,9 @@ TEST(RaceClock, TextForATableOfTimes)
         {3661.25f, L" 1: 1: 1:25"},
         {90061.5f, L"25: 1: 1:50"}, // hours go on past a day
         {360000.f, L"100: 0: 0: 0"},
+        // A race clock goes on below 0: every field is floored, so each turns negative.
+        {-0.5f, L"-1:-1:-1:50"},
+        {-61.f, L"-1:-2:-1: 0"},
     };
     for (const Case& c : cases)
     {
