@@ -176,6 +176,7 @@ struct MeshBuilder
         mesh.uvs.push_back(v);
         return uint32_t(mesh.positions.size() / 3 - 1);
     }
+    bool outward = false; ///< Quad turns its normal round (Box's corner order)
     void Face(uint32_t a, uint32_t b, uint32_t c, int material)
     {
         mesh.faces.insert(mesh.faces.end(), {a, b, c, a, c, b});
@@ -196,7 +197,7 @@ struct MeshBuilder
         n[2] = e1[0] * e2[1] - e1[1] * e2[0];
         const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& v : n)
-            v = len > 0 ? v / len : 0;
+            v = len > 0 ? (outward ? -v : v) / len : 0;
         const uint32_t i0 = Vertex(a, n, 0, sv), i1 = Vertex(b, n, su, sv), i2 = Vertex(c, n, su, 0),
                        i3 = Vertex(d, n, 0, 0);
         Face(i0, i1, i2, material);
@@ -221,6 +222,8 @@ struct MeshBuilder
     /// An axis-aligned box from (x0, y0, z0) to (x1, y1, z1); uv density: repeats per unit.
     void Box(float x0, float y0, float z0, float x1, float y1, float z1, int material, float density = 0)
     {
+        // The corners below run clockwise seen from outside: their normals are turned to face out.
+        outward = true;
         auto s = [&](float a, float b) { return density > 0 ? std::max(1.f, std::round((b - a) * density)) : 1.f; };
         const float p[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                                {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
@@ -230,6 +233,7 @@ struct MeshBuilder
         Quad(p[1], p[5], p[6], p[2], material, s(z0, z1), s(y0, y1)); // right
         Quad(p[3], p[2], p[6], p[7], material, s(x0, x1), s(z0, z1)); // top
         Quad(p[4], p[5], p[1], p[0], material, s(x0, x1), s(z0, z1)); // bottom
+        outward = false;
     }
     /// A pyramid with a square base of half size h at height y0 and its apex at y1.
     void Pyramid(float cx, float cz, float h, float y0, float y1, int material, float top = 0)
