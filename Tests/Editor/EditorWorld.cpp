@@ -4,6 +4,7 @@
 
 #include "Editor/Palettes.h"
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/WindowManager.h"
 
 void EditorWorld::SetUp()
 {
@@ -43,6 +44,23 @@ void EditorWorld::Settle()
 {
     world->Update(0.f);
     world->CollectGarbage();
+}
+
+void EditorWorld::Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    Frame();
+}
+
+void EditorWorld::MoveTo(int x, int y)
+{
+    PostMessageW(teGetWindowManager()->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
+    Pump();
 }
 
 bool EditorWorld::InCategory(Entity* entity, int category) const

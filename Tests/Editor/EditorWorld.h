@@ -1,6 +1,7 @@
 // The editor tests' level: the game's frame shell (GameFixture) with a pushed world and physics
 // world, the palette files copied in beside the content, and the level editor's records, template,
-// active flag and palettes reset before and after each test.
+// active flag and palettes reset before and after each test; the window's messages (a mouse move)
+// pumped through a frame as the editors' input arrives.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ protected:
     void Settle();
     /// Every console line printed while fn runs (without markup).
     template <class Fn> std::vector<std::wstring> Console(Fn fn);
+    /// The window's queued messages handed on, then one frame.
+    void Pump();
+    /// The mouse moved to the window point (and pumped).
+    void MoveTo(int x, int y);
     /// Whether the world lists the entity in the category.
     bool InCategory(Entity* entity, int category) const;
 

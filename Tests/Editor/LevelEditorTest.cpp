@@ -82,26 +82,11 @@ protected:
     }
     teBasicCamera* ViewportCamera() const { return teGetRenderer()->GetScreenViewport()->GetCamera(); }
 
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Frame();
-    }
     void Tap(int key)
     {
         InputTestSetKey(key, true);
         Pump();
         InputTestSetKey(key, false);
-        Pump();
-    }
-    void MoveTo(int x, int y)
-    {
-        PostMessageW(teGetWindowManager()->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
         Pump();
     }
     void Click(int x, int y)
@@ -124,6 +109,20 @@ protected:
                 return true;
             }
         return false;
+    }
+    /// Editor mode on, and the directive trigger (the trigger button's kind 6) chosen and placed
+    /// at the centre of the screen.
+    void PlaceDirectiveTrigger()
+    {
+        Tap(TEK_0);
+        int bx = 0, by = 0;
+        ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
+        Click(bx, by);
+        for (int i = 0; i < 6; ++i)
+            Tap(TEK_PERIOD);
+        ASSERT_EQ(records().GetTemplate()->Type, 6);
+        Click(640, 360);
+        ASSERT_EQ(records().GetRecords().size(), 1u);
     }
     teLevelEditor& editor() const { return teLevelEditor::Get(); }
 
@@ -475,15 +474,7 @@ TEST_F(LevelEditorMode, AMissingButtonFileLeavesAnEmptyPanelThatStillWorks)
 // line and the markers); a right click on a point removes the whole path.
 TEST_F(LevelEditorMode, CtrlClicksAddPathPointsAndARightClickRemovesThePath)
 {
-    Tap(TEK_0);
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
-    Click(bx, by);
-    for (int i = 0; i < 6; ++i)
-        Tap(TEK_PERIOD);
-    ASSERT_EQ(records().GetTemplate()->Type, 6);
-    Click(640, 360);
-    ASSERT_EQ(records().GetRecords().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(PlaceDirectiveTrigger());
     const int trigger = records().GetRecords()[0].EntityId;
     auto* line = dynamic_cast<teUseLine*>(world->FindEntity(trigger));
     ASSERT_NE(line, nullptr);
@@ -607,15 +598,7 @@ TEST_F(LevelEditorMode, TriggerAndPathMarkersShowInTheDeferredFrame)
     // As a level's Resume hands its world to the renderer and switches deferred shading on.
     teGetRenderer()->SetWorld(world);
     teGetRenderer()->EnableDeferredShading();
-    Tap(TEK_0);
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
-    Click(bx, by);
-    for (int i = 0; i < 6; ++i)
-        Tap(TEK_PERIOD);
-    ASSERT_EQ(records().GetTemplate()->Type, 6); // marked with the magenta magnet marker
-    Click(640, 360);
-    ASSERT_EQ(records().GetRecords().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(PlaceDirectiveTrigger()); // marked with the magenta magnet marker
     Click(640, 360); // picks it
     InputTestSetKey(TEK_LCONTROL, true);
     Click(900, 420);

@@ -15,6 +15,7 @@
 #include "Engine/Core/CommandInterpreter.h"
 #include "Engine/Scene/BezierComponent.h"
 #include "Tests/Editor/EditorWorld.h"
+#include "Tests/Editor/RecordValues.h"
 #include "Vexil/Entities/Item.h"
 
 namespace
@@ -89,20 +90,6 @@ int LevelFileWarnings(const std::vector<std::wstring>& printed)
     return count;
 }
 
-void ExpectSameValues(const teLevelRecord& a, const teLevelRecord& b)
-{
-    EXPECT_EQ(a.Pos, b.Pos);
-    EXPECT_EQ(a.Scale, b.Scale);
-    EXPECT_EQ(a.Rot, b.Rot);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(a.RECT[i], b.RECT[i]);
-    EXPECT_EQ(a.ExtraOne, b.ExtraOne);
-    EXPECT_EQ(a.ExtraTwo, b.ExtraTwo);
-    EXPECT_EQ(a.Val, b.Val);
-    EXPECT_EQ(a.TypeToPlace, b.TypeToPlace);
-    EXPECT_EQ(a.Type, b.Type);
-    EXPECT_EQ(a.rePlace, b.rePlace);
-}
 } // namespace
 
 TEST_F(LevelRecordsTest, PlacementNumbersRecordsAndResetsTheTemplatesPlacement)

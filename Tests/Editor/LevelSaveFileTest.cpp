@@ -11,6 +11,7 @@
 
 #include "Editor/LevelSaveFile.h"
 #include "Engine/Core/ConsoleLog.h"
+#include "Tests/Editor/RecordValues.h"
 
 namespace
 {
@@ -109,16 +110,7 @@ TEST(LevelSaveFile, RecordPartRoundTripsEverySavedFieldWithRectInItsOrder)
     back.EntityId = 99;
     std::string error;
     ASSERT_EQ(teParseRecordPart(text + "<Lines0>", back, error), text.size()) << error;
-    EXPECT_EQ(back.Pos, r.Pos);
-    EXPECT_EQ(back.Scale, r.Scale);
-    EXPECT_EQ(back.Rot, r.Rot);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(back.RECT[i], r.RECT[i]);
-    EXPECT_EQ(back.ExtraOne, r.ExtraOne);
-    EXPECT_EQ(back.ExtraTwo, r.ExtraTwo);
-    EXPECT_EQ(back.Val, r.Val);
-    EXPECT_EQ(back.TypeToPlace, r.TypeToPlace);
-    EXPECT_EQ(back.Type, r.Type);
+    ExpectSameValues(back, r);
     EXPECT_EQ(back.ID, r.ID);
     EXPECT_TRUE(back.rePlace);
     EXPECT_EQ(back.EntityId, 99) << "the run-time id is not part of the text";

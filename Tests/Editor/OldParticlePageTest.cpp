@@ -98,21 +98,6 @@ protected:
         old().UpdatePanel(0.016f);
     }
 
-    void MoveTo(int x, int y)
-    {
-        PostMessageW(teGetWindowManager()->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
-        Pump();
-    }
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Frame();
-    }
 
     ParticleSystem* system = nullptr; ///< the world's
 };

@@ -5,8 +5,9 @@
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/RendererLinks.h"
 
-RenderFixture::RenderFixture(unsigned width, unsigned height, std::initializer_list<const char*> content)
-    : m_width(width), m_height(height), m_content(content.begin(), content.end())
+RenderFixture::RenderFixture(unsigned width, unsigned height, std::initializer_list<const char*> content,
+                             bool withRenderer)
+    : m_width(width), m_height(height), m_withRenderer(withRenderer), m_content(content.begin(), content.end())
 {
 }
 
@@ -25,7 +26,8 @@ void RenderFixture::SetUp()
     teSetResourceDevice(device->Get());
     manager.reset(new ResourceManager());
     teSetResourceManager(manager.get());
-    renderer.reset(new teRenderer(device->Get()));
+    if (m_withRenderer)
+        renderer.reset(new teRenderer(device->Get()));
 }
 
 void RenderFixture::TearDown()

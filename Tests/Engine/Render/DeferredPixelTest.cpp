@@ -5,194 +5,26 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "Engine/Render/BasicCamera.h"
-#include "Engine/Render/Effect.h"
 #include "Engine/Render/GBuffer.h"
 #include "Engine/Render/LightBuffer.h"
 #include "Engine/Render/Lights.h"
-#include "Engine/Render/MeshResource.h"
 #include "Engine/Render/Postprocessing.h"
-#include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/Texture.h"
-#include "Engine/Scene/World.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Engine/Render/LitSphereScene.h"
 
 namespace
 {
-constexpr unsigned kSize = 64;
 // Screen points on the unit sphere at the origin seen from (0, 0, -5): its centre, a point well
 // left and one well right of it, and the background.
 constexpr unsigned kCentre = 32;
 constexpr unsigned kCorner = 2;
 
-const char* const kEffects[] = {"ClearGBuffer.fx", "velCompute.fx",      "CompositeFinal.fx", "postProcessorQuad.fx",
-                                "general.fx",      "directionalLight.fx", "pointLight.fx"};
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb Split(D3DCOLOR c)
-{
-    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
-}
-
-/// A 1 x 1 managed texture of one colour.
-IDirect3DTexture9* SolidTexture(IDirect3DDevice9* device, D3DCOLOR color)
-{
-    IDirect3DTexture9* texture = nullptr;
-    if (FAILED(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)))
-        return nullptr;
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0)))
-    {
-        *static_cast<D3DCOLOR*>(locked.pBits) = color;
-        texture->UnlockRect(0);
-    }
-    return texture;
-}
-
-/// The unit sphere at the origin through "general.fx", with the technique the renderer's
-/// deferred flag selects.
-class SphereProp : public Entity
-{
-public:
-    SphereProp(teMeshResource* mesh, IDirect3DTexture9* diffuse, IDirect3DTexture9* specular)
-        : m_mesh(mesh), m_diffuse(diffuse), m_specular(specular)
-    {
-        m_effect.Load(L"Resources\\Shaders\\Effects\\general.fx", 0);
-    }
-    void Render() override
-    {
-        teRenderer* renderer = teGetRenderer();
-        teBasicCamera* camera = renderer->GetCurrentCamera();
-        if (!m_mesh || !m_mesh->GetMesh() || !camera)
-            return;
-        D3DXMATRIX world;
-        D3DXMatrixIdentity(&world);
-        m_effect.SetTechnique(renderer->IsDeferredShading() ? "deferredRendererGPass" : "forwardRenderer");
-        m_effect.SetMatrix("mWorld", &world);
-        m_effect.SetMatrix("mWorldViewProj", camera->GetViewProjectionMatrix());
-        m_effect.SetDiffuseMap(m_diffuse);
-        m_effect.SetSpecularMap(m_specular);
-        m_effect.Begin();
-        for (unsigned pass = 0; pass < m_effect.GetPassCount(); ++pass)
-        {
-            m_effect.BeginPass();
-            for (unsigned subset = 0; subset < std::max(1u, m_mesh->GetMaterialCount()); ++subset)
-                m_mesh->GetMesh()->DrawSubset(subset);
-            m_effect.EndPass();
-        }
-        m_effect.End();
-        renderer->InvalidateStateCache();
-    }
-
-private:
-    teMeshResource* m_mesh;
-    IDirect3DTexture9* m_diffuse;
-    IDirect3DTexture9* m_specular;
-    teEffect m_effect;
-};
-
-class DeferredPixelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!device.Get())
-            GTEST_SKIP() << "no GL device";
-        const std::filesystem::path source = std::filesystem::path(TE_SOURCE_DIR) / "Resources";
-        const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources";
-        std::filesystem::create_directories(to / "Shaders" / "Effects");
-        for (const char* file : kEffects)
-            std::filesystem::copy_file(source / "Shaders" / "Effects" / file, to / "Shaders" / "Effects" / file);
-        for (const char* file : {"Shaders/PixelShaders/postprocessing.teps", "Textures/unknown.png",
-                                 "Textures/Volume/Random3D.dds"})
-        {
-            std::filesystem::create_directories((to / file).parent_path());
-            std::filesystem::copy_file(source / file, to / file);
-        }
-        std::filesystem::create_directories(to / "Meshes" / "Sphere");
-        std::filesystem::copy_file(source / "Meshes" / "Sphere" / "sphere.x", to / "Meshes" / "Sphere" / "sphere.x");
-        dir.Enter();
-        teSetResourceDevice(device.Get());
-        manager = new ResourceManager();
-        teSetResourceManager(manager);
-    }
-
-    /// Builds the renderer, the world with the sphere and the camera (call after changing content).
-    void Build(D3DCOLOR diffuseColor = 0xFF808080u)
-    {
-        renderer.reset(new teRenderer(device.Get()));
-        // The window manager's device culls clockwise faces from its creation on; the content
-        // winds its front faces counter-clockwise.
-        device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-        diffuse = SolidTexture(device.Get(), diffuseColor);
-        specular = SolidTexture(device.Get(), 0xFF000000u);
-        sphereMesh = manager->GetMeshFromFile(L"Resources\\Meshes\\Sphere\\", L"sphere.x", 0);
-        ASSERT_NE(sphereMesh, nullptr);
-        world.reset(new teWorld());
-        world->AddEntity(new SphereProp(sphereMesh, diffuse, specular), ET_GENERAL);
-        camera.reset(new teBasicCamera(CT_AIM));
-        camera->SetPosition(0.f, 0.f, -5.f);
-        camera->SetAim(0.f, 0.f, 0.f);
-        camera->SetAspectRatio(CAR_SPECIAL, 1.f);
-        renderer->SetCamera(camera.get());
-        renderer->SetWorld(world.get());
-    }
-
-    void TearDown() override
-    {
-        world.reset();
-        if (renderer)
-            renderer->SetCamera(nullptr);
-        camera.reset();
-        renderer.reset();
-        SAFE_RELEASE(diffuse);
-        SAFE_RELEASE(specular);
-        delete manager;
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
-    }
-
-    void Frame(bool deferred)
-    {
-        renderer->SetDeferredShading(deferred);
-        camera->Update(0.016f);
-        world->Update(0.016f);
-        renderer->Update(0.016f);
-        renderer->Draw();
-    }
-
-    Rgb Pixel(unsigned x, unsigned y) const { return Split(device.ReadPixel(x, y)); }
-    /// The screen column of a world point (the camera's matrices of the last frame).
-    unsigned Column(float x, float y, float z) const
-    {
-        const D3DXVECTOR3 point(x, y, z);
-        D3DXVECTOR3 clip;
-        D3DXVec3TransformCoord(&clip, &point, camera->GetViewProjectionMatrix());
-        return static_cast<unsigned>((clip.x * 0.5f + 0.5f) * static_cast<float>(kSize));
-    }
-
-    TempDir dir;
-    TestDevice device{kSize, kSize};
-    ResourceManager* manager = nullptr;
-    std::unique_ptr<teRenderer> renderer;
-    std::unique_ptr<teWorld> world;
-    std::unique_ptr<teBasicCamera> camera;
-    teMeshResource* sphereMesh = nullptr;
-    IDirect3DTexture9* diffuse = nullptr;
-    IDirect3DTexture9* specular = nullptr;
-};
+using DeferredPixelTest = LitSphereScene;
 
 TEST_F(DeferredPixelTest, DirectionalLightBrightensTheLitSideOnlyWhenDeferred)
 {
@@ -294,7 +126,7 @@ TEST_F(DeferredPixelTest, TargetsSurviveAForcedDeviceReset)
 
     renderer->OnDeviceLost();
     EXPECT_FALSE(position->IsValid()) << "default-pool targets are released before the reset";
-    ASSERT_EQ(device.LoseAndReset(), D3D_OK) << "nothing of the default pool was left alive";
+    ASSERT_EQ(device->LoseAndReset(), D3D_OK) << "nothing of the default pool was left alive";
     renderer->OnDeviceReset();
     EXPECT_TRUE(position->IsValid());
 
@@ -337,18 +169,13 @@ TEST_F(DeferredPixelTest, BrokenEffectSkipsItsPassWithoutCrashing)
             else
                 EXPECT_LT(Pixel(litColumn, kCentre).r, 8);
         }
-        world.reset();
-        renderer->SetCamera(nullptr);
-        camera.reset();
-        renderer.reset();
-        SAFE_RELEASE(diffuse);
-        SAFE_RELEASE(specular);
+        DropScene();
         std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / "Shaders" / "Effects" / c.file,
                                    std::filesystem::path(dir.Path()) / "Resources" / "Shaders" / "Effects" / c.file,
                                    std::filesystem::copy_options::overwrite_existing);
-        delete manager;
-        manager = new ResourceManager();
-        teSetResourceManager(manager);
+        manager.reset();
+        manager.reset(new ResourceManager());
+        teSetResourceManager(manager.get());
     }
 }
 } // namespace
@@ -385,7 +212,7 @@ TEST_F(DeferredPixelTest, ForwardCaptureLeavesTheTargetsInPlace)
     Frame(true); // the capture waits for a deferred frame
     EXPECT_EQ(viewport->GetFinalTarget(), final) << "exchanged for the frame and back after it";
     EXPECT_EQ(viewport->GetCapturedFrame()->GetTexture(), previous->GetTexture());
-    EXPECT_NEAR(Split(device.ReadPixel(kCentre, kCentre)).r, 0, 4) << "no light: a black sphere";
+    EXPECT_NEAR(SplitRgb(device->ReadPixel(kCentre, kCentre)).r, 0, 4) << "no light: a black sphere";
 }
 
 TEST_F(DeferredPixelTest, CameraInsideAPointLightSwitchesTheCullModeForOneDrawOnly)
@@ -395,10 +222,10 @@ TEST_F(DeferredPixelTest, CameraInsideAPointLightSwitchesTheCullModeForOneDrawOn
     light->SetPosition(0.f, 0.f, -2.5f);
     light->SetRadius(2.5f); // the camera at (0, 0, -5) stands exactly on the sphere
     world->AddEntity(light, ET_LIGHT);
-    device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     Frame(true);
     DWORD cull = 0;
-    device.Get()->GetRenderState(D3DRS_CULLMODE, &cull);
+    Device()->GetRenderState(D3DRS_CULLMODE, &cull);
     EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE)) << "the mode the draw found comes back";
     EXPECT_FALSE(light->GetChCullMode());
     EXPECT_GT(Pixel(kCentre, kCentre).r, 20) << "lit from inside its volume";

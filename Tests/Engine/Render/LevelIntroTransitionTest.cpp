@@ -11,31 +11,26 @@
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererLinks.h"
-#include "Engine/Render/ResourceManager.h"
 #include "Platform/Win32/Time.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Support/RenderFixture.h"
 
 namespace
 {
 constexpr float kW = 1280.f, kH = 720.f;
 
-class LevelIntroTransitionTest : public ::testing::Test
+class LevelIntroTransitionTest : public RenderFixture
 {
 protected:
+    LevelIntroTransitionTest() : RenderFixture(64, 64, {}) {}
     void SetUp() override
     {
-        device.reset(new TestDevice(64, 64));
-        if (!device->Get())
-            GTEST_SKIP() << "no GL device";
-        dir.Enter();
+        // The renderer takes its screen size when made.
         teRendererLinks links;
         links.getScreenRect = [](IDirect3DDevice9*) { return RECT{0, 0, 1280, 720}; };
         teSetRendererLinks(links);
-        teSetResourceDevice(device->Get());
-        manager.reset(new ResourceManager());
-        teSetResourceManager(manager.get());
-        renderer.reset(new teRenderer(device->Get()));
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
         WinUseFakeClock(true);
         // The timer reads the clock's frequency when made: after the fake clock is on.
         frames.reset(new teFrameTimer());
@@ -44,12 +39,7 @@ protected:
     {
         frames.reset();
         WinUseFakeClock(false);
-        renderer.reset();
-        teSetRendererLinks(teDefaultRendererLinks());
-        manager.reset();
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
-        device.reset();
+        RenderFixture::TearDown();
     }
 
     /// One frame of the given length measured on the fake clock, then the transition's update.
@@ -72,10 +62,6 @@ protected:
     }
     static D3DXVECTOR3 Pos(teTransitionPanel* bar) { return *bar->quad->GetPosition(); }
 
-    TempDir dir;
-    std::unique_ptr<TestDevice> device;
-    std::unique_ptr<ResourceManager> manager;
-    std::unique_ptr<teRenderer> renderer;
     std::unique_ptr<teFrameTimer> frames;
 };
 

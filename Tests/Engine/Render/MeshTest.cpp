@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -24,8 +23,8 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/World.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Engine/Render/LitSphereScene.h"
+#include "Tests/Support/RenderFixture.h"
 
 namespace
 {
@@ -85,33 +84,28 @@ TEST(MeshBounds, BoxAndSphereOfStridedPositions)
     EXPECT_EQ(box.v[3], 0.f) << "no vertices: an empty box";
 }
 
-class MeshOnDevice : public ::testing::Test
+class MeshOnDevice : public RenderFixture
 {
 protected:
+    MeshOnDevice()
+        : RenderFixture(64, 64,
+                        {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
+                         "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
+                         "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Sphere/sphere_red.x",
+                         "Meshes/Sphere/sphere_red.xml", "Meshes/Sphere/sphere_red.png", "Meshes/Debug/no_mesh.x",
+                         "Textures/null_diffuse.tga", "Textures/null_normal.tga", "Textures/null_specular.tga",
+                         "Textures/unknown.png", "Shaders/PixelShaders/postprocessing.teps",
+                         "Textures/Volume/Random3D.dds"})
+    {
+    }
     void SetUp() override
     {
-        if (!device.Get())
-            GTEST_SKIP() << "no GL device";
-        const std::filesystem::path source = std::filesystem::path(TE_SOURCE_DIR) / "Resources";
-        const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources";
-        for (const char* file :
-             {"Shaders/Effects/general.fx", "Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
-              "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
-              "Shaders/Effects/directionalLight.fx", "Meshes/Sphere/sphere.x", "Meshes/Sphere/sphere_red.x", "Meshes/Sphere/sphere_red.xml", "Meshes/Sphere/sphere_red.png", "Meshes/Debug/no_mesh.x",
-              "Textures/null_diffuse.tga", "Textures/null_normal.tga", "Textures/null_specular.tga",
-              "Textures/unknown.png", "Shaders/PixelShaders/postprocessing.teps", "Textures/Volume/Random3D.dds"})
-        {
-            std::filesystem::create_directories((to / file).parent_path());
-            std::filesystem::copy_file(source / file, to / file);
-        }
-        dir.Enter();
-        teSetResourceDevice(device.Get());
-        manager = new ResourceManager();
-        teSetResourceManager(manager);
-        renderer.reset(new teRenderer(device.Get()));
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
         // The window manager's device culls clockwise faces from its creation on; the content
         // winds its front faces counter-clockwise.
-        device.Get()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     }
     void TearDown() override
     {
@@ -119,16 +113,9 @@ protected:
         if (renderer)
             renderer->SetCamera(nullptr);
         camera.reset();
-        renderer.reset();
-        delete manager;
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
+        RenderFixture::TearDown();
     }
 
-    TempDir dir;
-    TestDevice device{64, 64};
-    ResourceManager* manager = nullptr;
-    std::unique_ptr<teRenderer> renderer;
     std::unique_ptr<teWorld> world;
     std::unique_ptr<teBasicCamera> camera;
 };
@@ -175,10 +162,7 @@ TEST_F(MeshOnDevice, DrawsInForwardAndDeferredFrames)
     auto* light = new teDirectionalLight();
     light->SetPosition(0.f, 0.f, -5.f); // shines along +z, onto the side the camera sees
     world->AddEntity(light, ET_LIGHT);
-    camera.reset(new teBasicCamera(CT_AIM));
-    camera->SetPosition(0.f, 0.f, -5.f);
-    camera->SetAim(0.f, 0.f, 0.f);
-    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera.reset(NewCameraOnTheOrigin(5.f));
     renderer->SetCamera(camera.get());
     renderer->SetWorld(world.get());
     for (bool deferred : {false, true})
@@ -189,8 +173,8 @@ TEST_F(MeshOnDevice, DrawsInForwardAndDeferredFrames)
         world->Update(0.016f);
         renderer->Update(0.016f);
         renderer->Draw();
-        EXPECT_GT(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0u) << "the sphere covers the centre";
-        EXPECT_EQ(device.ReadPixel(1, 1) & 0x00FFFFFFu, 0u) << "the background stays black";
+        EXPECT_GT(device->ReadPixel(32, 32) & 0x00FFFFFFu, 0u) << "the sphere covers the centre";
+        EXPECT_EQ(device->ReadPixel(1, 1) & 0x00FFFFFFu, 0u) << "the background stays black";
     }
 
     // Moved out of the view, the mesh is culled by its box.
@@ -199,7 +183,7 @@ TEST_F(MeshOnDevice, DrawsInForwardAndDeferredFrames)
     camera->Update(0.016f);
     renderer->Update(0.016f);
     renderer->Draw();
-    EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(device->ReadPixel(32, 32) & 0x00FFFFFFu, 0u);
 }
 } // namespace
 
@@ -237,14 +221,11 @@ TEST_F(MeshOnDevice, AMeshObjectLoadsItsDescribedMeshAsAModelChildThatPickingHit
     world->AddEntity(object, ET_GENERAL);
 
     // Under the screen viewport's camera the unit sphere at the origin fills the centre pixel.
-    camera.reset(new teBasicCamera(CT_AIM));
-    camera->SetPosition(0.f, 0.f, -5.f);
-    camera->SetAim(0.f, 0.f, 0.f);
-    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera.reset(NewCameraOnTheOrigin(5.f));
     camera->Render();
     renderer->SetCamera(camera.get());
     mesh->Update(0.f);
-    const RECT screen = teGetRendererLinks().getScreenRect(device.Get());
+    const RECT screen = teGetRendererLinks().getScreenRect(Device());
     const int width = static_cast<int>(screen.right - screen.left);
     const int height = static_cast<int>(screen.bottom - screen.top);
     if (width <= 0 || height <= 0)
@@ -284,10 +265,7 @@ TEST_F(MeshOnDevice, TheDebugVolumesFollowTheMeshAndItsParentAndDrawInWireframe)
 
     // Drawn after the mesh in wireframe, and the fill mode is back afterwards.
     world.reset(new teWorld());
-    camera.reset(new teBasicCamera(CT_AIM));
-    camera->SetPosition(0.f, 0.f, -8.f);
-    camera->SetAim(0.f, 0.f, 0.f);
-    camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+    camera.reset(NewCameraOnTheOrigin(8.f));
     camera->Render();
     renderer->SetCamera(camera.get());
     mesh.SetPosition(0.f, 0.f, 0.f);
@@ -297,12 +275,12 @@ TEST_F(MeshOnDevice, TheDebugVolumesFollowTheMeshAndItsParentAndDrawInWireframe)
     {
         SCOPED_TRACE(bits);
         mesh.SetDebugBounds(bits);
-        device.Get()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
-        device.Get()->BeginScene();
+        Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
+        Device()->BeginScene();
         mesh.Render();
-        device.Get()->EndScene();
+        Device()->EndScene();
         DWORD fill = 0;
-        device.Get()->GetRenderState(D3DRS_FILLMODE, &fill);
+        Device()->GetRenderState(D3DRS_FILLMODE, &fill);
         EXPECT_EQ(fill, static_cast<DWORD>(D3DFILL_SOLID));
     }
     renderer->SetCamera(nullptr);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,9 +14,7 @@
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Render/ResourceManager.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Support/RenderFixture.h"
 
 namespace
 {
@@ -25,36 +22,24 @@ namespace
 constexpr unsigned kSize = 64;
 constexpr float kFrame = 1.f / 60.f;
 
-const char* const kContent[] = {
-    "Textures/unknown.png",
-    "Textures/flare.tga",
-    "Textures/spark.tga",
-    "Textures/cloudParticle.png",
-    "Shaders/Effects/GeneralParticle.fx",
-    "Shaders/Effects/PlayerParticle.fx",
-    "Shaders/Effects/Enemy1Particle.fx",
-    "Shaders/Effects/BlackyHole.fx",
-};
-
-class ParticlePixelTest : public ::testing::Test
+class ParticlePixelTest : public RenderFixture
 {
 protected:
+    ParticlePixelTest()
+        : RenderFixture(kSize, kSize,
+                        {"Textures/unknown.png", "Textures/flare.tga", "Textures/spark.tga",
+                         "Textures/cloudParticle.png", "Shaders/Effects/GeneralParticle.fx",
+                         "Shaders/Effects/PlayerParticle.fx", "Shaders/Effects/Enemy1Particle.fx",
+                         "Shaders/Effects/BlackyHole.fx"})
+    {
+    }
+
     void SetUp() override
     {
-        if (!device.Get())
-            GTEST_SKIP() << "no GL device";
-        for (const char* file : kContent)
-        {
-            const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources" / file;
-            std::filesystem::create_directories(to.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / file, to);
-        }
-        dir.Enter();
         teSetParticleRandom(&random);
-        teSetResourceDevice(device.Get());
-        renderer.reset(new teRenderer(device.Get()));
-        manager.reset(new ResourceManager());
-        teSetResourceManager(manager.get());
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
         camera.reset(new teBasicCamera(CT_AIM)); // at (0, 2, -5) looking at the origin
         camera->Update(0.f);
         renderer->SetCurrentCamera(camera.get());
@@ -63,17 +48,14 @@ protected:
     void TearDown() override
     {
         camera.reset();
-        manager.reset();
-        teSetResourceManager(nullptr);
-        renderer.reset();
-        teSetResourceDevice(nullptr);
+        RenderFixture::TearDown();
         teSetParticleRandom(nullptr);
     }
 
     /// Clears the back buffer to black, draws the entity and returns the number of lit pixels.
     int Draw(Entity* entity)
     {
-        IDirect3DDevice9* d = device.Get();
+        IDirect3DDevice9* d = Device();
         d->SetRenderTarget(0, renderer->GetBackBuffer());
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
         d->BeginScene();
@@ -89,7 +71,7 @@ protected:
     /// The whole back buffer into pixels (0xXXRRGGBB, top row first).
     void ReadBack()
     {
-        IDirect3DDevice9* d = device.Get();
+        IDirect3DDevice9* d = Device();
         IDirect3DSurface9* copy = nullptr;
         ASSERT_EQ(d->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
                   D3D_OK);
@@ -118,12 +100,8 @@ protected:
         *y = static_cast<unsigned>((0.5f - ndc.y * 0.5f) * kSize);
     }
 
-    TestDevice device{kSize, kSize};
     std::vector<uint32_t> pixels;
-    TempDir dir;
     teRandom random{2024u};
-    std::unique_ptr<teRenderer> renderer;
-    std::unique_ptr<ResourceManager> manager;
     std::unique_ptr<teBasicCamera> camera;
 };
 
@@ -173,14 +151,30 @@ TEST_F(ParticlePixelTest, EveryPresetDrawsItsSprites)
     }
 }
 
-TEST_F(ParticlePixelTest, TheEffectMovesAndFadesTheParticleByItsAge)
+/// A sphere emitter of flare sprites through the general effect, blended; the test shapes it.
+void FlareEmitter(SphereEmitter& e)
 {
-    SphereEmitter e;
     e.SetDefaults();
     e.GpuBuffer = 1;
     e.SetTexture(L"Resources\\Textures\\flare.tga");
     e.SetEffect(L"Resources\\Shaders\\Effects\\GeneralParticle.fx");
     e.SetTechnique("Blend");
+}
+
+/// The emitter built and emitting its first particle: one a second for a second.
+void EmitOne(SphereEmitter& e)
+{
+    e.Rate = 1.f;
+    e.MaxNumber = 4;
+    e.Build();
+    e.StartEmitting();
+    e.Update(1.f);
+}
+
+TEST_F(ParticlePixelTest, TheEffectMovesAndFadesTheParticleByItsAge)
+{
+    SphereEmitter e;
+    FlareEmitter(e);
     e.SetDirection(1.f, 0.f, 0.f);
     e.SetAngle(0.f, 0.f, 0.f);
     e.SetSpeed(2.f, 2.f);
@@ -189,11 +183,7 @@ TEST_F(ParticlePixelTest, TheEffectMovesAndFadesTheParticleByItsAge)
     e.SetSize(0.6f, 0.6f);
     e.SetColors(D3DXCOLOR(1.f, 0.f, 0.f, 1.f), D3DXCOLOR(1.f, 0.f, 0.f, 1.f), D3DXCOLOR(0.f, 0.f, 1.f, 1.f),
                 D3DXCOLOR(0.f, 0.f, 1.f, 1.f));
-    e.Rate = 1.f;
-    e.MaxNumber = 4;
-    e.Build();
-    e.StartEmitting();
-    e.Update(1.f); // one particle at the origin, age 0
+    EmitOne(e); // one particle at the origin, age 0
     ASSERT_EQ(e.GetLiveCount(), 1);
     e.StopEmitting();
     e.Update(0.5f); // age 0.5: at (2 x 0.5, 4 x 0.25, 0) = (1, 1, 0), halfway from red to blue
@@ -217,21 +207,13 @@ TEST_F(ParticlePixelTest, TheEffectMovesAndFadesTheParticleByItsAge)
 TEST_F(ParticlePixelTest, TheColourMaskScalesEachChannelOfTheDrawnParticles)
 {
     SphereEmitter e;
-    e.SetDefaults();
-    e.GpuBuffer = 1;
-    e.SetTexture(L"Resources\\Textures\\flare.tga");
-    e.SetEffect(L"Resources\\Shaders\\Effects\\GeneralParticle.fx");
-    e.SetTechnique("Blend");
+    FlareEmitter(e);
     e.SetSpeed(0.f, 0.f);
     e.SetDuration(10.f, 10.f);
     e.SetSize(0.8f, 0.8f);
     const D3DXCOLOR grey(0.5f, 0.5f, 0.5f, 1.f);
     e.SetColors(grey, grey, grey, grey);
-    e.Rate = 1.f;
-    e.MaxNumber = 4;
-    e.Build();
-    e.StartEmitting();
-    e.Update(1.f); // one particle resting at the origin
+    EmitOne(e); // one particle resting at the origin
     ASSERT_EQ(e.GetLiveCount(), 1);
     EXPECT_EQ(e.ColorMask, D3DXCOLOR(1.f, 1.f, 1.f, 1.f)) << "white at construction";
     unsigned x, y;
@@ -280,7 +262,7 @@ TEST_F(ParticlePixelTest, AResetRecreatesTheBufferAndTheParticlesGoOn)
     const int live = e->GetLiveCount();
     renderer->OnDeviceLost();
     EXPECT_EQ(e->GetVertexBuffer(), nullptr);
-    ASSERT_EQ(device.LoseAndReset(), D3D_OK);
+    ASSERT_EQ(device->LoseAndReset(), D3D_OK);
     renderer->OnDeviceReset();
     EXPECT_NE(e->GetVertexBuffer(), nullptr);
     EXPECT_EQ(e->GetLiveCount(), live);

@@ -11,6 +11,7 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/PhysicsDebugPicture.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Tests/Engine/Render/LitSphereScene.h"
 #include "Tests/Support/RenderFixture.h"
 
 namespace
@@ -32,10 +33,7 @@ protected:
         RenderFixture::SetUp();
         if (!Device())
             return;
-        camera.reset(new teBasicCamera(CT_AIM));
-        camera->SetPosition(0.f, 0.f, -3.f);
-        camera->SetAim(0.f, 0.f, 0.f);
-        camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+        camera.reset(NewCameraOnTheOrigin(3.f));
         camera->Render();
         renderer->SetCamera(camera.get());
         renderer->DisableDeferredShading();

@@ -11,7 +11,7 @@
 #include "Engine/Render/RendererLinks.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Platform/D3D9/D3D9.h"
-#include "Platform/Win32/Window.h"
+#include "Tests/Support/TestDevice.h"
 
 namespace
 {
@@ -21,46 +21,15 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
-LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 class RendererPixelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSEXW wc = {};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = TestProc;
-            wc.lpszClassName = L"Renderer Test";
-            ASSERT_NE(RegisterClassExW(&wc), 0);
-            registered = true;
-        }
         m_liveBefore = TeD3DLiveObjectCount();
-        m_window = CreateWindowExW(0, L"Renderer Test", L"test", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                   nullptr, nullptr, nullptr);
-        ASSERT_NE(m_window, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = m_window;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
-                  D3D_OK);
+        m_testDevice.reset(new TestDevice(kWidth, kHeight));
+        m_device = m_testDevice->Get();
+        ASSERT_NE(m_device, nullptr);
         m_renderer.reset(new teRenderer(m_device));
     }
 
@@ -68,10 +37,8 @@ protected:
     {
         m_renderer.reset();
         teSetRendererLinks(teDefaultRendererLinks());
-        SAFE_RELEASE(m_device);
-        SAFE_RELEASE(m_d3d);
-        if (m_window)
-            DestroyWindow(m_window);
+        m_device = nullptr;
+        m_testDevice.reset();
         EXPECT_EQ(TeD3DLiveObjectCount(), m_liveBefore) << "the renderer left device objects alive";
     }
 
@@ -124,9 +91,8 @@ protected:
     }
 
     int m_liveBefore = 0;
-    HWND m_window = nullptr;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
+    std::unique_ptr<TestDevice> m_testDevice;
+    IDirect3DDevice9* m_device = nullptr; ///< m_testDevice's
     std::unique_ptr<teRenderer> m_renderer;
 };
 
@@ -172,17 +138,7 @@ TEST_F(RendererPixelTest, ForcedResetKeepsTheTargetsAndTheFrameWorking)
     m_renderer->OnDeviceLost();
     TeD3DForceDeviceLost(m_device);
     EXPECT_NE(m_device->TestCooperativeLevel(), D3D_OK);
-    D3DPRESENT_PARAMETERS params = {};
-    params.BackBufferWidth = kWidth;
-    params.BackBufferHeight = kHeight;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.hDeviceWindow = m_window;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(m_device->Reset(&params), D3D_OK) << "every default-pool target was released";
+    ASSERT_EQ(m_testDevice->LoseAndReset(), D3D_OK) << "every default-pool target was released";
     m_renderer->OnDeviceReset();
     EXPECT_EQ(m_renderer->GetScreenViewport()->GetDeviceViewport().Width, kWidth);
     EXPECT_EQ(m_renderer->GetScreenViewport()->GetDeviceViewport().Height, kHeight);

@@ -21,18 +21,10 @@
 #include "Engine/Render/Texture.h"
 #include "Platform/Audio/Mixer.h"
 #include "Platform/Win32/MessageBox.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Support/RenderFixture.h"
 
 namespace
 {
-
-const char* const kContent[] = {
-    "Textures/unknown.png",       "Textures/null_diffuse.tga",   "Textures/null_normal.tga",
-    "Textures/null_specular.tga", "Textures/Volume/Random3D.dds", "Textures/Test/sky_cube.dds",
-    "Meshes/Debug/no_mesh.x",     "Meshes/Test/crate.x",         "Meshes/Test/crate.png",
-    "Shaders/PixelShaders/postprocessing.teps", "Shaders/VertexShaders/boundingSphere.tevs",
-};
 
 // Two techniques, the first of which does not compile.
 const char kTwoTechniques[] = R"(
@@ -44,35 +36,19 @@ technique deferredRendererGPass { pass P0 { VertexShader = vsMain; PixelShader =
 technique forwardRenderer { pass P0 { VertexShader = vsMain; PixelShader = psGood; } pass P1 { VertexShader = vsMain; PixelShader = psGood; } }
 )";
 
-class ResourceGetters : public ::testing::Test
+class ResourceGetters : public RenderFixture
 {
 protected:
-    void SetUp() override
+    ResourceGetters()
+        : RenderFixture(64, 64,
+                        {"Textures/unknown.png", "Textures/null_diffuse.tga", "Textures/null_normal.tga",
+                         "Textures/null_specular.tga", "Textures/Volume/Random3D.dds", "Textures/Test/sky_cube.dds",
+                         "Meshes/Debug/no_mesh.x", "Meshes/Test/crate.x", "Meshes/Test/crate.png",
+                         "Shaders/PixelShaders/postprocessing.teps", "Shaders/VertexShaders/boundingSphere.tevs"},
+                        false)
     {
-        if (!device.Get())
-            GTEST_SKIP() << "no GL device";
-        for (const char* file : kContent)
-        {
-            const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources" / file;
-            std::filesystem::create_directories(to.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources" / file, to);
-        }
-        dir.Enter();
-        teSetResourceDevice(device.Get());
-        manager = new ResourceManager();
-        teSetResourceManager(manager);
-    }
-    void TearDown() override
-    {
-        delete manager;
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
     }
     void Remove(const char* file) { std::filesystem::remove(std::filesystem::path(dir.Path()) / "Resources" / file); }
-
-    TestDevice device;
-    TempDir dir;
-    ResourceManager* manager = nullptr;
 };
 
 TEST_F(ResourceGetters, ATextureRequestedTwiceIsLoadedOnceAndCountedTwice)
@@ -222,8 +198,7 @@ TEST_F(ResourceGetters, AMeshStillHeldAtShutDownGoesWithoutTouchingFreedTextures
     teMeshResource* crate = manager->GetMeshFromFile(L"Resources\\Meshes\\Test\\", L"crate.x", 2);
     ASSERT_NE(crate, nullptr);
     crate->AddRef(); // a holder that never gives it back
-    delete manager;  // under ASan, a texture touched after its destruction fails here
-    manager = nullptr;
+    manager.reset(); // under ASan, a texture touched after its destruction fails here
 }
 
 TEST_F(ResourceGetters, TheMaterialOverrideFileReplacesTheMeshTextures)
@@ -288,7 +263,7 @@ TEST_F(ResourceGetters, EffectParametersSetBeforeBeginReachTheDraw)
     teEffect* effect = manager->GetEffect(L"Resources\\Shaders\\Effects\\two.fx", 2);
     ASSERT_NE(effect, nullptr);
     const float screen[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
-    IDirect3DDevice9* d = device.Get();
+    IDirect3DDevice9* d = Device();
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
     d->SetFVF(D3DFVF_XYZ);
@@ -303,21 +278,20 @@ TEST_F(ResourceGetters, EffectParametersSetBeforeBeginReachTheDraw)
     }
     effect->BeginPass(); // past the last pass: nothing
     effect->End();
-    EXPECT_EQ(device.ReadPixel(32, 32) & 0x00FFFFFFu, 0x00FFFF00u);
+    EXPECT_EQ(device->ReadPixel(32, 32) & 0x00FFFFFFu, 0x00FFFF00u);
 }
 
 TEST_F(ResourceGetters, EffectsTakePartInTheRenderersLostResetBroadcast)
 {
     dir.Write("Resources/Shaders/Effects/two.fx", kTwoTechniques);
-    teRenderer renderer(device.Get());
+    teRenderer renderer(Device());
     teEffect* effect = manager->GetEffect(L"Resources\\Shaders\\Effects\\two.fx", 2);
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(renderer.IsRegisteredLostReset(effect));
     effect->OnLostDevice();
     effect->OnResetDevice();
     EXPECT_TRUE(effect->IsLoaded());
-    delete manager;
-    manager = nullptr;
+    manager.reset();
     EXPECT_FALSE(renderer.IsRegisteredLostReset(effect));
 }
 

@@ -22,8 +22,8 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/ModelComponent.h"
 #include "Platform/Win32/WideFormat.h"
-#include "Tests/Support/TempDir.h"
-#include "Tests/Support/TestDevice.h"
+#include "Tests/Engine/Render/LitSphereScene.h"
+#include "Tests/Support/RenderFixture.h"
 
 namespace
 {
@@ -31,38 +31,29 @@ namespace fs = std::filesystem;
 constexpr unsigned kSize = 64;
 constexpr D3DCOLOR kClear = 0xFF102030;
 
-class WaterArrowTest : public ::testing::Test
+class WaterArrowTest : public RenderFixture
 {
 protected:
+    WaterArrowTest()
+        : RenderFixture(kSize, kSize, {"Textures/unknown.png", "Textures/Volume/NoiseVolume.dds", "Meshes/Debug/no_mesh.x"})
+    {
+    }
     void SetUp() override
     {
-        device.reset(new TestDevice(kSize, kSize));
-        if (!device->Get())
-            GTEST_SKIP() << "no GL device";
-        const fs::path from = fs::path(TE_SOURCE_DIR) / "Resources";
-        const fs::path to = fs::path(dir.Path()) / "Resources";
-        Copy(from / "Textures" / "unknown.png", to / "Textures" / "unknown.png");
-        Copy(from / "Textures" / "Volume" / "NoiseVolume.dds", to / "Textures" / "Volume" / "NoiseVolume.dds");
-        Copy(from / "Meshes" / "Debug" / "no_mesh.x", to / "Meshes" / "Debug" / "no_mesh.x");
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
         // A closed box stands in for the water and waterfall meshes.
-        Copy(from / "Meshes" / "Test" / "crate.x", to / "Meshes" / "Water" / "water.x");
-        Copy(from / "Meshes" / "Test" / "crate.x", to / "Meshes" / "waterfall" / "waterfall_01.x");
-        Copy(from / "Meshes" / "Test" / "crate.x", to / "Meshes" / "waterfall" / "waterfall_02.x");
-        dir.Enter();
-        teSetResourceDevice(device->Get());
-        manager.reset(new ResourceManager());
-        teSetResourceManager(manager.get());
-        renderer.reset(new teRenderer(device->Get()));
+        const fs::path crate = fs::path(TE_SOURCE_DIR) / "Resources" / "Meshes" / "Test" / "crate.x";
+        const fs::path to = fs::path(dir.Path()) / "Resources" / "Meshes";
+        Copy(crate, to / "Water" / "water.x");
+        Copy(crate, to / "waterfall" / "waterfall_01.x");
+        Copy(crate, to / "waterfall" / "waterfall_02.x");
     }
     void TearDown() override
     {
         camera.reset();
-        renderer.reset();
-        teSetRendererLinks(teDefaultRendererLinks());
-        manager.reset();
-        teSetResourceManager(nullptr);
-        teSetResourceDevice(nullptr);
-        device.reset();
+        RenderFixture::TearDown();
     }
     static void Copy(const fs::path& from, const fs::path& to)
     {
@@ -85,10 +76,7 @@ protected:
         // A camera five units in front of the origin, looking at it.
         if (!camera)
         {
-            camera.reset(new teBasicCamera(CT_AIM));
-            camera->SetPosition(0.f, 0.f, -5.f);
-            camera->SetAim(0.f, 0.f, 0.f);
-            camera->SetAspectRatio(CAR_SPECIAL, 1.f);
+            camera.reset(NewCameraOnTheOrigin(5.f));
             renderer->SetCamera(camera.get());
         }
         camera->Update(0.016f);
@@ -100,10 +88,6 @@ protected:
         return device->ReadPixel(kSize / 2, kSize / 2);
     }
 
-    TempDir dir;
-    std::unique_ptr<TestDevice> device;
-    std::unique_ptr<ResourceManager> manager;
-    std::unique_ptr<teRenderer> renderer;
     std::unique_ptr<teBasicCamera> camera;
 };
 
