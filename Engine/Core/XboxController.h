@@ -3,6 +3,7 @@
 // refreshes them once per frame; every query answers from that frame's reading.
 #pragma once
 
+#include <atomic>
 #include <bitset>
 
 #include "Engine/Core/Timer.h"
@@ -21,8 +22,9 @@ public:
     /// Reads the pad's state. True when a pad answers; otherwise everything reads as released and
     /// centred and the pad counts as disconnected.
     bool Poll();
-    /// Whether the pad answered at the last Poll.
-    bool IsConnected() const { return m_connected != 0; }
+    /// Whether the pad answered at the last Poll. Any thread (a player built on the background
+    /// loader picks its aim by it).
+    bool IsConnected() const { return m_connected.load(std::memory_order_relaxed) != 0; }
 
     /// True only in the frame in which the button (a TEX_ number) went down; false for numbers
     /// outside 0..13.
@@ -56,7 +58,7 @@ private:
     XINPUT_VIBRATION m_vibration = {};
     teTimer m_vibrationTimer;
     float m_vibrationDuration = 0.f; ///< seconds
-    BYTE m_connected = 0;
+    std::atomic<BYTE> m_connected{0};
     DWORD m_lastResult = ERROR_DEVICE_NOT_CONNECTED; ///< of the last XInputGetState
     DWORD m_index;
     XINPUT_STATE m_state = {};

@@ -356,7 +356,9 @@ void GameCore::DrawLayers()
         gui->Render();
     if (GameStateManager* states = teGetGameStateManager())
         states->Draw();
-    if (teGetFrameHooks().drawEditors)
+    GameStateManager* manager = teGetGameStateManager();
+    GameState* top = manager ? manager->GetCurrentState() : nullptr;
+    if (teGetFrameHooks().drawEditors && !(top && top->IsLoading()))
         teGetFrameHooks().drawEditors();
     if (teProfiler* profiler = teProfiler::Find())
         profiler->Draw();
@@ -434,7 +436,8 @@ void GameCore::RunFrame()
     bool unusable = m_windowManager && m_windowManager->CheckDevice();
     if (!unusable)
     {
-        if (teGetFrameHooks().updateEditors)
+        // The editors work on the active world, which a background loader may be filling.
+        if (teGetFrameHooks().updateEditors && !loading)
             teGetFrameHooks().updateEditors(GetFrameTime());
         if (states)
             states->Update(GetFrameTime());
@@ -491,6 +494,9 @@ void GameCore::PopGuiContainer()
 
 void GameCore::Shutdown()
 {
+    // A loader still filling a world ends before anything it uses goes.
+    if (GameStateManager* states = teGetGameStateManager())
+        states->StopLoadingAll();
     if (teGetFrameHooks().shutdownEditors)
         teGetFrameHooks().shutdownEditors();
 

@@ -18,21 +18,22 @@ void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
 {
     if (!procedure || m_loading)
         return;
-    if (!m_world)
-        m_world = new teWorld;
-    if (!m_camera)
+    if (!m_loadingWorld)
+        m_loadingWorld = new teWorld;
+    if (!m_loadingCamera)
     {
         // Entities come from the pool; the loading world owns the camera from here on.
-        m_camera = new teBasicCamera(CT_BASIC);
-        m_camera->SetAspectRatio(CAR_16_TO_9, 0.f);
-        m_camera->SetFarPlane(800.f);
-        m_camera->SetNearPlane(0.5f);
-        m_camera->SetPosition(0.f, 0.f, 0.f);
-        m_world->AddCamera(m_camera);
+        m_loadingCamera = new teBasicCamera(CT_BASIC);
+        m_loadingCamera->SetAspectRatio(CAR_16_TO_9, 0.f);
+        m_loadingCamera->SetFarPlane(800.f);
+        m_loadingCamera->SetNearPlane(0.5f);
+        m_loadingCamera->SetPosition(0.f, 0.f, 0.f);
+        m_loadingWorld->AddCamera(m_loadingCamera);
     }
     if (teGetFrameHooks().holdHUD)
         teGetFrameHooks().holdHUD();
     m_loading = true;
+    m_cancelLoading = false;
     m_loaderThread = CreateThread(nullptr, 0, procedure, nullptr, 0, nullptr);
     if (!m_loaderThread)
     {
@@ -46,19 +47,50 @@ void GameState::StartLoading(LPTHREAD_START_ROUTINE procedure)
     if (teRenderer* renderer = teGetRenderer())
     {
         renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(m_world);
+        renderer->SetCamera(m_loadingCamera);
+        renderer->SetWorld(m_loadingWorld);
         if (teScreenViewport* screen = renderer->GetScreenViewport())
             screen->EnableMotionBlur();
     }
+}
+
+void GameState::StopLoading()
+{
+    if (!m_loading)
+        return;
+    m_cancelLoading = true;
+    if (m_loaderThread)
+    {
+        WaitForSingleObject(m_loaderThread, INFINITE);
+        CloseHandle(m_loaderThread);
+    }
+    m_loaderThread = nullptr;
+    m_loading = false;
+    m_loadedInPlace = false;
+}
+
+void GameState::FreeLoadingWorld()
+{
+    if (m_loading)
+        return;
+    if (teRenderer* renderer = teGetRenderer())
+    {
+        if (renderer->GetCurrentCamera() == m_loadingCamera)
+            renderer->SetCamera(nullptr);
+        if (teScreenViewport* screen = renderer->GetScreenViewport(); screen && screen->GetWorld() == m_loadingWorld)
+            renderer->SetWorld(nullptr);
+    }
+    delete m_loadingWorld;
+    m_loadingWorld = nullptr;
+    m_loadingCamera = nullptr;
 }
 
 void GameState::UpdateLoading(float dt)
 {
     if (!m_loading)
         return;
-    if (m_world)
-        m_world->Update(dt);
+    if (m_loadingWorld)
+        m_loadingWorld->Update(dt);
     bool ended = m_loadedInPlace || (m_loaderThread && WaitForSingleObject(m_loaderThread, 0) == WAIT_OBJECT_0);
     if (!ended)
         return;

@@ -7,7 +7,11 @@
 // end without waiting and resumes the state. The services the loader shares with the main thread
 // (pool, entity ids, resources, the world being filled, the console, the random generator) guard
 // themselves; the main thread leaves the garbage of the world being filled alone while loading.
+// A state that is left while its loader runs stops it with StopLoading: the procedure is asked to
+// give up (IsLoadingCancelled) and waited for, so the world it fills is never deleted under it.
 #pragma once
+
+#include <atomic>
 
 #include "Platform/Win32/Thread.h"
 
@@ -52,19 +56,31 @@ public:
     /// Nothing unless loading: updates the loading world, then tests the thread without waiting;
     /// when it has ended: loading := false, the handle is closed and the state resumes.
     void UpdateLoading(float dt);
+    /// Nothing unless loading: asks the procedure to give up, waits for its thread to end and
+    /// closes the handle; loading := false without a Resume. Main thread.
+    void StopLoading();
+    /// True once StopLoading has asked the running procedure to give up (read by the procedure).
+    bool IsLoadingCancelled() const { return m_cancelLoading.load(); }
+    /// Deletes the loading world (and its camera); never while loading. Main thread.
+    void FreeLoadingWorld();
 
     bool IsLoading() const { return m_loading; }
     teBasicCamera* GetCamera() const { return m_camera; }
     teWorld* GetWorld() const { return m_world; }
+    teBasicCamera* GetLoadingCamera() const { return m_loadingCamera; }
+    teWorld* GetLoadingWorld() const { return m_loadingWorld; }
 
 protected:
     bool m_loading = false;
     HANDLE m_loaderThread = nullptr;
     teBasicCamera* m_camera = nullptr; ///< the state's camera (owned by its world)
     teWorld* m_world = nullptr;        ///< the state's own world, when it has one
+    teBasicCamera* m_loadingCamera = nullptr; ///< owned by the loading world
+    teWorld* m_loadingWorld = nullptr;        ///< owned; made by the first StartLoading
 
 private:
     bool m_loadedInPlace = false; ///< the procedure ran on the main thread (no thread available)
+    std::atomic<bool> m_cancelLoading{false};
 };
 
 /// A state whose every operation does nothing.

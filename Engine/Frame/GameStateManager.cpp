@@ -108,6 +108,12 @@ void GameStateManager::PushStateNow(GameState* state)
     state->Resume();
 }
 
+void GameStateManager::StopLoadingAll()
+{
+    for (GameState* state : m_states)
+        state->StopLoading();
+}
+
 void GameStateManager::PopStateNow()
 {
     // A pop with nothing to pop is ignored: the boot state keeps the stack filled from start-up on.

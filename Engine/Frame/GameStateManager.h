@@ -46,6 +46,8 @@ public:
     /// The top's Pause, Free, Unload; removed; the new top's Resume. Nothing for an empty stack.
     void PopStateNow();
     void PopAllStatesNow();
+    /// GameState::StopLoading on every state of the stack (before shut-down).
+    void StopLoadingAll();
 
     size_t GetStateCount() const { return m_states.size(); }
     /// The hook every manager tells (null: none). Main thread only.

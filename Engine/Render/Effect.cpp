@@ -112,8 +112,10 @@ void teEffect::EnumerateTechniques()
     m_default = m_current = technique;
     m_techniques.push_back(technique);
     m_effect->SetTechnique(technique);
+    // Only the pass count is wanted: the device's state is left alone, so an effect made on the
+    // background loader never writes the state the main thread draws with.
     UINT passes = 0;
-    if (SUCCEEDED(m_effect->Begin(&passes, 0)))
+    if (SUCCEEDED(m_effect->Begin(&passes, D3DXFX_DONOTSAVESTATE)))
     {
         m_passCount = passes;
         m_effect->End();
@@ -133,8 +135,10 @@ void teEffect::SetTechnique(const char* name)
     if (FAILED(m_effect->SetTechnique(name)))
         return;
     m_current = m_effect->GetCurrentTechnique();
+    // Only the pass count is wanted: the device's state is left alone, so an effect made on the
+    // background loader never writes the state the main thread draws with.
     UINT passes = 0;
-    if (SUCCEEDED(m_effect->Begin(&passes, 0)))
+    if (SUCCEEDED(m_effect->Begin(&passes, D3DXFX_DONOTSAVESTATE)))
     {
         m_passCount = passes;
         m_effect->End();

@@ -27,6 +27,8 @@
 #include "Platform/D3DX9/Math.h"
 
 #define D3DX_DEFAULT ((UINT)-1)
+/// ID3DXEffect::Begin flag: the device state is neither saved at Begin nor restored at End.
+#define D3DXFX_DONOTSAVESTATE (1u << 0)
 #define D3DX_DEFAULT_NONPOW2 ((UINT)-2)
 #define D3DX_FROM_FILE ((UINT)-3)
 #define D3DFMT_FROM_FILE ((D3DFORMAT)-3)

@@ -272,7 +272,7 @@ public:
             return D3DERR_INVALIDCALL;
         const Technique& t = m_techniques[static_cast<size_t>(m_current)];
         m_saved = Saved();
-        m_saveState = (flags & 1u) == 0; // D3DXFX_DONOTSAVESTATE
+        m_saveState = (flags & D3DXFX_DONOTSAVESTATE) == 0;
         if (m_saveState)
             SaveState(t);
         if (passes)

@@ -63,6 +63,7 @@ TEST(LevelContent, MeshDescriptionsNameMeshesWithTheirOwnPictures)
         "Resources/Levels/city/boss_platform_floor.xml",    "Resources/Meshes/Buildings/building_02.xml",
         "Resources/Meshes/Buildings/building_03.xml",       "Resources/Meshes/Buildings/background.xml",
         "Resources/Levels/DARKNESS/ground.xml",             "Resources/Levels/city/street.xml",
+        "Resources/Levels/city_2/street.xml",
     };
     for (const char* description : descriptions)
     {

@@ -106,6 +106,7 @@ int GenerateSpawnerContent(const std::string& root);
 int GenerateMoreLevels(const std::string& root);
 int GenerateDemos(const std::string& root);
 int GenerateBlueSphere(const std::string& root);
+int GenerateCity(const std::string& root);
 int GenerateRaces(const std::string& root);
 
 } // namespace content

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
                    content::GenerateEditorMarkers(root) + content::GenerateObjects(root) +
                    content::GenerateEditors(root) + content::GenerateSpawnerContent(root) +
                    content::GenerateMoreLevels(root) + content::GenerateDemos(root) +
-                   content::GenerateBlueSphere(root) +
+                   content::GenerateBlueSphere(root) + content::GenerateCity(root) +
                    content::GenerateRaces(root);
     if (failures)
         std::fprintf(stderr, "contentgen: %d file(s) could not be written\n", failures);

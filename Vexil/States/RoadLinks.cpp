@@ -6,6 +6,7 @@
 #include "Vexil/HUD.h"
 #include "Vexil/Levels/CollisionPolygonFile.h"
 #include "Vexil/Levels/LevelKit.h"
+#include "Vexil/States/LevelCity.h"
 #include "Vexil/States/MainMenu.h"
 
 vxRoadLinks& vxGetRoadLinks()
@@ -17,8 +18,7 @@ vxRoadLinks& vxGetRoadLinks()
 void vxRegisterRoadLinks()
 {
     // The level editor's quick load and the boundary walls sit above the game and are linked by
-    // the program's hand-over (App/GameHandOver.cpp); the city level's light show is linked here
-    // once that level joins, until then the finale runs without it.
+    // the program's hand-over (App/GameHandOver.cpp).
     vxRoadLinks& links = vxGetRoadLinks();
     links.mainMenu = [] { return static_cast<GameState*>(&vxGSMainMenu::Get()); };
 
@@ -46,5 +46,6 @@ void vxRegisterRoadLinks()
         vxHUD* hud = vxGetHUD();
         return hud && hud->IsBulletTimeActive();
     };
+    links.buildLightShow = [](tePointLight* lights[70]) { vxGSLevelCity::BuildLightShow(lights); };
     links.loadCollisionPolygon = [](const std::wstring& path) { return LoadCollisionPolygon(path); };
 }

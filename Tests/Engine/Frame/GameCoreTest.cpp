@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Frame/FrameHooks.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
@@ -32,7 +33,7 @@ class FrameState : public GameState
 {
 public:
     explicit FrameState(std::string name) : m_name(std::move(name)) {}
-    ~FrameState() override { delete m_world; }
+    ~FrameState() override { FreeLoadingWorld(); }
     void Load() override { Log("Load"); }
     void Init() override { Log("Init"); }
     void Resume() override { Log("Resume"); }
@@ -313,6 +314,29 @@ TEST_F(GameCoreTest, LoadingTopStateSkipsGuiAndWorldButStillUpdates)
     EXPECT_NE(entityDt, -1.f) << "the world runs again once the load has ended";
 }
 
+// The editors work on the active world, which the loader is filling: their update does not run in
+// a frame that began with the top state loading.
+TEST_F(GameCoreTest, EditorsWaitWhileTheTopStateLoads)
+{
+    m_core.Open(false);
+    int updates = 0;
+    teGetFrameHooks().updateEditors = [&](float) { ++updates; };
+    g_releaseLoader = false;
+    teGetGameStateManager()->ChangeState(&level);
+    level.StartLoading(WaitForRelease);
+    m_core.RunFrame();
+    m_core.RunFrame();
+    EXPECT_EQ(updates, 0);
+    g_releaseLoader = true;
+    for (int i = 0; i < 1000 && level.IsLoading(); ++i)
+        m_core.RunFrame();
+    ASSERT_FALSE(level.IsLoading());
+    const int before = updates;
+    m_core.RunFrame();
+    EXPECT_EQ(updates, before + 1) << "the editors run again once the load has ended";
+    teGetFrameHooks().updateEditors = nullptr;
+}
+
 TEST_F(GameCoreTest, FramesWithoutStateWorldOrContainerSkipThoseSteps)
 {
     m_core.Open(false);
@@ -369,7 +393,7 @@ TEST_F(GameCoreTest, StartLoadingHandsTheLoadingWorldToTheRendererWithMotionBlur
     level.StartLoading(WaitForRelease);
     EXPECT_TRUE(renderer->IsDeferredShading());
     EXPECT_TRUE(screen->IsMotionBlur());
-    EXPECT_EQ(screen->GetWorld(), level.GetWorld());
+    EXPECT_EQ(screen->GetWorld(), level.GetLoadingWorld());
     EXPECT_NE(renderer->GetCurrentCamera(), nullptr);
     for (int i = 0; i < 1000 && level.IsLoading(); ++i)
         m_core.RunFrame();

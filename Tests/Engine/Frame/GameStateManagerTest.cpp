@@ -21,7 +21,7 @@ class LoggingState : public GameState
 {
 public:
     explicit LoggingState(std::string name) : m_name(std::move(name)) {}
-    ~LoggingState() override { delete m_world; }
+    ~LoggingState() override { FreeLoadingWorld(); }
     void Load() override
     {
         Log("Load");
@@ -173,7 +173,7 @@ TEST(GameStateTest, BackgroundLoadEndsOnTheFirstUpdateAfterTheThreadAndResumes)
     g_loaderRan = false;
     level.StartLoading(LoadLevel);
     EXPECT_TRUE(level.IsLoading());
-    EXPECT_NE(level.GetWorld(), nullptr) << "a loading world is made for a state without one";
+    EXPECT_NE(level.GetLoadingWorld(), nullptr) << "a loading world is made on the first load";
     EXPECT_FALSE(hud.IsVisible());
     EXPECT_TRUE(hud.IsFrozen());
     level.Update(0.016f);
@@ -205,4 +205,50 @@ TEST(GameStateTest, WithoutAThreadTheLevelLoadsInPlaceAndTheLoadStillEnds)
     level.Update(0.016f);
     EXPECT_FALSE(level.IsLoading());
     EXPECT_EQ(Take(), (Log{"level.Update", "level.Resume"}));
+}
+
+namespace
+{
+LoggingState* g_cancellable = nullptr;
+std::atomic<bool> g_gaveUp{false};
+
+/// Runs until the state asks it to give up.
+DWORD LoadUntilCancelled(LPVOID)
+{
+    while (!g_cancellable->IsLoadingCancelled())
+    {
+    }
+    g_gaveUp = true;
+    return 0;
+}
+} // namespace
+
+// Stopping a running load asks the procedure to give up and returns only once it has ended, without
+// a Resume; the loading world may then go. The manager stops every state's load the same way.
+TEST(GameStateTest, StopLoadingCancelsTheProcedureAndWaitsForItsEnd)
+{
+    LoggingState level("level");
+    g_cancellable = &level;
+    for (bool throughManager : {false, true})
+    {
+        SCOPED_TRACE(throughManager);
+        g_gaveUp = false;
+        GameStateManager manager;
+        manager.PushStateNow(&level);
+        level.StartLoading(LoadUntilCancelled);
+        ASSERT_TRUE(level.IsLoading());
+        EXPECT_FALSE(level.IsLoadingCancelled());
+        Take();
+        if (throughManager)
+            manager.StopLoadingAll();
+        else
+            level.StopLoading();
+        EXPECT_TRUE(g_gaveUp) << "the procedure ended before StopLoading returned";
+        EXPECT_FALSE(level.IsLoading());
+        level.Update(0.016f);
+        EXPECT_EQ(Take(), (Log{"level.Update"})) << "a stopped load does not resume the state";
+        level.StopLoading(); // nothing to stop
+        level.FreeLoadingWorld();
+        EXPECT_EQ(level.GetLoadingWorld(), nullptr);
+    }
 }

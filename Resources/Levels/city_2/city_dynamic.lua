@@ -1,0 +1,1 @@
+-- city_2: dynamic objects. None: the city is a walk under the light show to the boss platform.

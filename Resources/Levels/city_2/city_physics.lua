@@ -1,0 +1,2 @@
+-- city_2: physics data. The street's outline (part_02.csd) and the boss platform are loaded by
+-- the level; the map adds no bodies of its own.

@@ -1,0 +1,1 @@
+-- city_2: level scripts. None.

@@ -1,0 +1,1 @@
+-- city_2: triggers. The goal on the boss platform's summit is made by the level itself.
