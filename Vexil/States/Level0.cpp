@@ -8,7 +8,6 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
-#include "Engine/Render/Skybox.h"
 #include "Engine/Render/SnowComponent.h"
 #include "Engine/Render/Water.h"
 #include "Engine/Scene/CameraComponent.h"
@@ -97,20 +96,10 @@ void vxGSLevel0::BuildScene()
     CreateLightRow(D3DXVECTOR3(-2500.f, 65.f, -260.f), 100, 5000.f, kBlue, 110.f, 2.5f);
     CreateLightRow(D3DXVECTOR3(-2500.f, 40.f, -160.f), 100, 5000.f, kBlue, 100.f, 2.f);
 
-    auto* water = new teWater(0.34f, 0.18f, 1.f, 0.3f, 6.08f, 0xFF3258AEu);
-    water->SetPositionY(-0.2f, false);
-    water->SetScale(300.f, 300.f, 300.f);
-    water->UpdateWorldMatrix();
-    m_world->AddEntity(water, ET_GENERAL);
+    vxAddSea(m_world, new teWater(0.34f, 0.18f, 1.f, 0.3f, 6.08f, 0xFF3258AEu));
 
-    // A sky that is missing or not a cube has been reported by the skybox: the night goes on
-    // without one.
-    auto* sky = new teSkybox();
-    m_sky = sky->LoadCubeTexture(L"Resources\\Skyboxes\\Nightsky_1\\nightsky.dds");
-    if (m_sky)
-        m_world->AddSkybox(sky);
-    else
-        delete sky;
+    // A missing sky has been reported: the night goes on without one.
+    m_sky = vxAddNightSky(m_world);
 }
 
 void vxGSLevel0::Init()

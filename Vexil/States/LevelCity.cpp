@@ -18,7 +18,6 @@
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
-#include "Engine/Render/Skybox.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/WinTrigger.h"
@@ -47,7 +46,6 @@ const char* const kStreetOutline = "Resources\\Levels\\city_2\\part_02.csd";
 const wchar_t* const kMap = L"Resources\\Levels\\city_2\\main.xml";
 const wchar_t* const kLightPost = L"Resources\\Levels\\city\\light_post.xml";
 const wchar_t* const kBackdrop = L"Resources\\Meshes\\Buildings\\background.xml";
-const wchar_t* const kNightSky = L"Resources\\Skyboxes\\Nightsky_1\\nightsky.dds";
 const wchar_t* const kBuilding02 = L"Resources\\Meshes\\Buildings\\building_02.xml";
 const wchar_t* const kBuilding03 = L"Resources\\Meshes\\Buildings\\building_03.xml";
 const wchar_t* const kBossBuilding = L"Resources\\Levels\\city\\boss_platform_building.xml";
@@ -224,14 +222,8 @@ bool vxGSLevelCity::Step(int step)
     }
     case 6:
     {
-        // A sky that is missing or not a cube has been reported by the skybox: the city goes on
-        // without one.
-        auto* sky = new teSkybox();
-        m_sky = sky->LoadCubeTexture(kNightSky);
-        if (m_sky)
-            world->AddSkybox(sky);
-        else
-            delete sky;
+        // A missing sky has been reported: the city goes on without one.
+        m_sky = vxAddNightSky(world);
         break;
     }
     case 7:
@@ -390,21 +382,7 @@ void vxGSLevelCity::Resume()
 {
     if (IsLoading())
         return;
-    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
-        clock->RequestReset();
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(teWorld::GetActive());
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        hud->Show();
-    }
+    vxResumeScreen(m_camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK | VX_RESUME_SHOW_HUD);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(m_player);
     controller.SetCamera(m_camera);

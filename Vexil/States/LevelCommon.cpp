@@ -10,6 +10,8 @@
 #include "Engine/Render/Postprocessing.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
+#include "Engine/Render/Skybox.h"
+#include "Engine/Render/Water.h"
 #include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Entity.h"
@@ -184,8 +186,12 @@ void vxSetPicture(float brightness, float saturation)
         }
 }
 
-void vxResumeLevel(teBasicCamera* camera, teWorld* world, Entity* player)
+void vxResumeScreen(teBasicCamera* camera, teWorld* world, int flags)
 {
+    if (flags & VX_RESUME_RESET_CLOCK)
+        if (GameCore* core = teGetGameCore())
+            if (teFrameTimer* clock = core->GetFrameTimer())
+                clock->RequestReset();
     if (teRenderer* renderer = teGetRenderer())
     {
         renderer->EnableDeferredShading();
@@ -197,13 +203,40 @@ void vxResumeLevel(teBasicCamera* camera, teWorld* world, Entity* player)
     if (vxHUD* hud = vxGetHUD())
     {
         hud->Unfreeze();
-        hud->Show();
+        if (flags & VX_RESUME_SHOW_HUD)
+            hud->Show();
     }
+}
+
+void vxResumeLevel(teBasicCamera* camera, teWorld* world, Entity* player)
+{
+    vxResumeScreen(camera, world, VX_RESUME_SHOW_HUD);
     vxRoadLinks& links = vxGetRoadLinks();
     if (links.controllerSetPlayer)
         links.controllerSetPlayer(player);
     if (links.controllerSetCamera)
         links.controllerSetCamera(camera);
+}
+
+bool vxAddNightSky(teWorld* world)
+{
+    auto* sky = new teSkybox();
+    if (!sky->LoadCubeTexture(L"Resources\\Skyboxes\\Nightsky_1\\nightsky.dds"))
+    {
+        delete sky;
+        return false;
+    }
+    world->AddSkybox(sky);
+    return true;
+}
+
+teWater* vxAddSea(teWorld* world, teWater* water)
+{
+    water->SetPositionY(-0.2f, false);
+    water->SetScale(300.f, 300.f, 300.f);
+    water->UpdateWorldMatrix();
+    world->AddEntity(water, kGeneral);
+    return water;
 }
 
 void vxCopyToHUD(Entity* player)

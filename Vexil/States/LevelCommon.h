@@ -1,11 +1,13 @@
-// What the playing levels of the road (Darkness and the city finale) share: their Pause body
-// (LevelPause), the reading of the player's health, stopping and hiding a player who has won,
-// and the level-owned closing fade of a won level.
+// What the playing levels share: the Pause body of the road's levels (LevelPause), the screen
+// part of every level's Resume, the reading of the player's health, stopping and hiding a player
+// who has won, the level-owned closing fade of a won level, and the night sky and the sea of the
+// levels over the water.
 #pragma once
 
 class Entity;
 class GameState;
 class teBasicCamera;
+class teWater;
 class tePostProcessorTrigger;
 class teWorld;
 
@@ -54,8 +56,24 @@ Entity* vxCreateLevelPlayer(float x, float y);
 teBasicCamera* vxCreateFollowCamera(Entity* player);
 /// The post-processing brightness and saturation.
 void vxSetPicture(float brightness, float saturation);
-/// The common part of a level's Resume: deferred shading, the renderer's camera and world,
-/// motion blur on, the HUD unfrozen and shown, the controller given player and camera.
+/// What vxResumeScreen does besides the renderer and unfreezing the HUD.
+enum vxResumeFlags
+{
+    VX_RESUME_RESET_CLOCK = 1, ///< the frame clock's reset requested (the paused time not counted)
+    VX_RESUME_SHOW_HUD = 2,    ///< the HUD shown (a pause or an earlier screen may have hidden it)
+};
+/// The screen part of a level's Resume: the frame clock per `flags`, deferred shading, the camera
+/// and world to the renderer, motion blur on, the HUD unfrozen (and shown per `flags`). The
+/// controller is left to the caller. Camera and world are borrowed.
+void vxResumeScreen(teBasicCamera* camera, teWorld* world, int flags);
+/// The common part of a road level's Resume: vxResumeScreen without the clock reset and with the
+/// HUD shown, then the controller (through the road links) given player and camera.
 void vxResumeLevel(teBasicCamera* camera, teWorld* world, Entity* player);
+/// The night sky's skybox added to the world; false (nothing added) when the cube is missing or
+/// not a cube, which the skybox has reported: the level then goes on without a sky.
+bool vxAddNightSky(teWorld* world);
+/// The sea under a level: the water (owned by the world from here) just below y 0, scaled 300,
+/// added to the world's general entities.
+teWater* vxAddSea(teWorld* world, teWater* water);
 /// The player's health and the run's score into the HUD.
 void vxCopyToHUD(Entity* player);

@@ -1,6 +1,5 @@
 #include "Vexil/States/LevelFire.h"
 
-#include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -8,9 +7,7 @@
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Mesh.h"
-#include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/Sound.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/Entities/Breakable.h"
@@ -122,23 +119,8 @@ void vxGSLevelFire::Init()
 
 void vxGSLevelFire::Resume()
 {
-    if (teRenderer* renderer = teGetRenderer())
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
-        clock->RequestReset();
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(teWorld::GetActive());
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        // The pause hid the HUD: it comes back with the level.
-        hud->Show();
-    }
+    // The pause hid the HUD: it comes back with the level.
+    vxResumeScreen(m_camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK | VX_RESUME_SHOW_HUD);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(m_player);
     controller.SetCamera(m_camera);

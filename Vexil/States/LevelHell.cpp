@@ -3,11 +3,8 @@
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/LevelIntroTransition.h"
-#include "Engine/Render/Renderer.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/GameplayController.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/StateOperations.h"
@@ -45,19 +42,7 @@ void vxGSLevelHell::Init()
 
 void vxGSLevelHell::Resume()
 {
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(teWorld::GetActive());
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        hud->Show();
-    }
+    vxResumeScreen(m_camera, teWorld::GetActive(), VX_RESUME_SHOW_HUD);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(m_player);
     controller.SetCamera(m_camera);

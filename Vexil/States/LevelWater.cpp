@@ -2,16 +2,12 @@
 
 #include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/BasicCamera.h"
-#include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ScreenViewport.h"
-#include "Engine/Render/Skybox.h"
 #include "Engine/Render/SnowComponent.h"
 #include "Engine/Render/Sound.h"
 #include "Engine/Render/Water.h"
@@ -21,7 +17,6 @@
 #include "Vexil/Entities/Player.h"
 #include "Vexil/Entities/WinTrigger.h"
 #include "Vexil/GameplayController.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/LevelCity.h"
 #include "Vexil/States/LevelCommon.h"
@@ -96,20 +91,10 @@ void vxGSLevelWater::BuildScene()
     CreateLightRow(D3DXVECTOR3(-2500.f, 65.f, -260.f), 100, 5000.f, blue, 110.f, 2.5f);
     CreateLightRow(D3DXVECTOR3(-2500.f, 40.f, -160.f), 100, 5000.f, blue, 110.f, 2.5f);
 
-    auto* water = new teWater(0.34f, 0.18f, 0.25f, 0.3f, 1.08f, 0xFF466CAEu);
-    water->SetPositionY(-0.2f, false);
-    water->SetScale(300.f, 300.f, 300.f);
-    water->UpdateWorldMatrix();
-    m_world->AddEntity(water, ET_GENERAL);
+    vxAddSea(m_world, new teWater(0.34f, 0.18f, 0.25f, 0.3f, 1.08f, 0xFF466CAEu));
 
-    // A sky that is missing or not a cube has been reported by the skybox: the night goes on
-    // without one.
-    auto* sky = new teSkybox();
-    m_sky = sky->LoadCubeTexture(L"Resources\\Skyboxes\\Nightsky_1\\nightsky.dds");
-    if (m_sky)
-        m_world->AddSkybox(sky);
-    else
-        delete sky;
+    // A missing sky has been reported: the night goes on without one.
+    m_sky = vxAddNightSky(m_world);
 
     m_nearProps = 0;
     for (int l = 0; l < 20; ++l)
@@ -139,21 +124,7 @@ void vxGSLevelWater::Init()
 
 void vxGSLevelWater::Resume()
 {
-    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
-        clock->RequestReset();
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(teWorld::GetActive());
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        hud->Show();
-    }
+    vxResumeScreen(m_camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK | VX_RESUME_SHOW_HUD);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(m_player);
     controller.SetCamera(m_camera);

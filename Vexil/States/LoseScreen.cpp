@@ -8,6 +8,7 @@
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
 #include "Vexil/Levels/LevelKit.h"
+#include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/StateOperations.h"
 
 void vxGSLoseScreen::Load()
@@ -21,18 +22,7 @@ void vxGSLoseScreen::Load()
 
 void vxGSLoseScreen::Resume()
 {
-    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
-        clock->RequestReset();
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(m_camera);
-        renderer->SetWorld(teWorld::GetActive());
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    }
-    if (vxHUD* hud = vxGetHUD())
-        hud->Unfreeze();
+    vxResumeScreen(m_camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(nullptr);
     controller.SetCamera(nullptr);

@@ -79,24 +79,8 @@ void vxRacePhysics(teWorld* world)
 
 void vxRaceResume(teBasicCamera* camera)
 {
-    teRenderer* renderer = teGetRenderer();
-    if (teScreenViewport* viewport = renderer ? renderer->GetScreenViewport() : nullptr)
-        viewport->EnableMotionBlur();
-    if (GameCore* core = teGetGameCore())
-        if (teFrameTimer* clock = core->GetFrameTimer())
-            clock->RequestReset();
-    if (renderer)
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(camera);
-        renderer->SetWorld(teWorld::GetActive());
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        // A race may be entered from a screen that hid the HUD.
-        hud->Show();
-    }
+    // A race may be entered from a screen that hid the HUD.
+    vxResumeScreen(camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK | VX_RESUME_SHOW_HUD);
 }
 
 void vxRacePause()

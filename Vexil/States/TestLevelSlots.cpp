@@ -1,7 +1,6 @@
 #include "Vexil/States/TestLevelSlots.h"
 
 #include "Engine/Core/InputManager.h"
-#include "Engine/Core/Timer.h"
 #include "Engine/Core/XboxController.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -9,9 +8,7 @@
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
-#include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/Sound.h"
 #include "Engine/Scene/CameraComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
@@ -19,7 +16,6 @@
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/GameplayController.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/LevelCommon.h"
 
@@ -56,22 +52,7 @@ void TestLevelInitialize(vxTestLevelScene& scene)
 
 void TestLevelResume(vxTestLevelScene& scene)
 {
-    if (GameCore* core = teGetGameCore())
-        if (teFrameTimer* clock = core->GetFrameTimer())
-            clock->RequestReset();
-    if (teRenderer* renderer = teGetRenderer())
-    {
-        renderer->EnableDeferredShading();
-        renderer->SetCamera(scene.camera);
-        renderer->SetWorld(teWorld::GetActive());
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->EnableMotionBlur();
-    }
-    if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Unfreeze();
-        hud->Show();
-    }
+    vxResumeScreen(scene.camera, teWorld::GetActive(), VX_RESUME_RESET_CLOCK | VX_RESUME_SHOW_HUD);
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetPlayer(scene.player);
     controller.SetCamera(scene.camera);
