@@ -27,6 +27,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/Thread.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/WinTrigger.h"
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
@@ -39,45 +40,6 @@
 
 namespace
 {
-/// Where the tests start and return to: a screen with a world and a camera of its own.
-class Stub : public GameStateTemplate
-{
-public:
-    void Load() override
-    {
-        vxPushWorldAndGui();
-        m_camera = vxCreateFrontEndCamera();
-    }
-    void Resume() override { StateResumeCamera(m_camera); }
-    void Unload() override
-    {
-        StateUnloadWorld();
-        m_camera = nullptr;
-    }
-};
-
-struct Stacks
-{
-    size_t worlds = 0;
-    size_t guis = 0;
-    bool operator==(const Stacks& o) const { return worlds == o.worlds && guis == o.guis; }
-};
-
-Stacks Now()
-{
-    GameCore* core = teGetGameCore();
-    return {core->GetWorldCount(), core->GetGuiContainerCount()};
-}
-
-int LightsOf(teWorld* world, const D3DXVECTOR3& colour)
-{
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
-        if (auto* light = dynamic_cast<tePointLight*>(entity))
-            count += light->GetColor() == colour ? 1 : 0;
-    return count;
-}
-
 // The loader's hold: the hook waits at the held step until released or cancelled, and may throw
 // at another.
 std::atomic<int> g_holdAt{0};
@@ -96,7 +58,7 @@ void HoldingHook(int step)
         std::this_thread::yield();
 }
 
-class CityLevelTest : public ::testing::Test
+class CityLevelTest : public LevelsFixture
 {
 protected:
     void SetUp() override
@@ -108,8 +70,6 @@ protected:
         vxGSLevelCity::SetStepHook(&HoldingHook);
     }
     void TearDown() override { vxGSLevelCity::SetStepHook(nullptr); }
-
-    bool Start(teGameRun& run) { return run.Start([this] { return &stub; }); }
 
     /// Frames until the city has loaded (at most `frames`).
     static bool WaitForLoad(teGameRun& run, int frames = 2000)
@@ -134,17 +94,6 @@ protected:
         EXPECT_TRUE(loaded);
         return loaded && run.Current() == &vxGSLevelCity::Get();
     }
-
-    static void ExpectScene(teGameRun& run, const char* name)
-    {
-        unsigned w = 0, h = 0;
-        const std::vector<uint32_t> pixels = run.Grab(&w, &h);
-        ASSERT_FALSE(pixels.empty()) << name;
-        EXPECT_GT(teGameRun::Colours(pixels), 8u) << name << " is (nearly) one flat colour";
-        run.Save(name);
-    }
-
-    Stub stub;
 };
 
 TEST_F(CityLevelTest, LoadsOnItsThreadBehindTheLoadingWorldThenPlaysPausesAndLeaves)

@@ -21,6 +21,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
 #include "Engine/Scene/LifeComponent.h"
@@ -54,56 +55,8 @@
 
 namespace
 {
-/// Where the tests start and return to: a screen with a world and a camera of its own, which it
-/// hands to the renderer (so no frame draws through a camera of a level that is gone).
-class Stub : public GameStateTemplate
-{
-public:
-    void Load() override
-    {
-        vxPushWorldAndGui();
-        m_camera = vxCreateFrontEndCamera();
-    }
-    void Resume() override { StateResumeCamera(m_camera); }
-    void Unload() override
-    {
-        StateUnloadWorld();
-        m_camera = nullptr;
-    }
-};
-
-struct Stacks
-{
-    size_t worlds = 0;
-    size_t guis = 0;
-    bool operator==(const Stacks& o) const { return worlds == o.worlds && guis == o.guis; }
-};
-
-Stacks Now()
-{
-    GameCore* core = teGetGameCore();
-    return {core->GetWorldCount(), core->GetGuiContainerCount()};
-}
-
 /// The point lights of the fire level's lava colour.
-int LavaLights(teWorld* world)
-{
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
-        if (auto* light = dynamic_cast<tePointLight*>(entity))
-            count += light->GetColor() == D3DXVECTOR3(0.7f, 0.5f, 0.01f) ? 1 : 0;
-    return count;
-}
-
-/// The point lights of the colour.
-int LightsOf(teWorld* world, const D3DXVECTOR3& colour)
-{
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
-        if (auto* light = dynamic_cast<tePointLight*>(entity))
-            count += light->GetColor() == colour ? 1 : 0;
-    return count;
-}
+int LavaLights(teWorld* world) { return LightsOf(world, D3DXVECTOR3(0.7f, 0.5f, 0.01f)); }
 
 uint32_t g_next = 0;
 uint32_t Counting() { return g_next++; }
@@ -125,66 +78,8 @@ template <typename T> int CountOf(teWorld* world, int category)
     return count;
 }
 
-/// The particle planes of the width.
-int Planes(teWorld* world, float width)
+class MoreLevelsTest : public LevelsFixture
 {
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_PARTICLESYSTEM))
-        if (auto* plane = dynamic_cast<PlaneEmitter*>(entity))
-            count += plane->Width == width ? 1 : 0;
-    return count;
-}
-
-class MoreLevelsTest : public ::testing::Test
-{
-protected:
-    bool Start(teGameRun& run) { return run.Start([this] { return &stub; }); }
-
-    /// Enters the level from the stub; `play` runs its frames. Then the pause menu is pushed and
-    /// popped, and the stub entered again: the stacks must be as before.
-    void RoundTrip(teGameRun& run, GameState* level, const std::function<void()>& play)
-    {
-        run.Frame();
-        const Stacks before = Now();
-        teGetGameStateManager()->ChangeState(level);
-        run.Frame();
-        ASSERT_EQ(run.Current(), level);
-        // The level's own world and container in place of the stub's.
-        EXPECT_EQ(Now(), before);
-        EXPECT_EQ(teGetGameCore()->GetActiveWorld(), level->GetWorld());
-        play();
-        if (run.Current() == level)
-        {
-            teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
-            run.Frame();
-            EXPECT_EQ(run.Current(), &vxGSPauseMenu::Get());
-            teGetGameStateManager()->PopState();
-            run.Frame();
-            EXPECT_EQ(run.Current(), level);
-            run.Frame();
-        }
-        teGetGameStateManager()->ChangeState(&stub);
-        run.Frame();
-        EXPECT_EQ(Now(), before);
-    }
-
-    /// Frames with D held and a jump every 20th.
-    static void Play(teGameRun& run, int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            run.Frame({TEK_D}, i % 20 == 0 ? std::set<int>{TEK_SPACE} : std::set<int>{});
-    }
-
-    void ExpectScene(teGameRun& run, const char* name)
-    {
-        unsigned w = 0, h = 0;
-        const std::vector<uint32_t> pixels = run.Grab(&w, &h);
-        ASSERT_FALSE(pixels.empty()) << name;
-        EXPECT_GT(teGameRun::Colours(pixels), 8u) << name << " is (nearly) one flat colour";
-        run.Save(name);
-    }
-
-    Stub stub;
 };
 
 TEST_F(MoreLevelsTest, LoseScreenHasACameraAndNeverLeavesByItself)

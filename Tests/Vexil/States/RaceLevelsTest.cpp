@@ -32,6 +32,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Breakable.h"
 #include "Vexil/Entities/FallingFire.h"
@@ -50,61 +51,12 @@
 
 namespace
 {
-/// Where the tests start and return to: a screen with a world and a camera of its own.
-class Stub : public GameStateTemplate
-{
-public:
-    void Load() override
-    {
-        vxPushWorldAndGui();
-        m_camera = vxCreateFrontEndCamera();
-    }
-    void Resume() override { StateResumeCamera(m_camera); }
-    void Unload() override
-    {
-        StateUnloadWorld();
-        m_camera = nullptr;
-    }
-};
-
-struct Stacks
-{
-    size_t worlds = 0;
-    size_t guis = 0;
-    bool operator==(const Stacks& o) const { return worlds == o.worlds && guis == o.guis; }
-};
-
-Stacks Now()
-{
-    GameCore* core = teGetGameCore();
-    return {core->GetWorldCount(), core->GetGuiContainerCount()};
-}
-
-/// The point lights of the colour (and of the radius, when given).
-int LightsOf(teWorld* world, const D3DXVECTOR3& colour, float radius = 0.f)
-{
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_LIGHT))
-        if (auto* light = dynamic_cast<tePointLight*>(entity))
-            count += light->GetColor() == colour && (radius == 0.f || light->GetRadius() == radius) ? 1 : 0;
-    return count;
-}
-
 teSnowComponent* SnowOf(Entity* entity)
 {
     for (unsigned i = 0; Component* component = entity->GetComponentAt(i); ++i)
         if (auto* snow = dynamic_cast<teSnowComponent*>(component))
             return snow;
     return nullptr;
-}
-
-int Planes(teWorld* world, float width)
-{
-    int count = 0;
-    for (Entity* entity : world->GetCategoryEntities(ET_PARTICLESYSTEM))
-        if (auto* plane = dynamic_cast<PlaneEmitter*>(entity))
-            count += plane->Width == width ? 1 : 0;
-    return count;
 }
 
 template <typename T> T* FirstOf(teWorld* world, int category)
@@ -155,57 +107,13 @@ double CornerRed(const std::vector<uint32_t>& pixels, unsigned width)
     return sum / 64.0;
 }
 
-class RaceLevelsTest : public ::testing::Test
+class RaceLevelsTest : public LevelsFixture
 {
 protected:
     void TearDown() override
     {
         InputTestSetPad(0, nullptr);
         vxGameplayController::GetInstance().SetPadCamera(false);
-    }
-
-    bool Start(teGameRun& run) { return run.Start([this] { return &stub; }); }
-
-    /// Enters the level from the stub; `play` runs its frames. Then the pause menu comes and
-    /// goes (when the level is still on top), and the stub is entered again: the stacks must be
-    /// as before.
-    void RoundTrip(teGameRun& run, GameState* level, const std::function<void()>& play)
-    {
-        run.Frame();
-        const Stacks before = Now();
-        teGetGameStateManager()->ChangeState(level);
-        run.Frame();
-        ASSERT_EQ(run.Current(), level);
-        EXPECT_EQ(Now(), before);
-        EXPECT_EQ(teGetGameCore()->GetActiveWorld(), level->GetWorld());
-        play();
-        if (run.Current() == level)
-        {
-            teGetGameStateManager()->PushState(&vxGSPauseMenu::Get());
-            run.Frame();
-            EXPECT_EQ(run.Current(), &vxGSPauseMenu::Get());
-            teGetGameStateManager()->PopState();
-            run.Frame();
-            EXPECT_EQ(run.Current(), level);
-        }
-        teGetGameStateManager()->ChangeState(&stub);
-        run.Frame();
-        EXPECT_EQ(Now(), before);
-    }
-
-    static void Play(teGameRun& run, int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            run.Frame({TEK_D}, i % 20 == 0 ? std::set<int>{TEK_SPACE} : std::set<int>{});
-    }
-
-    void ExpectScene(teGameRun& run, const char* name)
-    {
-        unsigned w = 0, h = 0;
-        const std::vector<uint32_t> pixels = run.Grab(&w, &h);
-        ASSERT_FALSE(pixels.empty()) << name;
-        EXPECT_GT(teGameRun::Colours(pixels), 8u) << name << " is (nearly) one flat colour";
-        run.Save(name);
     }
 
     /// Escape tapped in the level: the pause menu on top, the HUD frozen; popped, the level back
@@ -221,8 +129,6 @@ protected:
         EXPECT_FALSE(vxGetHUD()->IsFrozen());
         EXPECT_TRUE(vxGetHUD()->IsVisible());
     }
-
-    Stub stub;
 };
 
 TEST_F(RaceLevelsTest, LongRaceBuildsItsCourseRacesAndComesBackAfterAPause)
