@@ -8,7 +8,6 @@
 
 #include "Bench/Support/LevelRun.h"
 #include "Bench/Support/Summary.h"
-#include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameState.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Vexil/States/LevelCity.h"
@@ -22,13 +21,8 @@ void BM_CityLoad(benchmark::State& state)
     for (auto _ : state)
     {
         teBenchCore core;
-        core.Initialize();
-        if (!teGetDevice())
-        {
-            state.SkipWithError("no device");
-            core.Quit();
+        if (!teBenchLevelRun::StartCore(core, state))
             return;
-        }
         core.RunFrame();
         GameStateManager* states = teGetGameStateManager();
         vxGSLevelCity& city = vxGSLevelCity::Get();
@@ -50,13 +44,8 @@ BENCHMARK(BM_CityLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    {
-        // A small window; the loading frames draw the empty loading world.
-        teBenchLevelRun run("city", 320, 180, &g_gameStateTemplate);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
+    // A small window; the loading frames draw the empty loading world.
+    teBenchLevelRun::RunBenchmarks("city", 320, 180, &g_gameStateTemplate, &argc, argv);
     if (g_loadMs >= 0.0)
         teBenchSummary("city load time", g_loadMs, "ms");
     return 0;

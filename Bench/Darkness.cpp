@@ -8,7 +8,6 @@
 
 #include "Bench/Support/LevelRun.h"
 #include "Bench/Support/Summary.h"
-#include "Engine/Core/WindowManager.h"
 #include "Vexil/States/LevelDarkness.h"
 
 namespace
@@ -21,13 +20,8 @@ void BM_Darkness(benchmark::State& state)
     for (auto _ : state)
     {
         teBenchCore core;
-        core.Initialize();
-        if (!teGetDevice())
-        {
-            state.SkipWithError("no device");
-            core.Quit();
+        if (!teBenchLevelRun::StartCore(core, state))
             return;
-        }
         g_updateMs = teBenchLevelRun::UpdateMilliseconds(core);
         g_frameMs = teBenchLevelRun::FrameMilliseconds(core);
         core.Quit();
@@ -38,12 +32,7 @@ BENCHMARK(BM_Darkness)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    {
-        teBenchLevelRun run("darkness", 1280, 720, &vxGSLevelDarkness::Get());
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
+    teBenchLevelRun::RunBenchmarks("darkness", 1280, 720, &vxGSLevelDarkness::Get(), &argc, argv);
     if (g_updateMs >= 0.0)
         teBenchSummary("Darkness update per frame", g_updateMs, "ms");
     if (g_frameMs >= 0.0)

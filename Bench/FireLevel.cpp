@@ -6,7 +6,6 @@
 
 #include "Bench/Support/LevelRun.h"
 #include "Bench/Support/Summary.h"
-#include "Engine/Core/WindowManager.h"
 #include "Vexil/States/LevelFire.h"
 
 namespace
@@ -18,13 +17,8 @@ void BM_FireLevel(benchmark::State& state)
     for (auto _ : state)
     {
         teBenchCore core;
-        core.Initialize();
-        if (!teGetDevice())
-        {
-            state.SkipWithError("no device");
-            core.Quit();
+        if (!teBenchLevelRun::StartCore(core, state))
             return;
-        }
         g_updateMs = teBenchLevelRun::UpdateMilliseconds(core);
         core.Quit();
     }
@@ -34,13 +28,8 @@ BENCHMARK(BM_FireLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    {
-        // A small window: nothing is drawn.
-        teBenchLevelRun run("fire", 320, 180, &vxGSLevelFire::Get());
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
+    // A small window: nothing is drawn.
+    teBenchLevelRun::RunBenchmarks("fire", 320, 180, &vxGSLevelFire::Get(), &argc, argv);
     if (g_updateMs >= 0.0)
         teBenchSummary("fire level update per frame", g_updateMs, "ms");
     return 0;

@@ -7,6 +7,7 @@
 #include "App/GameHandOver.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/FrameHooks.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Scene/World.h"
@@ -49,6 +50,25 @@ teBenchLevelRun::teBenchLevelRun(const std::string& name, unsigned width, unsign
 teBenchLevelRun::~teBenchLevelRun()
 {
     std::filesystem::current_path(m_source);
+}
+
+void teBenchLevelRun::RunBenchmarks(const std::string& name, unsigned width, unsigned height, GameState* level,
+                                    int* argc, char** argv)
+{
+    teBenchLevelRun run(name, width, height, level);
+    benchmark::Initialize(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
+bool teBenchLevelRun::StartCore(teBenchCore& core, benchmark::State& state)
+{
+    core.Initialize();
+    if (teGetDevice())
+        return true;
+    state.SkipWithError("no device");
+    core.Quit();
+    return false;
 }
 
 void teBenchLevelRun::Input(int i)

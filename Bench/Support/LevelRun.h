@@ -4,6 +4,8 @@
 // 1/60 s frames and scripted input (D held, Space down in every 90th frame).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "Engine/Frame/GameCore.h"
@@ -31,6 +33,14 @@ public:
     teBenchLevelRun(const std::string& name, unsigned width, unsigned height, GameState* level);
     /// Goes back to the repository folder.
     ~teBenchLevelRun();
+
+    /// The benchmarks the command line names, run inside a level run set up as the constructor
+    /// does; back in the repository folder afterwards.
+    static void RunBenchmarks(const std::string& name, unsigned width, unsigned height, GameState* level, int* argc,
+                              char** argv);
+    /// Initialises the core for one iteration; without a device the benchmark is skipped with
+    /// "no device", the core quit again, and false returned.
+    static bool StartCore(teBenchCore& core, benchmark::State& state);
 
     /// Sets frame i's keys through the input seam.
     static void Input(int i);
