@@ -379,63 +379,61 @@ std::vector<float> Speak(int rate, const std::vector<Moment>& moments)
     return out;
 }
 
-/// The countdown's words (formants of a male voice).
-std::vector<float> Three(int rate)
+/// The countdown's words (formants of a male voice), the number 3 first, "go" last, each with
+/// its file.
+struct Word
 {
-    return Speak(rate, {
-                           {0.00f, 300, 1400, 2500, 0.f, 0.f, 0.f, 125},
-                           {0.03f, 300, 1400, 2500, 0.f, 0.35f, 0.f, 125},  // th
-                           {0.13f, 300, 1400, 2500, 0.f, 0.30f, 0.f, 125},
-                           {0.17f, 310, 1060, 1400, 0.7f, 0.05f, 0.f, 130}, // r
-                           {0.26f, 290, 1900, 2600, 1.f, 0.f, 0.f, 128},
-                           {0.36f, 270, 2290, 3010, 1.f, 0.f, 0.f, 120},    // ee
-                           {0.55f, 270, 2290, 3010, 0.8f, 0.f, 0.f, 105},
-                           {0.66f, 270, 2290, 3010, 0.f, 0.f, 0.f, 95},
-                       });
-}
+    const char* file;
+    std::vector<Moment> moments;
+};
 
-std::vector<float> Two(int rate)
-{
-    return Speak(rate, {
-                           {0.00f, 350, 1800, 2600, 0.f, 0.f, 0.f, 130},
-                           {0.04f, 350, 1800, 2600, 0.f, 0.f, 0.f, 130},
-                           {0.045f, 350, 1800, 2600, 0.f, 1.f, 0.f, 130},   // t
-                           {0.06f, 350, 1800, 2600, 0.f, 0.35f, 0.f, 130},
-                           {0.11f, 350, 1600, 2500, 0.5f, 0.15f, 0.f, 132}, // breath into the vowel
-                           {0.20f, 320, 1000, 2300, 1.f, 0.f, 0.f, 128},
-                           {0.32f, 300, 870, 2240, 1.f, 0.f, 0.f, 118},     // oo
-                           {0.50f, 300, 850, 2240, 0.7f, 0.f, 0.f, 104},
-                           {0.62f, 300, 850, 2240, 0.f, 0.f, 0.f, 95},
-                       });
-}
-
-std::vector<float> One(int rate)
-{
-    return Speak(rate, {
-                           {0.00f, 300, 610, 2200, 0.f, 0.f, 0.f, 122},
-                           {0.04f, 300, 610, 2200, 0.6f, 0.f, 0.f, 124},  // w
-                           {0.11f, 320, 700, 2250, 0.8f, 0.f, 0.f, 128},
-                           {0.22f, 640, 1190, 2390, 1.f, 0.f, 0.f, 126},  // uh
-                           {0.36f, 620, 1250, 2400, 1.f, 0.f, 0.f, 116},
-                           {0.43f, 280, 1700, 2600, 0.45f, 0.f, 0.f, 108}, // n
-                           {0.56f, 260, 1750, 2600, 0.35f, 0.f, 0.f, 100},
-                           {0.64f, 260, 1750, 2600, 0.f, 0.f, 0.f, 95},
-                       });
-}
-
-std::vector<float> Go(int rate)
-{
-    return Speak(rate, {
-                           {0.00f, 350, 1800, 2400, 0.f, 0.f, 0.f, 165},
-                           {0.03f, 350, 1800, 2400, 0.f, 0.f, 0.f, 165},
-                           {0.035f, 350, 1800, 2400, 0.f, 0.f, 1.f, 165}, // g
-                           {0.055f, 400, 1500, 2400, 0.4f, 0.f, 0.3f, 165},
-                           {0.10f, 500, 900, 2400, 1.f, 0.f, 0.f, 170},   // oh, shouted higher
-                           {0.34f, 480, 880, 2400, 1.f, 0.f, 0.f, 160},
-                           {0.48f, 350, 700, 2300, 0.9f, 0.f, 0.f, 140},  // into oo
-                           {0.62f, 340, 690, 2300, 0.f, 0.f, 0.f, 120},
-                       });
-}
+const std::vector<Word> kCountdown = {
+    {"Resources/Sound/Voice/3.ogg",
+     {
+         {0.00f, 300, 1400, 2500, 0.f, 0.f, 0.f, 125},
+         {0.03f, 300, 1400, 2500, 0.f, 0.35f, 0.f, 125},  // th
+         {0.13f, 300, 1400, 2500, 0.f, 0.30f, 0.f, 125},
+         {0.17f, 310, 1060, 1400, 0.7f, 0.05f, 0.f, 130}, // r
+         {0.26f, 290, 1900, 2600, 1.f, 0.f, 0.f, 128},
+         {0.36f, 270, 2290, 3010, 1.f, 0.f, 0.f, 120},    // ee
+         {0.55f, 270, 2290, 3010, 0.8f, 0.f, 0.f, 105},
+         {0.66f, 270, 2290, 3010, 0.f, 0.f, 0.f, 95},
+     }},
+    {"Resources/Sound/Voice/2.ogg",
+     {
+         {0.00f, 350, 1800, 2600, 0.f, 0.f, 0.f, 130},
+         {0.04f, 350, 1800, 2600, 0.f, 0.f, 0.f, 130},
+         {0.045f, 350, 1800, 2600, 0.f, 1.f, 0.f, 130},   // t
+         {0.06f, 350, 1800, 2600, 0.f, 0.35f, 0.f, 130},
+         {0.11f, 350, 1600, 2500, 0.5f, 0.15f, 0.f, 132}, // breath into the vowel
+         {0.20f, 320, 1000, 2300, 1.f, 0.f, 0.f, 128},
+         {0.32f, 300, 870, 2240, 1.f, 0.f, 0.f, 118},     // oo
+         {0.50f, 300, 850, 2240, 0.7f, 0.f, 0.f, 104},
+         {0.62f, 300, 850, 2240, 0.f, 0.f, 0.f, 95},
+     }},
+    {"Resources/Sound/Voice/1.ogg",
+     {
+         {0.00f, 300, 610, 2200, 0.f, 0.f, 0.f, 122},
+         {0.04f, 300, 610, 2200, 0.6f, 0.f, 0.f, 124},  // w
+         {0.11f, 320, 700, 2250, 0.8f, 0.f, 0.f, 128},
+         {0.22f, 640, 1190, 2390, 1.f, 0.f, 0.f, 126},  // uh
+         {0.36f, 620, 1250, 2400, 1.f, 0.f, 0.f, 116},
+         {0.43f, 280, 1700, 2600, 0.45f, 0.f, 0.f, 108}, // n
+         {0.56f, 260, 1750, 2600, 0.35f, 0.f, 0.f, 100},
+         {0.64f, 260, 1750, 2600, 0.f, 0.f, 0.f, 95},
+     }},
+    {"Resources/Sound/Voice/go.ogg",
+     {
+         {0.00f, 350, 1800, 2400, 0.f, 0.f, 0.f, 165},
+         {0.03f, 350, 1800, 2400, 0.f, 0.f, 0.f, 165},
+         {0.035f, 350, 1800, 2400, 0.f, 0.f, 1.f, 165}, // g
+         {0.055f, 400, 1500, 2400, 0.4f, 0.f, 0.3f, 165},
+         {0.10f, 500, 900, 2400, 1.f, 0.f, 0.f, 170},   // oh, shouted higher
+         {0.34f, 480, 880, 2400, 1.f, 0.f, 0.f, 160},
+         {0.48f, 350, 700, 2300, 0.9f, 0.f, 0.f, 140},  // into oo
+         {0.62f, 340, 690, 2300, 0.f, 0.f, 0.f, 120},
+     }},
+};
 
 /// A bullet-time whoosh: filtered noise and a humming tone sweeping down (into slow motion) or up
 /// (back out of it), 0.7 s.
@@ -491,10 +489,8 @@ int GenerateRaces(const std::string& root)
 
     // Without a Vorbis encoder there are no voices (as for every Ogg file of the generator).
     const int rate = 44100;
-    WriteOggVorbis(root, "Resources/Sound/Voice/3.ogg", rate, Three(rate));
-    WriteOggVorbis(root, "Resources/Sound/Voice/2.ogg", rate, Two(rate));
-    WriteOggVorbis(root, "Resources/Sound/Voice/1.ogg", rate, One(rate));
-    WriteOggVorbis(root, "Resources/Sound/Voice/go.ogg", rate, Go(rate));
+    for (const Word& word : kCountdown)
+        WriteOggVorbis(root, word.file, rate, Speak(rate, word.moments));
     WriteOggVorbis(root, "Resources/Sound/SoundEffects/btin.ogg", rate, Whoosh(rate, true));
     WriteOggVorbis(root, "Resources/Sound/SoundEffects/btout.ogg", rate, Whoosh(rate, false));
     return failures;
