@@ -6,8 +6,9 @@
 //   2. light pass: the world's lights add into the light buffer (light and reflection);
 //   3. velocity pass: "velCompute.fx" turns the depth and the camera's matrices of this and the
 //      previous frame into a per-pixel screen velocity ("velocityRT");
-//   4. composite pass: "CompositeFinal.fx" writes diffuse x light + reflection into "finalRT",
-//      blurred along the velocity with motion blur on;
+//   4. composite pass: "CompositeFinal.fx" writes diffuse x light + reflection into "finalRT"
+//      (a diffuse alpha of 0, the sky's, shows the diffuse unlit), blurred along the velocity
+//      with motion blur on;
 //   5. particles, a copy of "finalRT" into "compositeRT" (for refracting effects), then the
 //      forward entities, the physics debug view and the overlay on top.
 // With the flag clear the world draws straight into "finalRT" (a forward frame). A pass whose

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Platform/Win32/Window.h"
 
@@ -1547,6 +1548,9 @@ const teProgramInfo* teD3DDevice::CurrentProgram()
         info.alphaRef = loc("te_AlphaRef");
         info.vsConstants = loc("te_VSConst");
         info.psConstants = loc("te_PSConst");
+        for (int i = 1; i < 4; ++i)
+            info.writesTarget[i] =
+                glGetFragDataLocation(info.program, ("te_FragColor" + std::to_string(i)).c_str()) >= 0;
     }
     // A failed link is remembered too, so it is reported once.
     auto inserted = m_programs.emplace(key, info).first;
@@ -1664,6 +1668,15 @@ HRESULT teD3DDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBo
     bool preTransformed = std::any_of(elements.begin(), elements.end(), [](const D3DVERTEXELEMENT9& e) {
         return e.Usage == D3DDECLUSAGE_POSITIONT;
     });
+    // The write masks for every draw (the states may be unchanged while the shader changes).
+    const D3DRENDERSTATETYPE writes[4] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2,
+                                          D3DRS_COLORWRITEENABLE3};
+    for (GLuint i = 0; i < 4; ++i)
+    {
+        const DWORD w = program->writesTarget[i] ? m_renderStates[writes[i]] : 0;
+        glColorMaski(i, (w & D3DCOLORWRITEENABLE_RED) != 0, (w & D3DCOLORWRITEENABLE_GREEN) != 0,
+                     (w & D3DCOLORWRITEENABLE_BLUE) != 0, (w & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    }
     BindAttributes(elements, streams);
     SetUniforms(*program, preTransformed);
     BindTextures(!m_pixelShader);

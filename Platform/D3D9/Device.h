@@ -39,6 +39,9 @@ struct teProgramInfo
     GLint colorOp = -1, colorArg1 = -1, colorArg2 = -1, alphaOp = -1, alphaArg1 = -1, alphaArg2 = -1;
     GLint textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
     GLint vsConstants = -1, psConstants = -1;
+    /// Which of te_FragColor, te_FragColor1..3 the fragment stage writes: a bound target it
+    /// does not write is masked for the draw and keeps its pixels (GL would leave it undefined).
+    bool writesTarget[4] = {true, false, false, false};
 };
 
 /// A vertex stream as the draw binds it.

@@ -1,5 +1,6 @@
-// The lit image: diffuse x light + reflection. With motion blur the result is averaged along
-// the pixel's screen velocity.
+// The lit image: diffuse x light + reflection. A diffuse alpha below 0.5 marks an unlit pixel
+// (the sky): its diffuse shows as it is. With motion blur the result is averaged along the
+// pixel's screen velocity.
 texture diffuseMap;
 texture lightMap;
 texture reflMap;
@@ -13,7 +14,9 @@ sampler velSampler = sampler_state { Texture = <velMap>; MinFilter = Point; MagF
 glsl {
     vec3 LitColor(vec2 uv)
     {
-        return texture(diffuseSampler, uv).rgb * texture(lightSampler, uv).rgb + texture(reflSampler, uv).rgb;
+        vec4 diffuse = texture(diffuseSampler, uv);
+        vec3 light = diffuse.a < 0.5 ? vec3(1.0) : texture(lightSampler, uv).rgb;
+        return diffuse.rgb * light + texture(reflSampler, uv).rgb;
     }
 }
 vertexshader vsQuad {

@@ -1,7 +1,9 @@
 // The sky: a cube map seen from the camera. The cube's positions are directions: w = 0 drops the
 // world and view translations, so the sky stays around the camera at any distance, and depth is
 // pinned to the far plane. deferredSkybox fills the four G-buffer targets (far depth, a neutral
-// normal, the sky as diffuse, no specular); forwardSkybox writes the colour.
+// normal, the sky as diffuse, no specular); the diffuse alpha 0 marks the pixel as unlit, so the
+// composite shows the sky's colour as it is rather than times a light that never reaches it
+// (the lit geometry writes alpha 1). forwardSkybox writes the colour.
 float4x4 mWorldViewProjection;
 float4x4 mViewProjection;
 float4 fCameraPosition;
@@ -40,7 +42,7 @@ pixelshader psDeferred {
     {
         te_FragColor = vec4(1.0);
         te_FragColor1 = vec4(0.5, 0.5, 0.5, 0.0);
-        te_FragColor2 = vec4(texture(worldSampler, vDirection).rgb, 1.0);
+        te_FragColor2 = vec4(texture(worldSampler, vDirection).rgb, 0.0);
         te_FragColor3 = vec4(0.0);
     }
 }

@@ -73,7 +73,8 @@ LitSphereScene::LitSphereScene()
                     {"Shaders/Effects/ClearGBuffer.fx", "Shaders/Effects/velCompute.fx",
                      "Shaders/Effects/CompositeFinal.fx", "Shaders/Effects/postProcessorQuad.fx",
                      "Shaders/Effects/general.fx", "Shaders/Effects/directionalLight.fx",
-                     "Shaders/Effects/pointLight.fx", "Shaders/PixelShaders/postprocessing.teps",
+                     "Shaders/Effects/pointLight.fx", "Shaders/Effects/skybox.fx",
+                     "Shaders/PixelShaders/postprocessing.teps",
                      "Textures/unknown.png", "Textures/Volume/Random3D.dds", "Meshes/Sphere/sphere.x"},
                     false)
 {

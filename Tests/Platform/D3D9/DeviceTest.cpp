@@ -372,6 +372,28 @@ void main() { te_FragColor = te_PSConst[0]; te_FragColor1 = te_PSConst[1]; te_Fr
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(At(ReadBack(surfaces[i]), 3, 3, 8), expected[i]) << "target " << i;
 
+    // A draw whose pixel stage writes only the first colour (here the fixed-function one, as a
+    // screen quad drawn into the four targets) leaves the other targets as they were, every
+    // time, and the next four-target shader writes all four again.
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        DrawScreenQuad(0.f, 0.f, 8.f, 8.f, kBlack);
+        EXPECT_EQ(At(ReadBack(surfaces[0]), 3, 3, 8), kBlack);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(At(ReadBack(surfaces[i]), 3, 3, 8), expected[i]) << "target " << i << ", draw " << draw;
+    }
+    const float others[16] = {0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1};
+    m_device->SetPixelShaderConstantF(0, others, 4);
+    m_device->SetVertexShader(vertexShader);
+    m_device->SetPixelShader(pixelShader);
+    m_device->SetFVF(kWorldFVF);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
+    const D3DCOLOR rewritten[4] = {kBlue, kRed, kGreen, kBlack};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(At(ReadBack(surfaces[i]), 3, 3, 8), rewritten[i]) << "target " << i;
+
     m_device->SetVertexShader(nullptr);
     m_device->SetPixelShader(nullptr);
     IDirect3DSurface9* back = nullptr;
