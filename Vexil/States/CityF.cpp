@@ -134,17 +134,7 @@ void vxGSCityF::Build()
     teShapePolygon* outline =
         links.loadCollisionPolygon ? links.loadCollisionPolygon(L"Resources\\Levels\\city\\boss_platform.csd") : nullptr;
     if (outline)
-    {
-        teRigidBody* platform = physics->CreateBody();
-        platform->SetShape(outline);
-        platform->density = 0.f;
-        platform->friction = 0.8f;
-        platform->restitution = 0.2f;
-        platform->CollisionID = 31;
-        platform->SetPosition(D3DXVECTOR2(kBossX, 0.f));
-        platform->position = D3DXVECTOR3(kBossX, 0.f, 0.f);
-        physics->AddBody(platform);
-    }
+        vxAddBossPlatformBody(physics, outline, kBossX);
 
     for (float x : {2200.f, 2000.f})
     {

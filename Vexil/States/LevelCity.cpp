@@ -330,17 +330,7 @@ void vxGSLevelCity::BuildBossPlatform()
 
     if (tePhysicsWorld* physics = world->GetPhysicsWorld())
         if (teShapePolygon* outline = LoadCollisionPolygon(kBossOutline))
-        {
-            teRigidBody* platform = physics->CreateBody();
-            platform->SetShape(outline);
-            platform->density = 0.f;
-            platform->friction = 0.8f;
-            platform->restitution = 0.2f;
-            platform->CollisionID = 31;
-            platform->SetPosition(D3DXVECTOR2(kBossX, 0.f));
-            platform->position = D3DXVECTOR3(kBossX, 0.f, 0.f);
-            physics->AddBody(platform);
-        }
+            vxAddBossPlatformBody(physics, outline, kBossX);
 
     // The way on to the blue-sphere level: the goal on the platform's summit.
     m_winTrigger = new WinTrigger(&m_status, kGoal, kGoalHalfSize);

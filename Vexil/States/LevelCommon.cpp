@@ -5,7 +5,9 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Frame/GameStateManager.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/Shapes.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Postprocessing.h"
 #include "Engine/Render/Renderer.h"
@@ -237,6 +239,19 @@ teWater* vxAddSea(teWorld* world, teWater* water)
     water->UpdateWorldMatrix();
     world->AddEntity(water, kGeneral);
     return water;
+}
+
+void vxAddBossPlatformBody(tePhysicsWorld* physics, teShapePolygon* outline, float x)
+{
+    teRigidBody* platform = physics->CreateBody();
+    platform->SetShape(outline);
+    platform->density = 0.f;
+    platform->friction = 0.8f;
+    platform->restitution = 0.2f;
+    platform->CollisionID = 31;
+    platform->SetPosition(D3DXVECTOR2(x, 0.f));
+    platform->position = D3DXVECTOR3(x, 0.f, 0.f);
+    physics->AddBody(platform);
 }
 
 void vxCopyToHUD(Entity* player)

@@ -8,7 +8,9 @@ class Entity;
 class GameState;
 class teBasicCamera;
 class teWater;
+class tePhysicsWorld;
 class tePostProcessorTrigger;
+class teShapePolygon;
 class teWorld;
 
 /// Level status values.
@@ -75,5 +77,8 @@ bool vxAddNightSky(teWorld* world);
 /// The sea under a level: the water (owned by the world from here) just below y 0, scaled 300,
 /// added to the world's general entities.
 teWater* vxAddSea(teWorld* world, teWater* water);
+/// The floor of the city's boss platform: a static body (friction 0.8, restitution 0.2, collision
+/// id 31) of the outline (owned by the body from here) at (x, 0), added to the physics world.
+void vxAddBossPlatformBody(tePhysicsWorld* physics, teShapePolygon* outline, float x);
 /// The player's health and the run's score into the HUD.
 void vxCopyToHUD(Entity* player);
