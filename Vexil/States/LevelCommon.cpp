@@ -49,11 +49,15 @@ void vxLevelPause()
         links.controllerSetCamera(nullptr);
     if (links.controllerSetPlayer)
         links.controllerSetPlayer(nullptr);
+    vxPauseScreen();
     if (vxHUD* hud = vxGetHUD())
-    {
-        hud->Freeze();
         hud->Hide();
-    }
+}
+
+void vxPauseScreen()
+{
+    if (vxHUD* hud = vxGetHUD())
+        hud->Freeze();
     if (GameCore* core = teGetGameCore())
         if (teFrameTimer* clock = core->GetFrameTimer())
             clock->ClearResetRequest();

@@ -25,6 +25,9 @@ enum vxLevelStatus
 /// The one Pause of the playing levels: the controller lets go of player and camera, the HUD is
 /// frozen and hidden, the frame clock's reset request is cleared and motion blur goes off.
 void vxLevelPause();
+/// The screen part of a level's Pause: the HUD frozen, the frame clock's reset request cleared,
+/// motion blur off.
+void vxPauseScreen();
 
 /// The player's life-component health; false without a player or a life component.
 bool vxPlayerHealth(Entity* player, float* health);

@@ -1,12 +1,8 @@
 #include "Vexil/States/LoseScreen.h"
 
-#include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
-#include "Engine/Render/Renderer.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/GameplayController.h"
-#include "Vexil/HUD.h"
 #include "Vexil/Levels/LevelKit.h"
 #include "Vexil/States/LevelCommon.h"
 #include "Vexil/States/StateOperations.h"
@@ -43,13 +39,7 @@ void vxGSLoseScreen::Pause()
     vxGameplayController& controller = vxGameplayController::GetInstance();
     controller.SetCamera(nullptr);
     controller.SetPlayer(nullptr);
-    if (vxHUD* hud = vxGetHUD())
-        hud->Freeze();
-    if (teFrameTimer* clock = teGetGameCore()->GetFrameTimer())
-        clock->ClearResetRequest();
-    if (teRenderer* renderer = teGetRenderer())
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->DisableMotionBlur();
+    vxPauseScreen();
 }
 
 void vxGSLoseScreen::Unload()

@@ -1,12 +1,9 @@
 #include "Vexil/States/RaceCommon.h"
 
-#include "Engine/Core/Timer.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/AudioManager.h"
-#include "Engine/Render/Renderer.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Engine/Render/Sound.h"
 #include "Engine/Scene/World.h"
 #include "Vexil/HUD.h"
@@ -85,14 +82,7 @@ void vxRaceResume(teBasicCamera* camera)
 
 void vxRacePause()
 {
-    if (vxHUD* hud = vxGetHUD())
-        hud->Freeze();
-    if (GameCore* core = teGetGameCore())
-        if (teFrameTimer* clock = core->GetFrameTimer())
-            clock->ClearResetRequest();
-    if (teRenderer* renderer = teGetRenderer())
-        if (teScreenViewport* viewport = renderer->GetScreenViewport())
-            viewport->DisableMotionBlur();
+    vxPauseScreen();
 }
 
 float vxRaceLife(Entity* player)
