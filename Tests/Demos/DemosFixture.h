@@ -19,85 +19,11 @@
 #include "Platform/Audio/FMOD.h"
 #include "Tests/Vexil/States/StatesFixture.h"
 
-/// The state fixture's frame shell on a 640 x 360 window.
-class DemosCoreFixture : public ::testing::Test
+/// The state fixture's frame shell on a 640 x 360 window, updating the HUD every frame.
+class DemosCoreFixture : public StatesFixture
 {
 protected:
-    void SetUp() override
-    {
-        namespace fs = std::filesystem;
-        m_dir = std::make_unique<TempDir>();
-        fs::create_directories(m_dir->File("Resources"));
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TE_SOURCE_DIR) / "Resources"))
-            if (entry.path().filename() != "Config")
-                fs::create_directory_symlink(entry.path(), m_dir->File("Resources/" + entry.path().filename().string()));
-        m_dir->Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=640\r\nResolution_Y=360\r\n");
-        m_dir->Enter();
-        WinUseFakeClock(true);
-        InputUseTestDevices(true);
-        AudioSetManualMixing(true);
-        MSG stale;
-        while (PeekMessageW(&stale, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        vxRegisterGame();
-        teFrameHooks& hooks = teGetFrameHooks();
-        hooks.createHUD = [] { vxSetHUD(new vxHUD); };
-        hooks.updateHUD = [](float dt) {
-            if (vxHUD* hud = vxGetHUD())
-                hud->Update(dt);
-        };
-        hooks.destroyHUD = [] {
-            delete vxGetHUD();
-            vxSetHUD(nullptr);
-        };
-        core = new StatesCore;
-        core->Initialize();
-    }
-    void TearDown() override
-    {
-        core->Quit();
-        delete core;
-        teGetFrameHooks() = teFrameHooks();
-        AudioSetManualMixing(false);
-        InputUseTestDevices(false);
-        WinUseFakeClock(false);
-        m_dir.reset();
-    }
-
-    GameStateManager& States() { return *teGetGameStateManager(); }
-    GameState* Top() { return States().GetCurrentState(); }
-    void Enter(GameState* state)
-    {
-        States().ChangeState(state);
-        States().ApplyPendingChanges();
-    }
-    void Frame()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        core->RunFrame();
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    void Press(int key)
-    {
-        InputTestSetKey(key, true);
-        Frame();
-        InputTestSetKey(key, false);
-    }
-
-    StatesCore* core = nullptr;
-
-private:
-    std::unique_ptr<TempDir> m_dir;
+    DemosCoreFixture() : StatesFixture(640, 360, true) {}
 };
 
 struct FrameSummary

@@ -73,6 +73,10 @@ public:
 class StatesFixture : public ::testing::Test
 {
 protected:
+    StatesFixture() = default;
+    /// A fixture on a window of its own size; updateHUD: the frame also updates the HUD.
+    StatesFixture(int width, int height, bool updateHUD) : m_width(width), m_height(height), m_updateHUD(updateHUD) {}
+
     void SetUp() override
     {
         namespace fs = std::filesystem;
@@ -81,7 +85,8 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TE_SOURCE_DIR) / "Resources"))
             if (entry.path().filename() != "Config")
                 fs::create_directory_symlink(entry.path(), m_dir->File("Resources/" + entry.path().filename().string()));
-        m_dir->Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=320\r\nResolution_Y=180\r\n");
+        m_dir->Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=" + std::to_string(m_width) +
+                                                        "\r\nResolution_Y=" + std::to_string(m_height) + "\r\n");
         m_dir->Enter();
         WinUseFakeClock(true);
         InputUseTestDevices(true);
@@ -93,6 +98,11 @@ protected:
         vxRegisterGame();
         teFrameHooks& hooks = teGetFrameHooks();
         hooks.createHUD = [] { vxSetHUD(new vxHUD); };
+        if (m_updateHUD)
+            hooks.updateHUD = [](float dt) {
+                if (vxHUD* hud = vxGetHUD())
+                    hud->Update(dt);
+            };
         hooks.destroyHUD = [] {
             delete vxGetHUD();
             vxSetHUD(nullptr);
@@ -152,5 +162,8 @@ protected:
     StatesCore* core = nullptr;
 
 private:
+    int m_width = 320;
+    int m_height = 180;
+    bool m_updateHUD = false;
     std::unique_ptr<TempDir> m_dir;
 };
