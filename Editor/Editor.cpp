@@ -1,5 +1,6 @@
 #include "Editor/Editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,10 @@ namespace
 {
 /// More records than this in one file is taken for a damaged count.
 constexpr int kMostRecords = 100000;
+/// Largest older-editor file: kMostRecords records of at most 512 characters each.
+constexpr uint64_t kMostEditorFileBytes = static_cast<uint64_t>(kMostRecords) * 512;
+/// The names of a record's numbers, in the order the file holds them.
+const wchar_t* const kRecordFields[10] = {L"X", L"Y", L"Z", L"P1", L"P2", L"P3", L"P4", L"P5", L"P6", L"P7"};
 /// World categories of the panel's camera and of its floating entities.
 constexpr int kCameraCategory = 11;
 constexpr int kFloatingCategory = ET_GENERAL;
@@ -428,6 +433,57 @@ void teEditor::Shutdown(bool removeTemporaries)
     m_selected = -1;
 }
 
+std::vector<teEditorRecord> teReadEditorRecords(FILE* file, const std::wstring& path)
+{
+    std::vector<teEditorRecord> records;
+    int count = 0;
+    if (!file || std::fscanf(file, "LEDSAVE %d ", &count) != 1)
+        return records;
+    if (count > kMostRecords)
+        count = kMostRecords;
+    for (int i = 0; i < count; ++i)
+    {
+        float v[10] = {};
+        int kind = 0;
+        int subKind = 0;
+        if (std::fscanf(file, " <%f,%f,%f,%d,%f,%f,%f,%f,%f,%f,%f,%d>", &v[0], &v[1], &v[2], &kind, &v[3], &v[4],
+                        &v[5], &v[6], &v[7], &v[8], &v[9], &subKind) != 12)
+        {
+            // A short file or a damaged line ends the reading; nothing is placed twice.
+            WindowManager::ConsolePrint(L"{f=14;}Warning:{end} editor file <{f=10;}%s{end}>: record %d of %d "
+                                        L"cannot be read; the rest is left out",
+                                        path.c_str(), i + 1, count);
+            break;
+        }
+        const float* bad = std::find_if(v, v + 10, [](float n) {
+            return !std::isfinite(n) || std::fabs(n) > teMostEditorMagnitude;
+        });
+        if (bad != v + 10)
+        {
+            WindowManager::ConsolePrint(L"{f=14;}Warning:{end} editor file <{f=10;}%s{end}>: record %d: %s is not "
+                                        L"finite or beyond %g; the record is skipped",
+                                        path.c_str(), i + 1, kRecordFields[bad - v],
+                                        static_cast<double>(teMostEditorMagnitude));
+            continue;
+        }
+        teEditorRecord record;
+        record.x = v[0];
+        record.y = v[1];
+        record.z = v[2];
+        record.kind = kind;
+        record.p1 = v[3];
+        record.p2 = v[4];
+        record.p3 = v[5];
+        record.p4 = v[6];
+        record.p5 = v[7];
+        record.p6 = v[8];
+        record.p7 = v[9];
+        record.subKind = subKind;
+        records.push_back(record);
+    }
+    return records;
+}
+
 bool teEditor::SaveLevel(const std::wstring& path)
 {
     m_currentPath = path;
@@ -474,41 +530,27 @@ bool teEditor::LoadLevel(const std::wstring& path)
         LoadShatterPalette();
     }
     m_currentPath = path;
-    // The file is opened before anything is removed: a file that cannot be read changes nothing.
+    // The file is read before anything is removed: a file that cannot be read changes nothing.
     const std::string resolved = WinResolveConfinedPath(path);
-    FILE* file = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "r");
+    FILE* file = nullptr;
+    const WinFileRefusal refusal = resolved.empty() ? WinFileRefusal::Missing
+                                                    : WinOpenRegularFile(resolved, kMostEditorFileBytes, &file, nullptr);
     if (!file)
     {
-        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} editor file <{f=10;}%s{end}> cannot be read", path.c_str());
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} editor file <{f=10;}%s{end}> cannot be read: %S",
+                                    path.c_str(), WinFileRefusalText(refusal));
         return false;
     }
+    const std::vector<teEditorRecord> records = teReadEditorRecords(file, path);
+    std::fclose(file);
     RemovePlacedEntities();
     ClearRecords();
     SetLoadingFlag();
-    int count = 0;
-    if (std::fscanf(file, "LEDSAVE %d ", &count) == 1)
+    for (const teEditorRecord& r : records)
     {
-        if (count > kMostRecords)
-            count = kMostRecords;
-        for (int i = 0; i < count; ++i)
-        {
-            float v[10] = {};
-            int kind = 0;
-            int subKind = 0;
-            if (std::fscanf(file, " <%f,%f,%f,%d,%f,%f,%f,%f,%f,%f,%f,%d>", &v[0], &v[1], &v[2], &kind, &v[3], &v[4],
-                            &v[5], &v[6], &v[7], &v[8], &v[9], &subKind) != 12)
-            {
-                // A short file or a damaged line ends the reading; nothing is placed twice.
-                WindowManager::ConsolePrint(L"{f=14;}Warning:{end} editor file <{f=10;}%s{end}>: record %d of %d "
-                                            L"cannot be read; the rest is left out",
-                                            path.c_str(), i + 1, count);
-                break;
-            }
-            m_selectedEmitter = static_cast<int>(std::trunc(v[6]));
-            PlaceRecord(v[0], v[1], v[2], kind, v[3], v[4], v[5], v[6], v[7], v[8], v[9], subKind);
-        }
+        m_selectedEmitter = static_cast<int>(std::trunc(r.p4));
+        PlaceRecord(r.x, r.y, r.z, r.kind, r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7, r.subKind);
     }
-    std::fclose(file);
     ClearLoadingFlag();
     return true;
 }

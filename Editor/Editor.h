@@ -19,6 +19,7 @@
 // of it is touched.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,16 @@ struct teEditorRecord
     float p7 = 0.f;
     int subKind = 0;
 };
+
+/// Reads the records of an older-editor file ("LEDSAVE", a count, then one
+/// "<x,y,z,kind,p1,...,p7,subKind>" a record) from an open stream. A record with a number that is
+/// not finite or beyond teMostEditorMagnitude is skipped with a console line naming the file and
+/// field; a record that does not parse ends the reading with a line. Not retained: file.
+std::vector<teEditorRecord> teReadEditorRecords(FILE* file, const std::wstring& path);
+
+/// Largest magnitude of a coordinate or parameter in an older-editor record: far beyond any level,
+/// and small enough that every parameter converts to an int.
+constexpr float teMostEditorMagnitude = 1.0e6f;
 
 class Entity;
 class ParticleEmitter;

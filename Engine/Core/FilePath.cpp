@@ -1,6 +1,24 @@
 #include "Engine/Core/FilePath.h"
 
 #include "Engine/Core/Strings.h"
+#include "Engine/Core/WindowManager.h"
+#include "Platform/Win32/Path.h"
+#include "Platform/Win32/WideFormat.h"
+
+bool teIsContentPathConfined(const std::wstring& path, const std::wstring& namedBy)
+{
+    if (WinIsConfinedPath(path))
+        return true;
+    // The path is printed up to a NUL it may hold; the NUL itself is why it was refused then.
+    WindowManager::ConsolePrint(L"{f=12;}Error:{end} %s: <{f=10;}%s{end}>: Path is outside the game folder",
+                                namedBy.c_str(), path.c_str());
+    return false;
+}
+
+bool teIsContentPathConfined(const std::string& path, const std::string& namedBy)
+{
+    return teIsContentPathConfined(WinUtf8ToWide(path), WinUtf8ToWide(namedBy));
+}
 
 teFilePath::teFilePath(const std::wstring& path) : m_fullW(path)
 {

@@ -3,9 +3,18 @@
 // The directory always ends in a separator ("dir\" or ".\" when the path has none); the file name
 // keeps its extension; the extension is what follows the last '.' that is not the first character,
 // even when that '.' sits in a directory name ("dir.old/file" has the extension "old/file").
+//
+// teIsContentPathConfined is the one check for every path named by content, Lua, the console or
+// the network before a file is opened: it stays inside the game folder or it is refused.
 #pragma once
 
 #include <string>
+
+/// True when a path named from outside the program stays inside the game folder (relative, no
+/// ".." above its start, no NUL). Otherwise prints "Path is outside the game folder" with the path
+/// and what named it (a file and field, or a command) and returns false. Any thread.
+bool teIsContentPathConfined(const std::wstring& path, const std::wstring& namedBy);
+bool teIsContentPathConfined(const std::string& path, const std::string& namedBy);
 
 class teFilePath
 {

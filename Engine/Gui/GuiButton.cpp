@@ -283,9 +283,9 @@ void teGuiButton::Save(teFileIO& file)
 void teGuiButton::Load(teFileIO& file)
 {
     teGuiElement::Load(file);
-    file.GetData("size", m_size);
-    file.GetData("oSize", m_originalSize);
-    file.GetData("Bounds", m_bounds);
+    LoadBounded(file, "size", m_size, teGuiMaxCoordinate);
+    LoadBounded(file, "oSize", m_originalSize, teGuiMaxCoordinate);
+    LoadBounded(file, "Bounds", m_bounds, teGuiMaxCoordinate);
     std::string textures[3], sounds[3], shaders[3];
     int kinds[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
@@ -303,9 +303,10 @@ void teGuiButton::Load(teFileIO& file)
            static_cast<int>(m_originalSize.y));
     const int order[3] = {TEBS_UP, TEBS_OVER, TEBS_DOWN};
     for (int state : order)
-        SetTexture(state, teGuiWiden(textures[state].c_str()).c_str(), kinds[state]);
+        SetTexture(state, teGuiLayoutPath(textures[state], file.GetFileName(), kTextureFileKeys[state]).c_str(),
+                   kinds[state]);
     for (int state : order)
-        SetSound(state, teGuiWiden(sounds[state].c_str()).c_str());
+        SetSound(state, teGuiLayoutPath(sounds[state], file.GetFileName(), kSoundFileKeys[state]).c_str());
     for (int state : order)
-        SetShader(state, teGuiWiden(shaders[state].c_str()).c_str());
+        SetShader(state, teGuiLayoutPath(shaders[state], file.GetFileName(), kShaderFileKeys[state]).c_str());
 }

@@ -161,7 +161,7 @@ void teGuiCheckBox::Load(teFileIO& file)
     Create(static_cast<int>(m_position.x), static_cast<int>(m_position.y), static_cast<int>(m_scale.x),
            static_cast<int>(m_scale.y), m_group);
     for (int i = 0; i < 3; ++i)
-        SetTexture(i, teGuiWiden(textures[i].c_str()).c_str(), kinds[i]);
+        SetTexture(i, teGuiLayoutPath(textures[i], file.GetFileName(), kTextureKeys[i]).c_str(), kinds[i]);
     for (int i = 0; i < 3; ++i)
-        SetShader(i, teGuiWiden(shaders[i].c_str()).c_str());
+        SetShader(i, teGuiLayoutPath(shaders[i], file.GetFileName(), kShaderKeys[i]).c_str());
 }

@@ -1,6 +1,10 @@
 #include "Engine/Gui/GuiElement.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Core/FileIO.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiCheckBox.h"
 #include "Engine/Gui/GuiLabel.h"
@@ -131,15 +135,66 @@ void teGuiElement::Save(teFileIO& file)
     file.AddData("Visible", m_visible);
 }
 
+namespace
+{
+bool Bounded(const float* numbers, int count, float limit)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(numbers[i]) || std::fabs(numbers[i]) > limit)
+            return false;
+    return true;
+}
+
+void WarnUnbounded(const teFileIO& file, const char* id, float limit)
+{
+    WindowManager::ConsolePrint(L"{f=14;}Warning:{end} GUI layout <{f=10;}%S{end}>: %S holds a number that is not "
+                                L"finite or beyond %g; the field keeps its default",
+                                file.GetFileName().c_str(), id, static_cast<double>(limit));
+}
+
+/// Reads one value of a layout file into a copy; true when every number in it is bounded.
+template <class Value>
+bool ReadBounded(teFileIO& file, const char* id, Value& read, float limit)
+{
+    file.GetData(id, read);
+    constexpr int count = static_cast<int>(sizeof(Value) / sizeof(float));
+    if (Bounded(reinterpret_cast<const float*>(&read), count, limit))
+        return true;
+    WarnUnbounded(file, id, limit);
+    return false;
+}
+} // namespace
+
+void teGuiElement::LoadBounded(teFileIO& file, const char* id, float& value, float limit)
+{
+    float read = value;
+    if (ReadBounded(file, id, read, limit))
+        value = read;
+}
+
+void teGuiElement::LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2& value, float limit)
+{
+    D3DXVECTOR2 read = value;
+    if (ReadBounded(file, id, read, limit))
+        value = read;
+}
+
+void teGuiElement::LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2 (&value)[4], float limit)
+{
+    D3DXVECTOR2 read[4] = {value[0], value[1], value[2], value[3]};
+    if (ReadBounded(file, id, read, limit))
+        std::copy(read, read + 4, value);
+}
+
 void teGuiElement::Load(teFileIO& file)
 {
     file.GetData("ID", m_id);
     file.GetData("Selected", m_selected);
     file.GetData("Type", m_type);
     file.GetData("TabStop", m_tabStop);
-    file.GetData("Position", m_position);
-    file.GetData("Rotation", m_rotation);
-    file.GetData("Scale", m_scale);
-    file.GetData("Center", m_center);
+    LoadBounded(file, "Position", m_position, teGuiMaxCoordinate);
+    LoadBounded(file, "Rotation", m_rotation, teGuiMaxCoordinate);
+    LoadBounded(file, "Scale", m_scale, teGuiMaxCoordinate);
+    LoadBounded(file, "Center", m_center, teGuiMaxCoordinate);
     file.GetData("Visible", m_visible);
 }

@@ -12,6 +12,12 @@
 
 class teFileIO;
 
+/// Largest distance, size or angle in a layout file, in pixels (or radians): far beyond any
+/// screen, and small enough that every coordinate converts to an int.
+constexpr float teGuiMaxCoordinate = 1.0e6f;
+/// Largest magnitude of a slider's or bar's value fields (Max, Min, Current, Step).
+constexpr float teGuiMaxValue = 1.0e30f;
+
 /// Kind numbers: the Type field of an element and the argument of IsKind.
 enum teGuiKind
 {
@@ -151,6 +157,11 @@ protected:
     /// Center, Rotation and Position; the four own-space vertices transformed into screen space.
     /// False (nothing done) when the transform was not dirty.
     bool TransformQuad(const teGuiVertex local[4], teGuiVertex placed[4]);
+    /// Reads a value of a layout file and keeps it only when every number in it is finite and
+    /// within +-limit; otherwise prints a line naming the file and field, and value is unchanged.
+    static void LoadBounded(teFileIO& file, const char* id, float& value, float limit);
+    static void LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2& value, float limit);
+    static void LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2 (&value)[4], float limit);
 
     int m_id = -1;
     bool m_selected = false;

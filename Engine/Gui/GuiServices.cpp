@@ -1,6 +1,7 @@
 #include "Engine/Gui/GuiServices.h"
 
 #include "Engine/Render/AudioManager.h"
+#include "Engine/Core/FilePath.h"
 #include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
@@ -191,5 +192,16 @@ std::wstring teGuiWiden(const char* path)
     if (path)
         for (const char* c = path; *c; ++c)
             wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return wide;
+}
+
+std::wstring teGuiLayoutPath(const std::string& path, const std::string& layoutFile, const char* field)
+{
+    // Widened in full, NULs included, so that the check sees what the file holds.
+    std::wstring wide;
+    for (char c : path)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    if (!teIsContentPathConfined(wide, L"GUI layout " + teGuiWiden(layoutFile.c_str()) + L", " + teGuiWiden(field)))
+        return std::wstring();
     return wide;
 }

@@ -54,3 +54,6 @@ void teGuiSetTexture(teTextureBase* texture);
 
 /// A narrow path widened byte by byte.
 std::wstring teGuiWiden(const char* path);
+/// A path read from the field of a layout file, widened byte by byte when it stays inside the
+/// game folder; empty (no file is set) and a console line naming the file and field otherwise.
+std::wstring teGuiLayoutPath(const std::string& path, const std::string& layoutFile, const char* field);

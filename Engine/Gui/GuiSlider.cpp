@@ -240,17 +240,17 @@ void teGuiSlider::Load(teFileIO& file)
     int kinds[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
         file.GetData(kTypeKeys[i], kinds[i]);
-    file.GetData("sPosition", m_knobPosition);
-    file.GetData("sSize", m_knobSize);
-    file.GetData("cSize", m_barSize);
+    LoadBounded(file, "sPosition", m_knobPosition, teGuiMaxCoordinate);
+    LoadBounded(file, "sSize", m_knobSize, teGuiMaxCoordinate);
+    LoadBounded(file, "cSize", m_barSize, teGuiMaxCoordinate);
     float max = m_max, min = m_min, current = m_current, step = m_step;
-    file.GetData("Max", max);
-    file.GetData("Min", min);
-    file.GetData("Current", current);
-    file.GetData("fValue", m_ratio);
-    file.GetData("Step", step);
-    file.GetData("cDeltaX", m_valuePerPixel);
-    file.GetData("grabbedAt", m_grabPosition);
+    LoadBounded(file, "Max", max, teGuiMaxValue);
+    LoadBounded(file, "Min", min, teGuiMaxValue);
+    LoadBounded(file, "Current", current, teGuiMaxValue);
+    LoadBounded(file, "fValue", m_ratio, teGuiMaxValue);
+    LoadBounded(file, "Step", step, teGuiMaxValue);
+    LoadBounded(file, "cDeltaX", m_valuePerPixel, teGuiMaxValue);
+    LoadBounded(file, "grabbedAt", m_grabPosition, teGuiMaxCoordinate);
     file.GetData("Grabbed", m_grabbed);
     file.GetData("Changed", m_changed);
     std::string textures[3], shaders[3];
@@ -263,9 +263,9 @@ void teGuiSlider::Load(teFileIO& file)
            static_cast<int>(m_scale.y), static_cast<int>(m_knobSize.x), static_cast<int>(m_knobSize.y), min, max,
            current, step);
     for (int i = 0; i < 3; ++i)
-        SetTexture(m_layers[i], teGuiWiden(textures[i].c_str()).c_str(), kinds[i]);
+        SetTexture(m_layers[i], teGuiLayoutPath(textures[i], file.GetFileName(), kTextureKeys[i]).c_str(), kinds[i]);
     for (int i = 0; i < 3; ++i)
-        SetShader(m_layers[i], teGuiWiden(shaders[i].c_str()).c_str());
+        SetShader(m_layers[i], teGuiLayoutPath(shaders[i], file.GetFileName(), kShaderKeys[i]).c_str());
     SetMax(max);
     SetMin(min);
     SetCurrent(current);

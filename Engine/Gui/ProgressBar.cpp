@@ -171,8 +171,8 @@ void teProgressBar::Save(teFileIO& file)
 void teProgressBar::Load(teFileIO& file)
 {
     teGuiElement::Load(file);
-    file.GetData("Size", m_size);
-    file.GetData("oSize", m_originalSize);
+    LoadBounded(file, "Size", m_size, teGuiMaxCoordinate);
+    LoadBounded(file, "oSize", m_originalSize, teGuiMaxCoordinate);
     std::string backTexture, fillTexture, backShader, fillShader;
     int backKind = 0, fillKind = 0;
     file.GetData("bTextureFile", backTexture);
@@ -182,18 +182,18 @@ void teProgressBar::Load(teFileIO& file)
     file.GetData("bShaderFile", backShader);
     file.GetData("fShaderFile", fillShader);
     float max = m_max, min = m_min, current = m_current, step = m_step;
-    file.GetData("Max", max);
-    file.GetData("Min", min);
-    file.GetData("Current", current);
-    file.GetData("fValue", m_ratio);
-    file.GetData("Step", step);
+    LoadBounded(file, "Max", max, teGuiMaxValue);
+    LoadBounded(file, "Min", min, teGuiMaxValue);
+    LoadBounded(file, "Current", current, teGuiMaxValue);
+    LoadBounded(file, "fValue", m_ratio, teGuiMaxValue);
+    LoadBounded(file, "Step", step, teGuiMaxValue);
 
     Create(static_cast<int>(m_position.x), static_cast<int>(m_position.y), static_cast<int>(m_originalSize.x),
            static_cast<int>(m_originalSize.y), min, max, current, step);
-    SetBackTexture(teGuiWiden(backTexture.c_str()).c_str(), backKind);
-    SetFillTexture(teGuiWiden(fillTexture.c_str()).c_str(), fillKind);
-    SetBackShader(teGuiWiden(backShader.c_str()).c_str());
-    SetFillShader(teGuiWiden(fillShader.c_str()).c_str());
+    SetBackTexture(teGuiLayoutPath(backTexture, file.GetFileName(), "bTextureFile").c_str(), backKind);
+    SetFillTexture(teGuiLayoutPath(fillTexture, file.GetFileName(), "fTextureFile").c_str(), fillKind);
+    SetBackShader(teGuiLayoutPath(backShader, file.GetFileName(), "bShaderFile").c_str());
+    SetFillShader(teGuiLayoutPath(fillShader, file.GetFileName(), "fShaderFile").c_str());
     SetMax(max);
     SetMin(min);
     SetCurrent(current);

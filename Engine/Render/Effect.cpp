@@ -1,5 +1,6 @@
 #include "Engine/Render/Effect.h"
 
+#include "Engine/Core/FilePath.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/RenderDevice.h"
@@ -71,6 +72,11 @@ int teEffect::CreateFromFile(const std::wstring& path, DWORD flags)
         m_errors->Release();
     m_errors = nullptr;
     IDirect3DDevice9* device = teGetResourceDevice();
+    if (!teIsContentPathConfined(path, L"Effect"))
+    {
+        m_state = -1;
+        return -1;
+    }
     if (!teFileExists(path))
     {
         const std::wstring text = WinFormatW(L"Effect %s does not exist", path.c_str());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Engine/Core/FilePath.h"
 #include "Engine/Core/ObjectAllocator.h"
 #include "Platform/Win32/Path.h"
 
@@ -86,6 +87,8 @@ void Resource::LoadFromComBuffer(const std::wstring& name, IUnknown* object, uns
 void Resource::LoadFromFile(const std::wstring& path, bool fileMode)
 {
     if (m_state != 0 && m_state != 2)
+        return;
+    if (!teIsContentPathConfined(path, L"Resource"))
         return;
     FILE* file = _wfopen(path.c_str(), fileMode ? L"rb" : L"r");
     m_fileMode = fileMode;

@@ -1,5 +1,6 @@
 #include "Engine/Render/Shader.h"
 
+#include "Engine/Core/FilePath.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Platform/Win32/MessageBox.h"
@@ -72,6 +73,11 @@ bool teShader::CompileCode(const std::wstring& path, unsigned profile, const std
     }
     m_entryPoint = entryPoint;
     m_profile = profile;
+    if (!teIsContentPathConfined(path, L"Shader"))
+    {
+        m_state = -1;
+        return false;
+    }
     if (profile > 3)
     {
         WindowManager::ConsolePrintA("Shader profile kind %u is not 0 to 3\n", profile);

@@ -1,5 +1,6 @@
 #include "Engine/Render/Sound.h"
 
+#include "Engine/Core/FilePath.h"
 #include "Engine/Render/AudioManager.h"
 #include "Platform/Win32/WideFormat.h"
 
@@ -36,7 +37,7 @@ void teSound::Create(const std::wstring& path, bool stream)
 {
     teAudioManager* audio = teGetAudioManager();
     FMOD::System* system = audio ? audio->GetSystem() : nullptr;
-    if (!system)
+    if (!system || !teIsContentPathConfined(path, L"Sound"))
         return;
     // The multibyte form of the path is UTF-8, what the file system takes.
     std::string name = WinWideToUtf8(path);

@@ -1,5 +1,7 @@
 #include "Engine/Render/Texture.h"
 
+#include "Engine/Core/FilePath.h"
+
 teTextureBase::teTextureBase() = default;
 
 teTextureBase::~teTextureBase()
@@ -53,6 +55,11 @@ void teTextureBase::LoadFromFile(IDirect3DDevice9* device, const std::wstring& p
 {
     if (!CanLoad())
         return;
+    if (!teIsContentPathConfined(path, L"Texture"))
+    {
+        m_state = -1;
+        return;
+    }
     m_memoryBacked = m_com = m_ownsData = true;
     m_mark = false;
     CreateFromFile(device, path);
@@ -122,6 +129,11 @@ void teTexture::LoadFromFileEx(IDirect3DDevice9* device, const std::wstring& pat
 {
     if (!CanLoad())
         return;
+    if (!teIsContentPathConfined(path, L"Texture"))
+    {
+        m_state = -1;
+        return;
+    }
     m_memoryBacked = m_com = true;
     m_mark = false;
     CreateFromFileEx(device, path, colorKey, filter, mipFilter);

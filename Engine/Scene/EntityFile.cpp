@@ -3,6 +3,7 @@
 #include "Engine/Scene/EntityFile.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 
 #include "Engine/Core/FileIO.h"
@@ -225,6 +226,31 @@ void LoadDescriptionMesh(Entity& entity, teFileIO& file)
     entity.AddModel(mesh);
 }
 
+/// Largest magnitude of a scale, angle or body property in a description: far beyond any entity.
+constexpr float kMostDescriptionMagnitude = 1.0e6f;
+/// Smallest and largest radius of a description's shape, in world units: a shape without area has
+/// no mass to move.
+constexpr float kLeastShapeRadius = 1.0e-3f;
+constexpr float kMostShapeRadius = 1.0e4f;
+
+/// Refuses (throws BadValue after a console line naming the file and field) a number that is not
+/// finite or lies outside [low, high].
+void CheckNumber(const teFileIO& file, const char* id, float value, float low, float high)
+{
+    if (std::isfinite(value) && value >= low && value <= high)
+        return;
+    WindowManager::ConsolePrint(L"{f=12;}Error:{end} <{f=10;}%s{end}>: %S is %g, not a finite number from %g to %g",
+                                teStringToWString(file.GetFileName()).c_str(), id, static_cast<double>(value),
+                                static_cast<double>(low), static_cast<double>(high));
+    throw BadValue;
+}
+
+void CheckVector(const teFileIO& file, const char* id, const D3DXVECTOR3& value)
+{
+    for (float n : {value.x, value.y, value.z})
+        CheckNumber(file, id, n, -kMostDescriptionMagnitude, kMostDescriptionMagnitude);
+}
+
 /// The shape the "Physics" group describes, or null when its values are missing or unusable.
 teShape* ReadDescriptionShape(teFileIO& file)
 {
@@ -235,6 +261,7 @@ teShape* ReadDescriptionShape(teFileIO& file)
     {
         int sides = 0;
         file.GetData("Radius", radius);
+        CheckNumber(file, "Radius", radius, kLeastShapeRadius, kMostShapeRadius);
         file.GetData("Sides", sides);
         if (sides < MinPolygonSides || sides > teShapePolygon::MaxVertices)
             return nullptr;
@@ -246,6 +273,7 @@ teShape* ReadDescriptionShape(teFileIO& file)
     if (kind == "Circle")
     {
         file.GetData("Radius", radius);
+        CheckNumber(file, "Radius", radius, kLeastShapeRadius, kMostShapeRadius);
         teShapeSphere* circle = static_cast<teShapeSphere*>(teCreateShape(TE_SHAPE_CIRCLE));
         if (circle)
             circle->radius = circle->baseRadius = radius;
@@ -271,8 +299,13 @@ template <typename T> void ReadOptional(teFileIO& file, const char* id, T& value
 void Entity::LoadDescription(teFileIO& file)
 {
     FindGroupFromStart(file, "Entity");
-    file.GetData("ScaleVec", m_scale);
-    file.GetData("RotationVec", m_rotation);
+    D3DXVECTOR3 scale = m_scale, rotation = m_rotation;
+    file.GetData("ScaleVec", scale);
+    file.GetData("RotationVec", rotation);
+    CheckVector(file, "ScaleVec", scale);
+    CheckVector(file, "RotationVec", rotation);
+    m_scale = scale;
+    m_rotation = rotation;
 
     LoadDescriptionMesh(*this, file);
 
@@ -292,14 +325,21 @@ void Entity::LoadDescription(teFileIO& file)
         FindGroupFromStart(file, "Physics");
         float angle = body->state[TE_STATE_ANGLE];
         ReadOptional(file, "Rotation", angle);
+        CheckNumber(file, "Rotation", angle, -kMostDescriptionMagnitude, kMostDescriptionMagnitude);
         body->state[TE_STATE_ANGLE] = angle;
 
         float density = 0.f;
         file.GetData("Density", density);
+        CheckNumber(file, "Density", density, 0.f, kMostDescriptionMagnitude);
         body->SetDensity(density);
 
-        ReadOptional(file, "Restitution", body->restitution);
-        ReadOptional(file, "Friction", body->friction);
+        float restitution = body->restitution, friction = body->friction;
+        ReadOptional(file, "Restitution", restitution);
+        ReadOptional(file, "Friction", friction);
+        CheckNumber(file, "Restitution", restitution, 0.f, kMostDescriptionMagnitude);
+        CheckNumber(file, "Friction", friction, 0.f, kMostDescriptionMagnitude);
+        body->restitution = restitution;
+        body->friction = friction;
         ReadOptional(file, "CollisionID", body->CollisionID);
         std::string flags;
         ReadOptional(file, "CollisionFlags", flags);

@@ -14,18 +14,31 @@
 namespace
 {
 
+/// Bytes a texture file may hold: the budget that preparing one image may hold (below), which no
+/// texture the device takes needs more than. Larger files are refused before a byte is read.
+constexpr uint64_t kMaxTextureFileBytes = 512ull << 20;
+
+/// Reads a texture file whole: a regular file of at most kMaxTextureFileBytes (a device, FIFO or
+/// folder is refused without reading).
 bool ReadWholeFile(LPCWSTR path, std::vector<uint8_t>* bytes)
 {
     if (!path)
         return false;
-    FILE* file = _wfopen(path, L"rb");
-    if (!file)
+    FILE* file = nullptr;
+    uint64_t size = 0;
+    const std::string native = WinResolvePath(std::wstring(path));
+    const WinFileRefusal refusal = WinOpenRegularFile(native, kMaxTextureFileBytes, &file, &size);
+    if (refusal != WinFileRefusal::None)
+    {
+        // A missing file is the caller's to report (it may have a stand-in); a refused one is not.
+        if (refusal != WinFileRefusal::Missing)
+            std::fprintf(stderr, "D3DX: texture file %s is refused: %s\n", native.c_str(), WinFileRefusalText(refusal));
         return false;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    bytes->resize(static_cast<size_t>(size));
+    const size_t got = size ? std::fread(bytes->data(), 1, bytes->size(), file) : 0;
     std::fclose(file);
+    bytes->resize(got);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Win32/Path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,9 @@ bool WinIsConfinedPath(const std::string& path)
 {
     if (path.empty())
         return true;
+    // The C library stops at a NUL: "..<NUL>x" would be checked as one name and opened as "..".
+    if (path.find('\0') != std::string::npos)
+        return false;
     if (path[0] == '/' || path[0] == '\\')
         return false;
     if (path.size() >= 2 && path[1] == ':')
@@ -126,6 +130,8 @@ bool WinIsConfinedPath(const std::string& path)
 
 bool WinIsConfinedPath(const std::wstring& path)
 {
+    if (path.find(L'\0') != std::wstring::npos)
+        return false;
     return WinIsConfinedPath(WinWideToUtf8(path));
 }
 
@@ -196,4 +202,76 @@ BOOL CreateDirectoryW(const wchar_t* path, void*)
     if (!path)
         return FALSE;
     return ::mkdir(WinResolvePath(std::wstring(path)).c_str(), 0755) == 0 ? TRUE : FALSE;
+}
+
+const char* WinFileRefusalText(WinFileRefusal refusal)
+{
+    switch (refusal)
+    {
+    case WinFileRefusal::None: return "the file can be read";
+    case WinFileRefusal::Missing: return "the file cannot be opened";
+    case WinFileRefusal::NotRegular: return "it is not a regular file";
+    case WinFileRefusal::TooLarge: return "the file is larger than any file of its kind";
+    }
+    return "the file cannot be read";
+}
+
+WinFileRefusal WinOpenRegularFile(const std::string& nativePath, uint64_t maxBytes, FILE** out, uint64_t* size)
+{
+    *out = nullptr;
+    // Opened without blocking, so a FIFO is refused at once instead of waiting for a writer.
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return WinFileRefusal::Missing;
+    struct stat info;
+    WinFileRefusal refusal = WinFileRefusal::None;
+    if (::fstat(fd, &info) != 0)
+        refusal = WinFileRefusal::Missing;
+    else if (!S_ISREG(info.st_mode))
+        refusal = WinFileRefusal::NotRegular;
+    else if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        refusal = WinFileRefusal::TooLarge;
+    FILE* file = nullptr;
+    if (refusal == WinFileRefusal::None)
+    {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = ::fdopen(fd, "rb");
+        if (!file)
+            refusal = WinFileRefusal::Missing;
+    }
+    if (refusal != WinFileRefusal::None)
+    {
+        ::close(fd);
+        return refusal;
+    }
+    if (size)
+        *size = static_cast<uint64_t>(info.st_size);
+    *out = file;
+    return WinFileRefusal::None;
+}
+
+WinFileRefusal WinReadRegularFile(const std::string& nativePath, uint64_t maxBytes, std::string* bytes)
+{
+    bytes->clear();
+    FILE* file = nullptr;
+    uint64_t size = 0;
+    const WinFileRefusal refusal = WinOpenRegularFile(nativePath, maxBytes, &file, &size);
+    if (refusal != WinFileRefusal::None)
+        return refusal;
+    bytes->reserve(static_cast<size_t>(size));
+    // A file that grows while it is read still stops at the limit.
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    {
+        if (bytes->size() + got > maxBytes)
+        {
+            std::fclose(file);
+            bytes->clear();
+            return WinFileRefusal::TooLarge;
+        }
+        bytes->append(chunk, got);
+    }
+    std::fclose(file);
+    return WinFileRefusal::None;
 }

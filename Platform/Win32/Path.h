@@ -4,6 +4,7 @@
 // (content, Lua, the console, the network) are confined to the game folder.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,7 @@ std::string WinResolvePath(const std::wstring& path);
 std::string WinResolvePath(const std::string& path);
 
 /// True when the path stays inside the working directory: not absolute (no leading '/' or '\',
-/// no drive letter) and no ".." that climbs above its start.
+/// no drive letter), no ".." that climbs above its start and no NUL character.
 bool WinIsConfinedPath(const std::wstring& path);
 bool WinIsConfinedPath(const std::string& path);
 
@@ -26,6 +27,27 @@ std::string WinResolveConfinedPath(const std::wstring& path);
 /// fopen/_wfopen on an engine path (resolved as above).
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 FILE* WinFopen(const char* path, const char* mode);
+
+/// Why a file was not opened for reading.
+enum class WinFileRefusal
+{
+    None,       ///< opened
+    Missing,    ///< nothing there, or it cannot be opened
+    NotRegular, ///< a folder, device, FIFO or socket
+    TooLarge,   ///< more bytes than the reader's limit
+};
+
+/// The refusal in words ("it is not a regular file"), for console lines.
+const char* WinFileRefusalText(WinFileRefusal refusal);
+
+/// Opens a native path for reading ("rb") when it is a regular file of at most maxBytes: folders,
+/// devices and FIFOs are refused without blocking. The stream goes in *out (null when refused),
+/// its size in *size when given.
+WinFileRefusal WinOpenRegularFile(const std::string& nativePath, uint64_t maxBytes, FILE** out, uint64_t* size);
+
+/// Reads a regular file of at most maxBytes whole, refused as WinOpenRegularFile refuses it
+/// (bytes is left empty then).
+WinFileRefusal WinReadRegularFile(const std::string& nativePath, uint64_t maxBytes, std::string* bytes);
 
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define FILE_ATTRIBUTE_DIRECTORY 0x10u
