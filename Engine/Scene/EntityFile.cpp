@@ -330,7 +330,9 @@ void Entity::LoadDescription(teFileIO& file)
 
         float density = 0.f;
         file.GetData("Density", density);
-        CheckNumber(file, "Density", density, 0.f, kMostDescriptionMagnitude);
+        // A negative density is asserted by the body and kept, as it always was; only numbers that
+        // are not finite or far beyond any body are refused here.
+        CheckNumber(file, "Density", density, -kMostDescriptionMagnitude, kMostDescriptionMagnitude);
         body->SetDensity(density);
 
         float restitution = body->restitution, friction = body->friction;

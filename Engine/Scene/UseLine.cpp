@@ -1,6 +1,19 @@
 #include "Engine/Scene/UseLine.h"
 
+#include <cmath>
+
 #include "Engine/Core/WindowManager.h"
+
+namespace
+{
+bool Usable(const D3DXVECTOR3& point)
+{
+    for (float n : {point.x, point.y, point.z})
+        if (!std::isfinite(n) || std::fabs(n) > teUseLineMaxCoordinate)
+            return false;
+    return true;
+}
+} // namespace
 
 teUseLine::~teUseLine() = default;
 
@@ -41,6 +54,12 @@ bool teUseLine::ReadText(FILE* file)
         {
             WindowManager::ConsolePrintA("{f=12;}Error:{end} a path ends after %d of its %d points", i,
                                          count);
+            return false;
+        }
+        if (!Usable(point))
+        {
+            WindowManager::ConsolePrintA("{f=12;}Error:{end} point %d of a path is not finite or beyond %g", i + 1,
+                                         static_cast<double>(teUseLineMaxCoordinate));
             return false;
         }
         read.push_back(point);

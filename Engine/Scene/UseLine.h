@@ -11,6 +11,8 @@
 
 /// Most points ReadText trusts from a file; a larger count is refused.
 constexpr int teUseLineMaxPoints = 65536;
+/// Largest coordinate of a point ReadText takes, in world units: far beyond any level.
+constexpr float teUseLineMaxCoordinate = 1.0e6f;
 
 class teUseLine
 {
@@ -24,8 +26,9 @@ public:
     /// Writes the text form to the stdio stream. False when the output failed.
     virtual bool WriteText(FILE* file);
     /// Reads the text form and appends its points to the existing ones. A count that is negative
-    /// or above teUseLineMaxPoints, a short list or a missing ">" appends nothing, prints a
-    /// console error and answers false.
+    /// or above teUseLineMaxPoints, a short list, a coordinate that is not finite or beyond
+    /// teUseLineMaxCoordinate, or a missing ">" appends nothing, prints a console error and
+    /// answers false.
     virtual bool ReadText(FILE* file);
     /// Removes every point.
     virtual void ClearPoints();

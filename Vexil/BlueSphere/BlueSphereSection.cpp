@@ -1,9 +1,12 @@
 #include "Vexil/BlueSphere/BlueSphereSection.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Engine/Core/AssertDialog.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/World.h"
@@ -39,14 +42,27 @@ bool ReadLine(FILE* file, std::string& line)
     return true;
 }
 
-/// "<key>=%i" read into value; false (value kept) when the line is not of that form.
+/// "<key>=<integer>" (decimal, or octal and hex as %i reads them) read into value; false (value
+/// kept) when the line is not of that form, and with a console line when the count is not one a
+/// section can hold (0 to its 256 cells).
 bool ReadCount(const std::string& line, char key, int& value)
 {
-    const char format[] = {key, '=', '%', 'i', '\0'};
-    int read = 0;
-    if (std::sscanf(line.c_str(), format, &read) != 1)
+    if (line.size() < 3 || line[0] != key || line[1] != '=')
         return false;
-    value = read;
+    const char* digits = line.c_str() + 2;
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(digits, &end, 0);
+    if (end == digits)
+        return false;
+    if (errno == ERANGE || read < 0 || read > GridSize * GridSize)
+    {
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%s{end}>: %c=%S is not a count from 0 to %d; "
+                                    L"the count keeps its default",
+                                    vxSphereSectionFile, key, std::string(digits, static_cast<const char*>(end)).c_str(), GridSize * GridSize);
+        return false;
+    }
+    value = static_cast<int>(read);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "Platform/Audio/Mixer.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Tests/Support/RenderFixture.h"
+#include "Tests/Support/TempDir.h"
 
 namespace
 {
@@ -371,13 +372,20 @@ TEST(ResourceManagerSounds, SoundsAreSharedByPathAndUnloadedByType)
     const std::string ogg = std::string(TE_SOURCE_DIR) + "/Resources/Sound/Test/tone.ogg";
     if (!std::filesystem::exists(ogg))
         GTEST_SKIP() << "no Ogg Vorbis encoder made the test music";
+    // Sounds load from inside the game folder: the music is copied into one.
+    TempDir dir;
+    std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "Resources/Sound");
+    std::filesystem::copy_file(ogg, std::filesystem::path(dir.Path()) / "Resources/Sound/tone.ogg");
+    dir.Enter();
     AudioSetManualMixing(true);
     teAudioManager audio;
     teSetAudioManager(&audio);
     audio.Initialize();
     {
         ResourceManager manager;
-        const std::wstring path(ogg.begin(), ogg.end());
+        const std::wstring path = L"Resources\\Sound\\tone.ogg";
+        EXPECT_EQ(manager.GetSound(std::wstring(ogg.begin(), ogg.end()), true, 3), nullptr)
+            << "a path outside the game folder is refused";
         teSound* music = manager.GetSound(path, true, 3);
         ASSERT_NE(music, nullptr);
         EXPECT_EQ(music->GetTag(), 3);
