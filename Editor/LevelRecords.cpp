@@ -274,7 +274,7 @@ bool teLevelRecordList::QuickLoad(const std::wstring& path, bool rebuild)
         LoadShatterPalette();
     }
     const std::string resolved = WinResolveConfinedPath(path);
-    FILE* file = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "r");
+    FILE* file = resolved.empty() ? nullptr : WinFopen(resolved.c_str(), "r");
     if (!file)
     {
         WindowManager::ConsolePrint(L"{f=14;}Warning:{end} level file <{f=10;}%s{end}> cannot be read; nothing "

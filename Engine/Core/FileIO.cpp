@@ -1,6 +1,8 @@
 #include "Engine/Core/FileIO.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -14,6 +16,8 @@ const char* const kAddEndTagMarker = "FILEIO_ADD_END_TAG";
 const char* const kLineEnd = "\r\n";
 /// Longest number text teReadFloat looks at; anything longer is no number.
 constexpr size_t kMaxNumberText = 64;
+/// Largest tagged file read: far beyond any description, layout or save the game writes.
+constexpr uint64_t kMaxTaggedFileBytes = 64u << 20;
 
 bool IsBlank(int c)
 {
@@ -202,6 +206,13 @@ void teFileIO::SetFileName(const char* name)
         m_reader.close();
     m_fileName = name;
     m_reader.clear();
+    // Only a regular file of a tagged file's size is read: a device or FIFO would never end.
+    FILE* probe = nullptr;
+    const WinFileRefusal refusal = WinOpenRegularFile(ResolvedName(), kMaxTaggedFileBytes, &probe, nullptr);
+    if (probe)
+        std::fclose(probe);
+    if (refusal == WinFileRefusal::NotRegular || refusal == WinFileRefusal::TooLarge)
+        throw "FILE_NOT_READABLE";
     m_reader.open(ResolvedName(), std::ios::in | std::ios::binary);
     m_groupPosition = 0;
     if (m_reader.is_open())

@@ -13,8 +13,8 @@
 //
 // One teFileIO does one write (Create, BeginGroup/AddData..., EndWrite) or one read (Open,
 // FindGroup/GetData..., Close). Errors are thrown as a `const char*` naming the failure
-// ("NO_FILE_NAME", "FILE_NOT_FOUND", "BAD_FILE", "BLANK_ID_PASSED", "BAD_ID_PASSED"); loaders
-// catch them. Values that the reader could not give back (a string holding "<" or longer than
+// ("NO_FILE_NAME", "FILE_NOT_FOUND", "FILE_NOT_READABLE", "BAD_FILE", "BLANK_ID_PASSED",
+// "BAD_ID_PASSED"); loaders catch them. Values that the reader could not give back (a string holding "<" or longer than
 // teFileIOMaxString, a blank byte) are refused on write: the line is left out, the console says
 // why and WriteFailed() answers true. A read never opens the file for writing.
 //
@@ -65,7 +65,8 @@ public:
     teFileIO& operator=(const teFileIO&) = delete;
 
     /// Remembers the name after checking that the file can be read. Throws "NO_FILE_NAME" for a
-    /// null name or one of 4 characters or fewer, "FILE_NOT_FOUND" when it cannot be opened.
+    /// null name or one of 4 characters or fewer, "FILE_NOT_FOUND" when it cannot be opened,
+    /// "FILE_NOT_READABLE" when it is not a regular file (a device, FIFO, folder) or over 64 MB.
     void SetFileName(const char* name);
     /// SetFileName, then Rewind: a read starts here.
     void Open(const char* name);

@@ -4,6 +4,7 @@
 // technique is one that really draws.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,19 +20,21 @@
 namespace
 {
 
+/// Largest effect or shader source: a thousand times the largest the game has.
+constexpr uint64_t kMaxEffectFileBytes = 16u << 20;
+
+/// Reads an effect's source: a regular file of at most kMaxEffectFileBytes.
 bool ReadText(LPCWSTR path, std::string* text)
 {
     if (!path)
         return false;
-    FILE* file = _wfopen(path, L"rb");
-    if (!file)
-        return false;
-    char chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text->append(chunk, got);
-    std::fclose(file);
-    return true;
+    const std::string native = WinResolvePath(std::wstring(path));
+    const WinFileRefusal refusal = WinReadRegularFile(native, kMaxEffectFileBytes, text);
+    if (refusal == WinFileRefusal::None)
+        return true;
+    if (refusal != WinFileRefusal::Missing)
+        std::fprintf(stderr, "D3DX: effect file %s is refused: %s\n", native.c_str(), WinFileRefusalText(refusal));
+    return false;
 }
 
 void PutErrors(const std::string& text, ID3DXBuffer** errors)

@@ -8,11 +8,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Platform/Win32/Path.h"
+
 namespace
 {
 
 // Limits of what a mesh file may ask for.
 constexpr size_t kMaxVertices = 1u << 24; ///< vertices of the finished mesh
+/// Largest .x file read: a thousand times the largest mesh the game has (240 KB).
+constexpr uint64_t kMaxXFileBytes = 256u << 20;
 constexpr int kMaxFrameDepth = 32;        ///< frames inside frames
 constexpr size_t kMaxTokenBytes = 1u << 16; ///< one name, number or string
 
@@ -892,16 +896,9 @@ bool D3DXReadXFile(const std::string& nativePath, D3DXMeshData* out, std::string
     if (!out)
         return false;
     std::string bytes;
-    if (FILE* file = std::fopen(nativePath.c_str(), "rb"))
-    {
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.append(chunk, n);
-        std::fclose(file);
-    }
-    else
-        return Fail(error, "the file cannot be opened");
+    const WinFileRefusal refusal = WinReadRegularFile(nativePath, kMaxXFileBytes, &bytes);
+    if (refusal != WinFileRefusal::None)
+        return Fail(error, WinFileRefusalText(refusal));
     return D3DXReadXFileInMemory(bytes.data(), bytes.size(), out, error);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +57,18 @@ std::string FindNoCase(const std::string& dir, const std::string& name)
     }
     ::closedir(d);
     return found;
+}
+
+/// fopen, except that a stream opened only for reading must be a regular file: a device, FIFO or
+/// folder named where a file is read would never end, block or fail part way.
+FILE* OpenNative(const std::string& native, const std::string& mode)
+{
+    const bool readOnly = !mode.empty() && mode[0] == 'r' && mode.find('+') == std::string::npos;
+    if (!readOnly)
+        return std::fopen(native.c_str(), mode.c_str());
+    FILE* file = nullptr;
+    WinOpenRegularFile(native, UINT64_MAX, &file, nullptr);
+    return file;
 }
 
 } // namespace
@@ -150,7 +163,7 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
     for (const wchar_t* m = mode; *m; ++m)
         if (*m != L't') // text mode is the only mode here
             narrowMode.push_back(static_cast<char>(*m));
-    return std::fopen(WinResolvePath(std::wstring(path)).c_str(), narrowMode.c_str());
+    return OpenNative(WinResolvePath(std::wstring(path)), narrowMode);
 }
 
 FILE* WinFopen(const char* path, const char* mode)
@@ -161,7 +174,7 @@ FILE* WinFopen(const char* path, const char* mode)
     for (const char* m = mode; *m; ++m)
         if (*m != 't')
             narrowMode.push_back(*m);
-    return std::fopen(WinResolvePath(std::string(path)).c_str(), narrowMode.c_str());
+    return OpenNative(WinResolvePath(std::string(path)), narrowMode);
 }
 
 DWORD GetFileAttributesW(const wchar_t* path)

@@ -24,7 +24,8 @@ bool WinIsConfinedPath(const std::string& path);
 /// WinResolvePath for a path from outside; an empty result when the path is not confined.
 std::string WinResolveConfinedPath(const std::wstring& path);
 
-/// fopen/_wfopen on an engine path (resolved as above).
+/// fopen/_wfopen on an engine path (resolved as above). A stream opened only for reading ("r",
+/// "rb", "rt") opens regular files only: folders, devices and FIFOs give null, without blocking.
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 FILE* WinFopen(const char* path, const char* mode);
 

@@ -25,18 +25,18 @@ std::wstring Trim(const std::wstring& text)
     return text.substr(begin, end - begin);
 }
 
+/// Largest INI file read: far beyond any settings file; a larger one is refused unread.
+constexpr uint64_t kMaxIniBytes = 64u << 20;
+
 // The file's text as wide characters: UTF-8 when it is valid UTF-8, otherwise byte for byte.
+// Only a regular file of at most kMaxIniBytes is read.
 bool ReadWholeFile(LPCWSTR fileName, std::wstring& text)
 {
-    FILE* file = _wfopen(fileName, L"rb");
-    if (!file)
+    if (!fileName)
         return false;
     std::string bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < (64u << 20))
-        bytes.append(chunk, n);
-    std::fclose(file);
+    if (WinReadRegularFile(WinResolvePath(std::wstring(fileName)), kMaxIniBytes, &bytes) != WinFileRefusal::None)
+        return false;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
     std::wstring wide = WinUtf8ToWide(bytes);
