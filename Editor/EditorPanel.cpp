@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "Engine/Core/FilePath.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiButton.h"
@@ -41,6 +42,18 @@ void Warn(const std::wstring& path, const std::string& what)
 {
     WindowManager::ConsolePrint(L"{f=14;}Warning:{end} button file <{f=10;}%s{end}>: %s", path.c_str(),
                                 teStringToWString(what).c_str());
+}
+
+/// A texture named by a button file: kept when it stays inside the game folder, else empty (the
+/// button has no texture in that state) with the console line naming the file and key.
+std::wstring TexturePath(const std::wstring& file, const char* key, const std::string& value)
+{
+    std::wstring wide;
+    for (char c : value)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    if (!teIsContentPathConfined(wide, L"button file " + file + L", " + teStringToWString(key)))
+        return std::wstring();
+    return teStringToWString(value);
 }
 
 /// Reads up to the stop character (not kept); false at the end of the file or on a runaway part.
@@ -322,13 +335,13 @@ teButtonFileResult teReadButtonFile(const std::wstring& path, teEditorPanel& pan
             switch (found->second)
             {
             case KEY_UP:
-                description.up = teStringToWString(value);
+                description.up = TexturePath(path, "Up", value);
                 break;
             case KEY_DOWN:
-                description.down = teStringToWString(value);
+                description.down = TexturePath(path, "Down", value);
                 break;
             case KEY_OVER:
-                description.over = teStringToWString(value);
+                description.over = TexturePath(path, "Over", value);
                 break;
             case KEY_TYPE:
             {

@@ -73,6 +73,11 @@ void teMeshResource::LoadFromDescription(IDirect3DDevice9* device, const std::ws
 {
     if (!CanLoad())
         return;
+    if (!Confined(descriptionPath))
+    {
+        m_state = -1;
+        return;
+    }
     std::string directory, file, material;
     try
     {

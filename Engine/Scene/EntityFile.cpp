@@ -377,6 +377,8 @@ void Entity::LoadDescription(teFileIO& file)
 
 Entity* teLoadEntityFile(const std::string& path)
 {
+    if (!teIsContentPathConfined(path, "Entity file"))
+        return nullptr;
     teFileIO file;
     Entity* entity = nullptr;
     bool failed = false;

@@ -2,9 +2,15 @@
 // resources and files of widgets: one texture per name, refused kinds, saved widgets reloading.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/FileIO.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiCheckBox.h"
@@ -225,5 +231,130 @@ TEST_F(GuiDeviceTest, SavedWidgetsReloadWhereAndAsTheyWere)
     EXPECT_EQ(label2.GetFontSize(), 20u);
     EXPECT_EQ(label2.GetTextRect().right, 210);
     EXPECT_NE(dir.Read("widget.xml").find("<FontSize>20</FontSize>"), std::string::npos);
+}
+
+/// A button layout as the layout editor writes it, with one field's value replaced.
+std::string ButtonLayout(const std::string& field = "", const std::string& value = "")
+{
+    const std::pair<const char*, const char*> fields[] = {
+        {"ID", "-1"}, {"Selected", "0"}, {"Type", "1"}, {"TabStop", "0"}, {"Position", "(10, 20)"},
+        {"Rotation", "0"}, {"Scale", "(1, 1)"}, {"Center", "(50, 25)"}, {"Visible", "1"}, {"size", "(100, 50)"},
+        {"oSize", "(100, 50)"}, {"Bounds", "[(10, 20), (10, 70), (110, 20), (110, 70)]"},
+        {"utfile", "Resources\\Textures\\null_diffuse.tga"}, {"uttype", "0"}, {"otfile", ""}, {"ottype", "0"},
+        {"dtfile", ""}, {"dttype", "0"}, {"usfile", ""}, {"osfile", ""}, {"dsfile", ""}, {"ushfile", ""},
+        {"oshfile", ""}, {"dshfile", ""}, {"state", "0"}};
+    std::string text = "<VivoVuruzoSave>\n\t<gui_element>\n";
+    for (const auto& f : fields)
+        text += std::string("\t\t<") + f.first + ">" + (field == f.first ? value : f.second) + "</" + f.first + ">\n";
+    return text + "\t</gui_element>\n</VivoVuruzoSave>\n";
+}
+
+/// Loads the layout text as one button; the console lines it printed go in lines.
+void LoadButton(const std::string& text, teGuiButton& button, std::vector<std::wstring>& lines)
+{
+    {
+        std::ofstream out("layout.xml", std::ios::binary);
+        out << text;
+    }
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    teFileIO file;
+    file.Open("layout.xml");
+    ASSERT_TRUE(file.FindGroup("gui_element"));
+    button.Load(file);
+    lines = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+}
+
+bool Mentions(const std::vector<std::wstring>& lines, const std::wstring& what)
+{
+    for (const std::wstring& line : lines)
+        if (line.find(what) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+// A layout's numbers become ints and screen positions: one that is not finite or far beyond any
+// screen keeps the field's default, with a line naming the file and field; the rest still loads.
+TEST_F(GuiDeviceTest, LayoutNumbersThatNoScreenHoldsKeepTheirDefaults)
+{
+    struct Case
+    {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Position", "(inf, 20)"}, {"Position", "(1e+030, -1e+030)"}, {"Position", "(10, nan)"},
+        {"oSize", "(nan, inf)"},   {"oSize", "(4e12, 50)"},          {"size", "(-inf, 50)"},
+        {"Rotation", "nan"},       {"Scale", "(1e30, 1)"},           {"Center", "(inf, 0)"},
+        {"Bounds", "[(10, 20), (10, nan), (110, 20), (110, 70)]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+        teGuiButton button;
+        std::vector<std::wstring> lines;
+        LoadButton(ButtonLayout(c.field, c.value), button, lines);
+        EXPECT_TRUE(Mentions(lines, L"layout.xml")) << "the file is named";
+        EXPECT_TRUE(Mentions(lines, std::wstring(c.field, c.field + std::strlen(c.field)) + L" holds a number"));
+        for (float n : {button.GetX(), button.GetY(), button.GetRotation(), button.GetScaleX(),
+                        button.GetOriginalSize().x, button.GetOriginalSize().y, button.GetSize().x,
+                        button.GetBounds()[1].y})
+            EXPECT_TRUE(std::isfinite(n) && std::fabs(n) <= teGuiMaxCoordinate) << n;
+        EXPECT_NE(button.GetTexture(TEBS_UP), nullptr) << "the rest of the button loads";
+    }
+    // Values a layout may hold, off screen and negative included, are kept as they are.
+    teGuiButton button;
+    std::vector<std::wstring> lines;
+    LoadButton(ButtonLayout("Position", "(-500, 1920)"), button, lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FLOAT_EQ(button.GetX(), -500.f);
+    EXPECT_FLOAT_EQ(button.GetY(), 1920.f);
+}
+
+// Textures, sounds and shaders named by a layout load from inside the game folder only: absolute
+// paths, ".." above the folder and names holding a NUL are refused with the console's own reason.
+TEST_F(GuiDeviceTest, LayoutFilesOutsideTheGameFolderAreRefused)
+{
+    const std::string hostile[] = {"/etc/passwd", "..\\outside\\secret.png", "../../etc/passwd",
+                                   std::string("..\0", 3), std::string("Resources\\Textures\\null_diffuse.tga\0..", 38)};
+    for (const char* field : {"utfile", "otfile", "dtfile", "ushfile", "usfile"})
+        for (const std::string& path : hostile)
+        {
+            SCOPED_TRACE(std::string(field) + " = " + path.c_str());
+            teGuiButton button;
+            std::vector<std::wstring> lines;
+            LoadButton(ButtonLayout(field, path), button, lines);
+            EXPECT_TRUE(Mentions(lines, L"Path is outside the game folder"));
+            EXPECT_TRUE(Mentions(lines, std::wstring(field, field + std::strlen(field))));
+            for (int state : {TEBS_OVER, TEBS_DOWN})
+            {
+                EXPECT_EQ(button.GetTexture(state), nullptr);
+                EXPECT_EQ(button.GetShader(state), nullptr);
+            }
+        }
+    EXPECT_EQ(manager->GetResources(RPT_PIXELSHADERS).size(), 0u);
+}
+
+// The layouts that once loaded /etc/passwd as a texture and cast inf to int: both load a button
+// with no texture from outside and finite numbers.
+TEST_F(GuiDeviceTest, HostileLayoutsLoadWithoutOutsideFilesOrUnboundedNumbers)
+{
+    for (const char* name : {"gui_layout-texture-path-outside-game-folder.xml",
+                             "gui_layout-ubsan-float-cast-overflow-fuzzfind.xml"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/gui_layout/" + name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        teGuiButton button;
+        std::vector<std::wstring> lines;
+        LoadButton(text, button, lines);
+        for (int state : {TEBS_UP, TEBS_OVER, TEBS_DOWN})
+            EXPECT_EQ(button.GetTexture(state), nullptr);
+        for (float n : {button.GetX(), button.GetY(), button.GetOriginalSize().x, button.GetOriginalSize().y})
+            EXPECT_TRUE(std::isfinite(n) && std::fabs(n) <= teGuiMaxCoordinate) << n;
+    }
+    EXPECT_EQ(manager->GetResources(RPT_TEXTURES).size(), 0u);
 }
 } // namespace

@@ -1,5 +1,8 @@
 // The D3DX texture loaders on a real device: kinds, sizes, levels, colour key, bad files, TGA saving.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cstring>
 #include <fstream>
@@ -167,6 +170,32 @@ TEST_F(TextureLoader, CorruptFilesFailCleanly)
     }
     IDirect3DTexture9* texture = nullptr;
     EXPECT_NE(D3DXCreateTextureFromFileW(device.Get(), L"no/such/file.png", &texture), D3D_OK);
+}
+
+// A texture named by content may be a device, a FIFO or a folder: each is refused at once, before
+// a byte is read (a button texture of /dev/zero once read gigabytes and never returned).
+TEST_F(TextureLoader, DevicesFifosAndFoldersAreRefusedUnread)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.File("folder.png"));
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), dir.File("pipe.png"),
+                                    dir.File("folder.png")})
+    {
+        const AllocationMeter meter;
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_NE(D3DXCreateTextureFromFileW(device.Get(), Wide(path).c_str(), &texture), D3D_OK) << path;
+        EXPECT_EQ(texture, nullptr) << path;
+        IDirect3DCubeTexture9* cube = nullptr;
+        EXPECT_NE(D3DXCreateCubeTextureFromFileExW(device.Get(), Wide(path).c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                   nullptr, nullptr, &cube),
+                  D3D_OK)
+            << path;
+        D3DXIMAGE_INFO info;
+        EXPECT_NE(D3DXGetImageInfoFromFileW(Wide(path).c_str(), &info), D3D_OK) << path;
+        EXPECT_LT(meter.PeakBytes(), 1u << 20) << path;
+    }
 }
 
 TEST_F(TextureLoader, SavesTextureLevelsAndRenderTargetsAsTga)

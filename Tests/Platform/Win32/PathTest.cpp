@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
 
 #include "Platform/Win32/Path.h"
 #include "Tests/Support/TempDir.h"
@@ -71,6 +75,89 @@ TEST(PathConfinement, OutsidePathsAreRefused)
         EXPECT_EQ(WinIsConfinedPath(std::wstring(c.path)), c.confined) << std::string(c.path, c.path + wcslen(c.path));
     EXPECT_EQ(WinResolveConfinedPath(L"../x"), "");
     EXPECT_EQ(WinResolveConfinedPath(L"/tmp"), "");
+}
+
+// The C library stops at a NUL, so a name holding one would be checked as one path and opened as
+// another ("..<NUL>" opens ".."): any NUL is refused, in narrow and wide paths alike.
+TEST(PathConfinement, PathsHoldingANulAreRefused)
+{
+    for (const std::string& path : {std::string("..\0", 3), std::string("a\0/../../etc/passwd", 19),
+                                    std::string("Resources\\x.png\0", 16)})
+    {
+        EXPECT_FALSE(WinIsConfinedPath(path)) << path.size();
+        EXPECT_FALSE(WinIsConfinedPath(std::wstring(path.begin(), path.end()))) << path.size();
+    }
+    EXPECT_EQ(WinResolveConfinedPath(std::wstring(L"..\0", 3)), "");
+}
+
+class RegularFileTest : public PathTest
+{
+protected:
+    void SetUp() override
+    {
+        PathTest::SetUp();
+        dir.Write("Resources/small.bin", "0123456789");
+        ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    }
+};
+
+// Readers take regular files only, and no more bytes than their kind can hold: a folder, a device
+// or a FIFO is refused at once (a FIFO without a writer never blocks the open), a file over the
+// limit before a byte is read.
+TEST_F(RegularFileTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    struct Case
+    {
+        const char* path;
+        uint64_t limit;
+        WinFileRefusal refusal;
+    };
+    const Case cases[] = {
+        {"Resources/small.bin", 10, WinFileRefusal::None},
+        {"Resources/small.bin", 9, WinFileRefusal::TooLarge},
+        {"Resources/missing.bin", 100, WinFileRefusal::Missing},
+        {"Resources", 100, WinFileRefusal::NotRegular},
+        {"/dev/zero", 100, WinFileRefusal::NotRegular},
+        {"/dev/null", 100, WinFileRefusal::NotRegular},
+        {"pipe", 100, WinFileRefusal::NotRegular},
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = "left over";
+        EXPECT_EQ(WinReadRegularFile(c.path, c.limit, &bytes), c.refusal) << c.path;
+        EXPECT_EQ(bytes, c.refusal == WinFileRefusal::None ? "0123456789" : "") << c.path;
+        FILE* file = reinterpret_cast<FILE*>(1);
+        uint64_t size = 0;
+        EXPECT_EQ(WinOpenRegularFile(c.path, c.limit, &file, &size), c.refusal) << c.path;
+        EXPECT_EQ(file != nullptr, c.refusal == WinFileRefusal::None) << c.path;
+        if (file)
+        {
+            EXPECT_EQ(size, 10u);
+            std::fclose(file);
+        }
+    }
+    EXPECT_STREQ(WinFileRefusalText(WinFileRefusal::NotRegular), "it is not a regular file");
+}
+
+// Every stream opened only for reading is a regular file; writing is untouched.
+TEST_F(RegularFileTest, ReadOnlyOpensRefuseDevicesFifosAndFolders)
+{
+    for (const char* path : {"/dev/zero", "pipe", "Resources"})
+    {
+        EXPECT_EQ(WinFopen(path, "rb"), nullptr) << path;
+        EXPECT_EQ(WinFopen(path, "rt"), nullptr) << path;
+        const std::wstring wide(path, path + std::strlen(path));
+        EXPECT_EQ(_wfopen(wide.c_str(), L"r"), nullptr) << path;
+    }
+    FILE* read = _wfopen(L"RESOURCES\\small.bin", L"rb");
+    ASSERT_NE(read, nullptr);
+    std::fclose(read);
+    FILE* written = WinFopen("Resources/new.txt", "w");
+    ASSERT_NE(written, nullptr);
+    std::fclose(written);
+    FILE* updated = WinFopen("Resources/new.txt", "r+");
+    ASSERT_NE(updated, nullptr);
+    std::fclose(updated);
 }
 
 } // namespace
