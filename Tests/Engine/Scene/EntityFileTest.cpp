@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -389,6 +391,74 @@ TEST_F(EntityFileTest, PhysicsValuesTheBodyCannotBeBuiltWithoutLeaveTheEntityBod
         EXPECT_EQ(entity->GetComponentCount(), 0);
         EXPECT_EQ(physics->GetBodyCount(), 0u);
         EXPECT_EQ(teConsoleTakeCaptured(), std::vector<std::wstring>{Corrupt("bodiless.xml")});
+    }
+}
+
+// A number that is not finite or beyond any body makes the body's state NaN a few steps later (a
+// Density of inf once did after 120): such a description gets no body, with a line naming the
+// file and field, as its other refused values do.
+TEST_F(EntityFileTest, UnboundedNumbersGiveNoBody)
+{
+    tePhysicsWorld* physics = Physics();
+    struct Case
+    {
+        const char* field;
+        std::vector<std::string> physics;
+        std::string entityGroup;
+    };
+    const std::string circle = "<Shape>Circle</Shape>";
+    const std::string radius = "<Radius>1</Radius>";
+    const std::string density = "<Density>1</Density>";
+    const std::string entity = "\t\t<ScaleVec>(1, 1, 1)</ScaleVec>\n\t\t<RotationVec>(0, 0, 0)</RotationVec>\n";
+    const Case cases[] = {
+        {"Density", {"<Density>inf</Density>", circle, radius}, entity},
+        {"Density", {"<Density>nan</Density>", circle, radius}, entity},
+        {"Density", {"<Density>1e30</Density>", circle, radius}, entity},
+        {"Radius", {density, circle, "<Radius>-1e30</Radius>"}, entity},
+        {"Radius", {density, circle, "<Radius>0</Radius>"}, entity},
+        {"Radius", {density, circle, "<Radius>nan</Radius>"}, entity},
+        {"Radius", {density, "<Shape>Polygon</Shape>", "<Radius>inf</Radius>", "<Sides>4</Sides>"}, entity},
+        {"Restitution", {density, "<Restitution>nan</Restitution>", circle, radius}, entity},
+        {"Friction", {density, "<Friction>-inf</Friction>", circle, radius}, entity},
+        {"Rotation", {"<Rotation>nan</Rotation>", density, circle, radius}, entity},
+        {"ScaleVec", {density, circle, radius},
+         "\t\t<ScaleVec>(inf, 1, 1)</ScaleVec>\n\t\t<RotationVec>(0, 0, 0)</RotationVec>\n"},
+        {"RotationVec", {density, circle, radius},
+         "\t\t<ScaleVec>(1, 1, 1)</ScaleVec>\n\t\t<RotationVec>(0, nan, 0)</RotationVec>\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field + std::string(": ") + c.physics[0] + c.entityGroup);
+        WriteFile("unbounded.xml", Description("Entity", c.physics, c.entityGroup));
+        teConsoleTakeCaptured();
+        std::unique_ptr<Entity> entity(teLoadEntityFile("unbounded.xml"));
+        EXPECT_EQ(physics->GetBodyCount(), 0u);
+        if (entity)
+            EXPECT_EQ(BodyOf(entity.get()), nullptr);
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(L"unbounded.xml"), std::wstring::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::wstring(c.field, c.field + std::strlen(c.field)) + L" is "), std::wstring::npos)
+            << lines[0];
+        EXPECT_EQ(lines.back(), Corrupt("unbounded.xml"));
+    }
+    // The reproducer: no body, so nothing goes NaN however long the world steps.
+    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/entity_file/entity_file-inf-density-nan-position.xml");
+    WriteFile("reproducer.xml", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    std::unique_ptr<Entity> reproducer(teLoadEntityFile("reproducer.xml"));
+    EXPECT_EQ(physics->GetBodyCount(), 0u);
+}
+
+// An entity file is named by levels, maps and scripts: one outside the game folder is not opened.
+TEST_F(EntityFileTest, FilesOutsideTheGameFolderAreNotOpened)
+{
+    for (const char* path : {"../outside.xml", "/etc/passwd", "a/../../x.xml"})
+    {
+        teConsoleTakeCaptured();
+        EXPECT_EQ(teLoadEntityFile(path), nullptr) << path;
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 1u) << path;
+        EXPECT_NE(lines[0].find(L"Path is outside the game folder"), std::wstring::npos) << path;
     }
 }
 

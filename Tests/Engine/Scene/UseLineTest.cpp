@@ -67,6 +67,12 @@ TEST(UseLine, MalformedTextAppendsNothing)
         "<Size1,1,2>",
         "<Size1,1,2,3",            // no ">"
         "<Size1,1,2,3,>",
+        // Points that are not finite or beyond any level, the reproducer's among them.
+        "<Size2,nan,nan,nan,inf,-inf,1e39>",
+        "<Size1,nan,0,0>",
+        "<Size2,0,0,0,0,-inf,0>",
+        "<Size1,0,1e30,0>",
+        "<Size1,0,0,1000001>",
     };
     teConsoleCapture(true);
     for (const char* text : cases)

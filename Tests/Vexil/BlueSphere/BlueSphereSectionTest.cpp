@@ -7,9 +7,13 @@
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/Mesh.h"
@@ -172,6 +176,34 @@ TEST(SphereSectionFile, CountsAndLongLines)
     // Counts read as C integers; a counts line that is not one keeps the value.
     EXPECT_EQ(ReadText("Section 1\nB=010\nO=0x10\n", 1).blueCount, 8);
     EXPECT_EQ(ReadText("Section 1\nB=010\nO=0x10\n", 1).ringCount, 16);
+    // A count no section can hold (below 0, above its 256 cells, beyond an int) keeps the
+    // default with a warning; the grid is read all the same.
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    for (const char* counts : {"B=-2147483648\nO=99999999999999999999\n", "B=-1\nO=257\n", "B=0x7fffffffffff\nO=-0\n"})
+    {
+        const vxSphereSectionData refused = ReadText(std::string("Section 1\n") + counts + "*.@\n", 1);
+        EXPECT_TRUE(refused.found) << counts;
+        EXPECT_FALSE(refused.hasBlue) << counts;
+        EXPECT_EQ(refused.blueCount, 0) << counts;
+        EXPECT_EQ(refused.grid[0][0], '*') << counts;
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_FALSE(lines.empty()) << counts;
+        EXPECT_NE(lines[0].find(L"levels_data.txt"), std::wstring::npos);
+        EXPECT_NE(lines[0].find(L"B="), std::wstring::npos);
+    }
+    const vxSphereSectionData most = ReadText("Section 1\nB=256\nO=0\n", 1);
+    EXPECT_EQ(most.blueCount, 256);
+    EXPECT_TRUE(most.hasRings);
+    EXPECT_TRUE(teConsoleTakeCaptured().empty());
+    teConsoleCapture(false);
+    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/sphere_section/sphere_section-negative-count.txt.in");
+    const vxSphereSectionData reproducer =
+        ReadText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), 1);
+    EXPECT_TRUE(reproducer.found);
+    EXPECT_FALSE(reproducer.hasBlue);
+    EXPECT_FALSE(reproducer.hasRings);
+
     const vxSphereSectionData noCounts = ReadText("Section 1\nblue\nO=2\n", 1);
     EXPECT_TRUE(noCounts.found);
     EXPECT_FALSE(noCounts.hasBlue);

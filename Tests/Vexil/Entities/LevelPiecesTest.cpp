@@ -108,6 +108,15 @@ TEST_F(LevelPiecesTest, OutlinesAreReadLastLineFirstAndCutAtSixteenPoints)
         {"twenty points", twenty, 16, true, D3DXVECTOR2(15.f, -15.f)},
         {"a bad line ends it", "1 1 0\n2 2 0\nthree 3 0\n4 4 0\n", 2, false, D3DXVECTOR2(2.f, 2.f)},
         {"an empty file", "", 0, false, D3DXVECTOR2(0.f, 0.f)},
+        // A point that is not finite or beyond any level ends the outline as a bad line does, with
+        // a warning: such a vertex would make the body's state NaN.
+        {"nan ends it", "1 1 0\n2 2 0\nnan nan 0\n4 4 0\n", 2, true, D3DXVECTOR2(2.f, 2.f)},
+        {"inf ends it", "1 1 0\ninf -inf 0\n", 1, true, D3DXVECTOR2(1.f, 1.f)},
+        {"1e39 ends it", "1 1 0\n1e39 0 0\n", 1, true, D3DXVECTOR2(1.f, 1.f)},
+        {"1e30 ends it", "1 1 0\n0 -1e30 0\n", 1, true, D3DXVECTOR2(1.f, 1.f)},
+        {"a nan depth ends it", "1 1 0\n2 2 nan\n", 1, true, D3DXVECTOR2(1.f, 1.f)},
+        {"the reproducer", "nan nan 0\ninf -inf 0\n", 0, true, D3DXVECTOR2(0.f, 0.f)},
+        {"far but in range", "-999999 1000000 0\n", 1, false, D3DXVECTOR2(-999999.f, 1000000.f)},
     };
     for (const Case& c : cases)
     {
@@ -126,7 +135,10 @@ TEST_F(LevelPiecesTest, OutlinesAreReadLastLineFirstAndCutAtSixteenPoints)
     teShapePolygon missing;
     EXPECT_FALSE(teReadCollisionPolygon(L"none.csd", missing));
     EXPECT_FALSE(teReadCollisionPolygon(L"..\\outside.csd", missing)) << "paths stay in the game folder";
-    EXPECT_EQ(Captured().size(), 2u);
+    dir.Write("folder.csd/x", "");
+    EXPECT_FALSE(teReadCollisionPolygon(L"folder.csd", missing)) << "a folder is not an outline";
+    EXPECT_FALSE(teReadCollisionPolygon(L"/dev/zero", missing)) << "nor a device";
+    EXPECT_EQ(Captured().size(), 4u);
     EXPECT_EQ(missing.count, 0);
 }
 
