@@ -1,15 +1,37 @@
 // libFuzzer target for entity description files: the input is a description, loaded through
 // teLoadEntityFile into an active world with a physics world, as the level builders load them.
-// A find is any crash, sanitizer report or exception out of the loader, or a body left in the
-// physics world after the entity is gone.
+// A find is any crash, sanitizer report or exception out of the loader, a body left in the
+// physics world after the entity is gone, or a number that is not finite in the entity or its body.
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityFile.h"
 #include "Engine/Scene/World.h"
 #include "Fuzz/FuzzFolder.h"
+
+namespace
+{
+void CheckFinite(Entity& entity)
+{
+    const D3DXVECTOR3 scale = *entity.GetScale(), rotation = *entity.GetRotation();
+    for (float n : {scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z})
+        if (!std::isfinite(n))
+            std::abort();
+    auto* component = static_cast<tePhysicsComponent*>(entity.GetComponent(CT_PHYSICS));
+    teRigidBody* body = component ? component->GetBody() : nullptr;
+    if (!body)
+        return;
+    for (float n : {body->density, body->restitution, body->friction, body->state[TE_STATE_ANGLE]})
+        if (!std::isfinite(n))
+            std::abort();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<Entity> entity(teLoadEntityFile("entity.xml"));
         if (physics->GetBodyCount() > 1)
             std::abort();
+        if (entity)
+            CheckFinite(*entity);
     }
     if (physics->GetBodyCount() != 0)
         std::abort();
