@@ -10,14 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "Fuzz/FuzzFolder.h"
-#include "Platform/D3D9/D3D9.h"
+#include "Fuzz/HeadlessDevice.h"
 #include "Platform/D3DX9/D3DX9.h"
-#include "Platform/Win32/Window.h"
 
 namespace
 {
@@ -31,43 +29,6 @@ enum class Stand
     OverLimit,
     Count
 };
-
-LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-/// A headless device made once, or null when the platform has none.
-IDirect3DDevice9* Device()
-{
-    static IDirect3DDevice9* device = [] {
-        WNDCLASSEXW windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = L"FuzzTextureWindow";
-        RegisterClassExW(&windowClass);
-        HWND window = CreateWindowExW(0, L"FuzzTextureWindow", L"fuzz", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
-                                      nullptr, nullptr);
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        IDirect3DDevice9* made = nullptr;
-        if (!window || !d3d)
-            return made;
-        D3DPRESENT_PARAMETERS params;
-        std::memset(&params, 0, sizeof params);
-        params.BackBufferWidth = 64;
-        params.BackBufferHeight = 64;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = window;
-        params.Windowed = TRUE;
-        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                          &made);
-        return made;
-    }();
-    return device;
-}
 
 /// Makes what the first byte says at "texture.img" and returns the path to load.
 std::string Make(Stand stand, const uint8_t* data, size_t size)
@@ -108,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = Make(stand, data + 1, size - 1);
     const std::wstring wide(path.begin(), path.end());
     bool loaded = false;
-    if (IDirect3DDevice9* device = Device())
+    if (IDirect3DDevice9* device = fuzz::HeadlessDevice())
     {
         IDirect3DTexture9* texture = nullptr;
         loaded = SUCCEEDED(D3DXCreateTextureFromFileW(device, wide.c_str(), &texture)) && texture;
