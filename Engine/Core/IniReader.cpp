@@ -1,7 +1,10 @@
 #include "Engine/Core/IniReader.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "Engine/Core/WindowManager.h"
 #include "Platform/Win32/Path.h"
 #include "Platform/Win32/Profile.h"
 #include "Platform/Win32/WideFormat.h"
@@ -51,7 +54,17 @@ float teIniReader::ReadFloat(const wchar_t* section, const wchar_t* key, float d
     WinSnwprintf(defaultText, 64, L"%f", static_cast<double>(defaultValue));
     wchar_t buffer[255];
     GetPrivateProfileStringW(section, key, defaultText, buffer, 255, m_path.c_str());
-    return static_cast<float>(_wtof(buffer));
+    const double read = _wtof(buffer);
+    // A value no float holds (inf, nan, 1e39) would be undefined as a float: the default stands.
+    if (!std::isfinite(read) || std::fabs(read) > std::numeric_limits<float>::max())
+    {
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%s{end}> [%s] %s = %s is not a finite number; "
+                                    L"%g is kept",
+                                    m_path.c_str(), section ? section : L"", key ? key : L"", buffer,
+                                    static_cast<double>(defaultValue));
+        return defaultValue;
+    }
+    return static_cast<float>(read);
 }
 
 wchar_t* teIniReader::ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,

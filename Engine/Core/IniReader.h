@@ -24,7 +24,8 @@ public:
 
     int ReadInt(const wchar_t* section, const wchar_t* key, int defaultValue) const;
     /// A missing key gives the default formatted with six decimals and read back
-    /// (0.016666668 gives 0.016667); a key that is no number gives 0.
+    /// (0.016666668 gives 0.016667); a key that is no number gives 0; one that is not finite or
+    /// beyond a float's range gives the default, with a console warning.
     float ReadFloat(const wchar_t* section, const wchar_t* key, float defaultValue) const;
     /// Fills buffer (size characters including the terminator) and returns it; a null buffer
     /// reads nothing and returns null.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/FilePath.h"
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/Strings.h"
@@ -88,6 +92,49 @@ TEST_F(IniReaderTest, ReadsWithAFile)
     EXPECT_EQ(ini.ReadString(L"Global", L"WindowName", L"VivoVuruzo", name, 256), name);
     EXPECT_STREQ(name, L"Tupa Test");
     EXPECT_EQ(ini.ReadString(L"Global", L"WindowName", L"x", nullptr, 10), nullptr);
+}
+
+// A float no float holds is undefined once converted: inf, nan and values beyond the range of a
+// float give the default, with a line naming the file and key; the largest float is kept.
+TEST_F(IniReaderTest, FloatsThatNoFloatHoldsGiveTheDefault)
+{
+    dir.Write("numbers.ini", "[Physics]\nA=inf\nB=nan\nC=1e39\nD=-1e39\nE=3.4e38\nF=-INFINITY\n");
+    teIniReader ini(Wide(dir.File("numbers.ini")));
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    for (const wchar_t* key : {L"A", L"B", L"C", L"D", L"F"})
+    {
+        EXPECT_FLOAT_EQ(ini.ReadFloat(L"Physics", key, 0.25f), 0.25f) << key;
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(L"numbers.ini"), std::wstring::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::wstring(L"[Physics] ") + key + L" = "), std::wstring::npos) << lines[0];
+    }
+    EXPECT_FLOAT_EQ(ini.ReadFloat(L"Physics", L"E", 0.25f), 3.4e38f);
+    EXPECT_TRUE(teConsoleTakeCaptured().empty());
+    teConsoleCapture(false);
+}
+
+// Paths named by content, scripts, the console or the network go through one check, which gives
+// the console's own reason and what named the path.
+TEST(ContentPath, PathsOutsideTheGameFolderAreRefusedWithTheConsolesReason)
+{
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    EXPECT_TRUE(teIsContentPathConfined(L"Resources\\Textures\\a.png", L"Texture"));
+    EXPECT_TRUE(teConsoleTakeCaptured().empty());
+    const std::wstring hostile[] = {L"/etc/passwd", L"..\\secret", L"C:\\boot.ini", std::wstring(L"..\0x", 4)};
+    for (const std::wstring& path : hostile)
+    {
+        EXPECT_FALSE(teIsContentPathConfined(path, L"button file a.tup, Up"));
+        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(L"button file a.tup, Up"), std::wstring::npos) << lines[0];
+        EXPECT_NE(lines[0].find(L"Path is outside the game folder"), std::wstring::npos) << lines[0];
+    }
+    EXPECT_FALSE(teIsContentPathConfined(std::string("a\0/../../x", 10), std::string("Entity file")));
+    EXPECT_EQ(teConsoleTakeCaptured().size(), 1u);
+    teConsoleCapture(false);
 }
 
 TEST_F(IniReaderTest, WithoutAFileEveryReadGivesItsDefault)
