@@ -42,6 +42,8 @@ bool IsRegularFile(FILE* file)
 // allocator). The host's allocator therefore hands Lua blocks that start a few bytes (the lead)
 // into a 16-byte aligned allocation, the lead chosen so that userdata bytes land aligned.
 const size_t kLuaAlignment = 16;
+/// Largest script read: thousands of times the game's largest; a larger file is refused unread.
+const long kMaxScriptBytes = 16l << 20;
 
 /// Lua's allocation contract (ptr null: osize is a type tag; nsize 0: free; shrinking never
 /// fails), over aligned blocks offset by `lead`.
@@ -211,6 +213,14 @@ bool teLuaScript::ReadFile()
     long size = -1;
     if (IsRegularFile(file) && std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);
+    if (size > kMaxScriptBytes)
+    {
+        std::fclose(file);
+        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> is larger than %ld bytes; it "
+                                    L"is not read",
+                                    widePath.c_str(), kMaxScriptBytes);
+        return false;
+    }
     char* text = size >= 0 ? new (std::nothrow) char[static_cast<size_t>(size) + 1] : nullptr;
     if (!text || std::fseek(file, 0, SEEK_SET) != 0)
     {

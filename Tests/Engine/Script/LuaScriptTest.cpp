@@ -3,6 +3,8 @@
 #include "Engine/Script/LuaScript.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -124,7 +126,12 @@ TEST_F(LuaScriptTest, MissingOrOutsideFilesRunNothingAndFail)
         {".", L"cannot be read"},
         {"../outside.lua", L"outside the game folder"},
         {"/etc/passwd", L"outside the game folder"},
+        {"pipe.lua", L"cannot be read"},     // a FIFO: refused at once, without waiting for a writer
+        {"huge.lua", L"is larger than"},     // a sparse file past the largest script, refused unread
     };
+    ASSERT_EQ(::mkfifo("pipe.lua", 0600), 0);
+    m_dir.Write("huge.lua", "return 1");
+    ASSERT_EQ(::truncate("huge.lua", (16l << 20) + 1), 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
