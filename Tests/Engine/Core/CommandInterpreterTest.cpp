@@ -282,6 +282,10 @@ TEST_F(CommandInterpreterTest, TypedPathsStayInsideTheGameFolder)
                              "Load mesh crate.x /usr/share", "Load sound ../s.ogg",
                              "Load pixelshader /a.ps sv_3.0 main"})
         EXPECT_EQ(Run(line), "Path is outside the game folder") << line;
+    // A NUL ends the name where the file system reads it: "..<NUL>x" would open "..".
+    for (const std::string& line :
+         {std::string("LoadLevel ..\0x.txt", 18), std::string("Load sound a\0/../../s.ogg", 25)})
+        EXPECT_EQ(Run(line), "Path is outside the game folder") << line.c_str();
     EXPECT_TRUE(log.editorCalls.empty());
     EXPECT_TRUE(log.loads.empty());
 }
