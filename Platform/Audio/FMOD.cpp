@@ -22,6 +22,9 @@ namespace
 {
 // Frames a stream decodes per step while mixing.
 constexpr unsigned int kStreamChunkFrames = 4096;
+/// Largest sound file opened: a hundred times the game's longest music. A larger file, or one that
+/// is no regular file (a device or FIFO would never end or never open), is refused unread.
+constexpr uint64_t kMaxSoundFileBytes = 256u << 20;
 constexpr uint64_t kUnknownLength = std::numeric_limits<uint64_t>::max();
 constexpr FMOD_MODE kKnownModeBits =
     FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_HARDWARE | FMOD_SOFTWARE | FMOD_CREATESTREAM | FMOD_CREATESAMPLE;
@@ -350,9 +353,18 @@ static FMOD_RESULT CreateSound(SystemState* system, const char* name, FMOD_MODE 
     state->system = system;
     state->mode = mode;
     state->stream = (mode & FMOD_CREATESTREAM) != 0;
+    const std::string path = WinResolvePath(std::string(name));
+    FILE* probe = nullptr;
+    const WinFileRefusal refusal = WinOpenRegularFile(path, kMaxSoundFileBytes, &probe, nullptr);
+    if (probe)
+        std::fclose(probe);
+    if (refusal == WinFileRefusal::Missing)
+        return FMOD_ERR_FILE_NOTFOUND;
+    if (refusal != WinFileRefusal::None)
+        return FMOD_ERR_FILE_BAD;
     auto decoder = std::make_unique<AudioDecoder>();
     // Decoding happens outside the lock so that the device keeps mixing meanwhile.
-    FMOD_RESULT result = decoder->Open(WinResolvePath(std::string(name)));
+    FMOD_RESULT result = decoder->Open(path);
     if (result != FMOD_OK)
         return result;
     state->channels = decoder->Channels();

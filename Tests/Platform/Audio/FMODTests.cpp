@@ -1,6 +1,7 @@
 // The FMOD subset on the real mixer, rendered on the test's thread (manual mixing): levels,
 // loops, ends, handles and the group tree, measured on the mixer's output buffer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <SDL.h>
 
@@ -372,6 +373,16 @@ TEST_F(FMODMixer, BadFilesAndParametersAreRefused)
     EXPECT_EQ(system->createStream(F("notes.wav"), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FORMAT);
     WriteWav16(F("empty.wav"), kRate, 1, {});
     EXPECT_NE(system->createSound(F("empty.wav"), FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
+    // A device, a FIFO or a folder named as a sound would never end or never open: refused unread.
+    const std::string pipe = F("pipe.wav"), folder = F("folder.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), pipe, folder})
+    {
+        EXPECT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_BAD) << path;
+        EXPECT_EQ(system->createStream(path.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_BAD) << path;
+        EXPECT_EQ(sound, nullptr) << path;
+    }
 
     WriteWav16(F("dc.wav"), kRate, 1, Constant16(1, 100, 1));
     sound = Load(F("dc.wav"), FMOD_DEFAULT);
