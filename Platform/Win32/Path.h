@@ -1,7 +1,9 @@
 // File paths as the engine writes them ("Resources\Config\engine.ini") mapped onto this file
 // system: backslashes become slashes and each component is matched case-insensitively against
 // what exists, so content may be named in any case. Paths that come from outside the program
-// (content, Lua, the console, the network) are confined to the game folder.
+// (content, Lua, the console, the network) are confined to the game folder. Files are read only
+// when they are regular files (a device, FIFO or folder never is), each reader within the largest
+// size a file of its kind can have.
 #pragma once
 
 #include <cstdint>
