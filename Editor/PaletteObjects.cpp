@@ -38,7 +38,7 @@ std::wstring Widen(const std::string& narrow) { return std::wstring(narrow.begin
 bool OutlineExists(const std::wstring& path)
 {
     const std::string resolved = WinResolveConfinedPath(path);
-    FILE* file = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "r");
+    FILE* file = resolved.empty() ? nullptr : WinFopen(resolved.c_str(), "r");
     if (!file)
         return false;
     std::fclose(file);
@@ -187,7 +187,7 @@ bool teReadShatterList(const std::wstring& path, std::vector<std::pair<std::stri
 {
     pieces.clear();
     const std::string resolved = WinResolveConfinedPath(path);
-    FILE* file = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "r");
+    FILE* file = resolved.empty() ? nullptr : WinFopen(resolved.c_str(), "r");
     if (!file)
     {
         WindowManager::ConsolePrint(L"{f=14;}Warning:{end} piece list <{f=10;}%s{end}> cannot be read.\n",

@@ -185,7 +185,7 @@ tePaletteEntry ReadEntry(Scanner& in, tePaletteFile file)
 bool ReadFile(const std::wstring& path, std::string& text)
 {
     const std::string resolved = WinResolveConfinedPath(path);
-    FILE* file = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "rb");
+    FILE* file = resolved.empty() ? nullptr : WinFopen(resolved.c_str(), "rb");
     if (!file)
         return false;
     text.clear();

@@ -2,6 +2,7 @@
 // loops, ends, handles and the group tree, measured on the mixer's output buffer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -375,6 +376,8 @@ TEST_F(FMODMixer, BadFilesAndParametersAreRefused)
     EXPECT_NE(system->createSound(F("empty.wav"), FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
     // A device, a FIFO or a folder named as a sound would never end or never open: refused unread.
     const std::string pipe = F("pipe.wav"), folder = F("folder.wav");
+    ::unlink(pipe.c_str());
+    ::rmdir(folder.c_str());
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), pipe, folder})
