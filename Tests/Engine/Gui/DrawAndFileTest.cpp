@@ -1,6 +1,7 @@
 // Widgets on a real device, read back headless: quads land where their rectangles are. And the
 // resources and files of widgets: one texture per name, refused kinds, saved widgets reloading.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -334,6 +335,22 @@ TEST_F(GuiDeviceTest, LayoutFilesOutsideTheGameFolderAreRefused)
             }
         }
     EXPECT_EQ(manager->GetResources(RPT_PIXELSHADERS).size(), 0u);
+}
+
+// A texture named inside the game folder may still be no file: a FIFO or a folder there is
+// refused at once (a button texture of /dev/zero once read gigabytes and never returned).
+TEST_F(GuiDeviceTest, TexturesThatAreNoRegularFileAreRefusedUnread)
+{
+    ASSERT_EQ(::mkfifo("Resources/Textures/pipe.png", 0600), 0);
+    std::filesystem::create_directories("Resources/Textures/folder.png");
+    for (const wchar_t* path : {L"Resources\\Textures\\pipe.png", L"Resources\\Textures\\folder.png"})
+    {
+        teGuiButton button;
+        button.Create(0, 0, 10, 10);
+        button.SetUpTexture(path, 0);
+        const teTextureBase* texture = button.GetTexture(TEBS_UP);
+        EXPECT_TRUE(!texture || !texture->IsLoaded() || texture->GetTexture() == nullptr);
+    }
 }
 
 // The layouts that once loaded /etc/passwd as a texture and cast inf to int: both load a button
