@@ -157,7 +157,8 @@ template <class Value>
 bool ReadBounded(teFileIO& file, const char* id, Value& read, float limit)
 {
     file.GetData(id, read);
-    constexpr int count = static_cast<int>(sizeof(Value) / sizeof(float));
+    constexpr size_t bytes = sizeof(Value); // a float, a vector or an array of vectors
+    constexpr int count = static_cast<int>(bytes / sizeof(float));
     if (Bounded(reinterpret_cast<const float*>(&read), count, limit))
         return true;
     WarnUnbounded(file, id, limit);

@@ -434,7 +434,9 @@ TEST_F(EntityFileTest, UnboundedNumbersGiveNoBody)
         std::unique_ptr<Entity> entity(teLoadEntityFile("unbounded.xml"));
         EXPECT_EQ(physics->GetBodyCount(), 0u);
         if (entity)
+        {
             EXPECT_EQ(BodyOf(entity.get()), nullptr);
+        }
         const std::vector<std::wstring> lines = teConsoleTakeCaptured();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines[0].find(L"unbounded.xml"), std::wstring::npos) << lines[0];
