@@ -17,6 +17,8 @@ class teFileIO;
 constexpr float teGuiMaxCoordinate = 1.0e6f;
 /// Largest magnitude of a slider's or bar's value fields (Max, Min, Current, Step).
 constexpr float teGuiMaxValue = 1.0e30f;
+/// Largest font height a layout's label takes, in pixels.
+constexpr unsigned teGuiMaxFontSize = 1024;
 
 /// Kind numbers: the Type field of an element and the argument of IsKind.
 enum teGuiKind

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/FileIO.h"
 #include "Engine/Core/Strings.h"
+#include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiServices.h"
 #include "Platform/Win32/WideFormat.h"
 
@@ -132,7 +133,15 @@ void teGuiLabel::Load(teFileIO& file)
     file.GetData("Green", m_green);
     file.GetData("Blue", m_blue);
     file.GetData("Font", face);
-    file.GetData("FontSize", m_fontSize);
+    unsigned fontSize = m_fontSize;
+    file.GetData("FontSize", fontSize);
+    // A glyph is drawn whole before it is placed: a height no screen shows would cost gigabytes.
+    if (fontSize >= 1 && fontSize <= teGuiMaxFontSize)
+        m_fontSize = fontSize;
+    else
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} GUI layout <{f=10;}%S{end}>: FontSize %u is not from 1 to "
+                                    L"%u; the field keeps its default",
+                                    file.GetFileName().c_str(), fontSize, teGuiMaxFontSize);
     SetRect(static_cast<int>(m_position.x), static_cast<int>(m_position.y), static_cast<int>(m_scale.x),
             static_cast<int>(m_scale.y));
     ShowText(teStringToWString(text));

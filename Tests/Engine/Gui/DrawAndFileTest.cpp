@@ -353,6 +353,35 @@ TEST_F(GuiDeviceTest, TexturesThatAreNoRegularFileAreRefusedUnread)
     }
 }
 
+// A label's glyphs are drawn whole: a font height no screen shows keeps the default, with a line.
+TEST_F(GuiDeviceTest, LabelFontSizesNoScreenShowsKeepTheDefault)
+{
+    teGuiLabel saved;
+    saved.SetRect(10, 20, 200, 30);
+    saved.SetFontSize(20);
+    teGuiLabel reloaded;
+    RoundTrip(saved, reloaded);
+    const std::string text = dir.Read("widget.xml");
+    for (const char* size : {"0", "4000000000", "65535", "-1"})
+    {
+        SCOPED_TRACE(size);
+        std::string changed = text;
+        const std::string field = "<FontSize>20</FontSize>";
+        changed.replace(changed.find(field), field.size(), std::string("<FontSize>") + size + "</FontSize>");
+        dir.Write("widget.xml", changed);
+        teConsoleCapture(true);
+        teConsoleTakeCaptured();
+        teFileIO file;
+        file.Open("widget.xml");
+        ASSERT_TRUE(file.FindGroup("gui_element"));
+        teGuiLabel label;
+        label.Load(file);
+        EXPECT_EQ(label.GetFontSize(), 12u);
+        EXPECT_TRUE(Mentions(teConsoleTakeCaptured(), L"FontSize"));
+        teConsoleCapture(false);
+    }
+}
+
 // The layouts that once loaded /etc/passwd as a texture and cast inf to int: both load a button
 // with no texture from outside and finite numbers.
 TEST_F(GuiDeviceTest, HostileLayoutsLoadWithoutOutsideFilesOrUnboundedNumbers)
