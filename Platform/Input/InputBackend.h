@@ -32,3 +32,23 @@ bool InputTestCreateFails();
 /// Wheel movement from SDL events, summed until the mouse takes it.
 void InputAddWheel(LONG amount);
 LONG InputTakeWheel();
+
+// Presses noted between reads (InputTaps.cpp): a control that went down since the last read of
+// its device reads as down in that read, even when it is up again by then.
+
+/// Notes that key dik (1..255) went down; other codes are ignored.
+void InputNoteKeyDown(int dik);
+/// Notes that mouse button slot 0..3 went down; other slots are ignored.
+void InputNoteMouseButtonDown(int slot);
+/// Notes that these XINPUT_GAMEPAD button bits of pad index (0..3) went down.
+void InputNotePadButtonsDown(DWORD index, WORD buttons);
+/// Sets bit 7 of every key noted since the last take, and forgets them.
+void InputTakeKeyTaps(BYTE keys[256]);
+/// Sets bit 7 of every mouse button noted since the last take, and forgets them.
+void InputTakeMouseTaps(BYTE buttons[4]);
+/// The pad's button bits noted since the last take (0 for an index past 3), forgotten.
+WORD InputTakePadTaps(DWORD index);
+/// Forgets the presses noted so far: a device that was not acquired reports none of them.
+void InputDropKeyTaps();
+void InputDropMouseTaps();
+void InputDropAllTaps();

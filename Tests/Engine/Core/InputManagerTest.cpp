@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "Engine/Core/InputManager.h"
@@ -137,6 +138,66 @@ TEST_F(InputManagerTest, MouseButtonsHaveDownAndPressedStates)
         m_input->Update();
         EXPECT_FALSE(m_input->IsMouseButtonDown(button)) << button;
     }
+}
+
+// A tap shorter than a frame: down and up again between two Updates.
+TEST_F(InputManagerTest, ControlPressedAndReleasedBetweenFramesIsOnePress)
+{
+    const XINPUT_GAMEPAD idle = {};
+    XINPUT_GAMEPAD held = {};
+    held.wButtons = XINPUT_GAMEPAD_A;
+    InputTestSetPad(2, &idle);
+    m_input->Update();
+
+    struct Control
+    {
+        const char* name;
+        std::function<void(bool)> set;
+        std::function<bool()> down;
+        std::function<bool()> pressed;
+    };
+    const Control controls[] = {
+        {"key", [](bool d) { InputTestSetKey(TEK_SPACE, d); },
+         [&] { return m_input->IsKeyDown(TEK_SPACE); }, [&] { return m_input->IsKeyPressed(TEK_SPACE); }},
+        {"mouse button", [](bool d) { InputTestSetMouseButton(TEM_RIGHT, d); },
+         [&] { return m_input->IsMouseButtonDown(TEM_RIGHT); },
+         [&] { return m_input->IsMouseButtonPressed(TEM_RIGHT); }},
+        {"pad button", [&](bool d) { InputTestSetPad(2, d ? &held : &idle); },
+         [&] { return m_input->GetController(2)->IsButtonDown(TEX_A); },
+         [&] { return m_input->GetController(2)->IsButtonPressed(TEX_A); }},
+    };
+    for (const Control& control : controls)
+    {
+        for (int tap = 0; tap < 3; ++tap)
+        {
+            control.set(true);
+            control.set(false);
+            m_input->Update();
+            EXPECT_TRUE(control.pressed()) << control.name << " tap " << tap;
+            EXPECT_TRUE(control.down()) << control.name << " tap " << tap;
+            m_input->Update();
+            EXPECT_FALSE(control.pressed()) << control.name << " tap " << tap;
+            EXPECT_FALSE(control.down()) << control.name << " tap " << tap;
+        }
+        m_input->Update();
+        EXPECT_FALSE(control.down()) << control.name << ": a tap is counted once";
+    }
+    EXPECT_FALSE(m_input->IsKeyPressed(TEK_ANY));
+}
+
+TEST_F(InputManagerTest, TapsWhileTheWindowIsInTheBackgroundAreNotCounted)
+{
+    InputTestSetFocus(false);
+    m_input->Update();
+    InputTestSetKey(TEK_RETURN, true);
+    InputTestSetKey(TEK_RETURN, false);
+    InputTestSetMouseButton(TEM_LEFT, true);
+    InputTestSetMouseButton(TEM_LEFT, false);
+    m_input->Update();
+    InputTestSetFocus(true);
+    m_input->Update();
+    EXPECT_FALSE(m_input->IsKeyDown(TEK_RETURN));
+    EXPECT_FALSE(m_input->IsMouseButtonDown(TEM_LEFT));
 }
 
 TEST_F(InputManagerTest, MouseButtonNumbersOutsideZeroToThreeReadAsUp)
