@@ -70,6 +70,13 @@ struct Library
     int width = 0;
     int height = 0;
     int observer = -1;  ///< the SDL event observer while initialised
+    /// Buttons and keys that went down since the last frame, and those of them already up again:
+    /// ImGui reads its input once a frame, so a click or key tap within one frame is held down
+    /// for that frame and let go after it.
+    bool mouseWentDown[3] = {};
+    bool mouseUpAfterFrame[3] = {};
+    bool keyWentDown[512] = {};
+    bool keyUpAfterFrame[512] = {};
     int barsMade = 0;   ///< bars created so far, for the default layout
     std::map<std::pair<std::string, std::string>, std::pair<ImVec2, ImVec2>> itemRects; ///< last drawn
 };
@@ -496,6 +503,7 @@ void DrawBar(CTwBar& bar, float screenWidth)
     PlaceBar(bar, screenWidth);
     if (ImGui::Begin(label.c_str()))
     {
+        ImGui::PushItemWidth(ImGui::GetWindowWidth() * 0.5f); // the rest holds the labels
         GroupTree tree;
         for (auto& entry : DrawingOrder(bar))
         {
@@ -505,6 +513,7 @@ void DrawBar(CTwBar& bar, float screenWidth)
             Lib().itemRects[{bar.name, entry.second->record.name}] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
         }
         tree.Finish();
+        ImGui::PopItemWidth();
     }
     ImGui::End();
 }
@@ -582,6 +591,40 @@ ImVec2 DisplayPoint(Uint32 windowId, int x, int y)
     return ImVec2(x * io.DisplaySize.x / width, y * io.DisplaySize.y / height);
 }
 
+/// A button or key going down or up; one that is let go in the frame it went down in stays down
+/// until that frame is drawn.
+void SetDown(bool down, bool& state, bool& wentDown, bool& upAfterFrame)
+{
+    if (down)
+    {
+        state = true;
+        wentDown = true;
+        upAfterFrame = false;
+    }
+    else if (wentDown)
+        upAfterFrame = true;
+    else
+        state = false;
+}
+
+/// After a frame: lets go what was let go during it, and starts the next frame's record.
+void EndInputFrame(ImGuiIO& io)
+{
+    Library& lib = Lib();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        if (lib.mouseUpAfterFrame[slot])
+            io.MouseDown[slot] = false;
+        lib.mouseWentDown[slot] = lib.mouseUpAfterFrame[slot] = false;
+    }
+    for (int key = 0; key < 512; ++key)
+    {
+        if (lib.keyUpAfterFrame[key])
+            io.KeysDown[key] = false;
+        lib.keyWentDown[key] = lib.keyUpAfterFrame[key] = false;
+    }
+}
+
 void HandleSdlEvent(const SDL_Event& event)
 {
     if (!Lib().initialised)
@@ -605,7 +648,8 @@ void HandleSdlEvent(const SDL_Event& event)
                                                                     : -1;
         io.MousePos = DisplayPoint(event.button.windowID, event.button.x, event.button.y);
         if (slot >= 0)
-            io.MouseDown[slot] = event.type == SDL_MOUSEBUTTONDOWN;
+            SetDown(event.type == SDL_MOUSEBUTTONDOWN, io.MouseDown[slot], Lib().mouseWentDown[slot],
+                    Lib().mouseUpAfterFrame[slot]);
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -622,7 +666,8 @@ void HandleSdlEvent(const SDL_Event& event)
             break;
         const int scancode = event.key.keysym.scancode;
         if (scancode >= 0 && scancode < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
-            io.KeysDown[scancode] = event.type == SDL_KEYDOWN;
+            SetDown(event.type == SDL_KEYDOWN, io.KeysDown[scancode], Lib().keyWentDown[scancode],
+                    Lib().keyUpAfterFrame[scancode]);
         const Uint16 mod = event.key.keysym.mod;
         io.KeyShift = (mod & KMOD_SHIFT) != 0;
         io.KeyCtrl = (mod & KMOD_CTRL) != 0;
@@ -770,6 +815,7 @@ int TwDraw()
         DrawBar(*bar, io.DisplaySize.x);
     ImGui::Render();
     RenderUpright(ImGui::GetDrawData(), io.DisplaySize.y);
+    EndInputFrame(io);
     // A text field that takes the keyboard needs SDL's text events.
     if (io.WantTextInput && !SDL_IsTextInputActive())
         SDL_StartTextInput();

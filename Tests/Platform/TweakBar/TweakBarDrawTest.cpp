@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "Platform/TweakBar/AntTweakBar.h"
@@ -88,50 +89,54 @@ protected:
         *rect = {r[0], r[1], r[2], r[3]};
         return true;
     }
-    /// Hands SDL events to the message pump, as the window system would, and draws a frame.
-    void Send(const SDL_Event& event)
+    /// Hands SDL events to the message pump, as the window system would, and draws one frame.
+    void Send(std::initializer_list<SDL_Event> events)
     {
-        SDL_Event copy = event;
-        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+        for (SDL_Event event : events)
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         {
         }
         Draw();
     }
+    /// A click as quick as a mouse gives: moved there, pressed and let go within one frame.
     void Click(float x, float y)
     {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = static_cast<Sint32>(x);
-        event.motion.y = static_cast<Sint32>(y);
-        Send(event);
-        event = {};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_PRESSED;
-        event.button.x = static_cast<Sint32>(x);
-        event.button.y = static_cast<Sint32>(y);
-        Send(event);
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.state = SDL_RELEASED;
-        Send(event);
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Sint32>(x);
+        motion.motion.y = static_cast<Sint32>(y);
+        Send({motion});
+        SDL_Event down = {};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.state = SDL_PRESSED;
+        down.button.x = static_cast<Sint32>(x);
+        down.button.y = static_cast<Sint32>(y);
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.state = SDL_RELEASED;
+        Send({down, up});
+        Draw();
     }
     void Type(const char* text)
     {
         SDL_Event event = {};
         event.type = SDL_TEXTINPUT;
         std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
-        Send(event);
+        Send({event});
     }
+    /// A key tapped within one frame.
     void Key(SDL_Scancode scancode)
     {
-        SDL_Event event = {};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.scancode = scancode;
-        Send(event);
-        event.type = SDL_KEYUP;
-        Send(event);
+        SDL_Event down = {};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = scancode;
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        Send({down, up});
+        Draw();
     }
 
     TestDevice m_device{kWidth, kHeight};
@@ -255,6 +260,20 @@ TEST_F(TweakBarDrawTest, AStringFieldTakesWhatIsTyped)
     Type("x");
     EXPECT_EQ(fixed, "locked") << "a read-only string is not edited";
     EXPECT_EQ(saveName, "my_layouS");
+}
+
+TEST_F(TweakBarDrawTest, AClickWithinOneFramePressesAButtonOnce)
+{
+    int presses = 0;
+    TwBar* bar = TwNewBar("GUI Elements");
+    TwAddButton(bar, "createButton", [](void* count) { ++*static_cast<int*>(count); }, &presses, "group=Create");
+    ASSERT_EQ(TwDefine("'GUI Elements' position='16 16'"), 1);
+    ASSERT_NO_FATAL_FAILURE(Draw());
+    Rect button;
+    ASSERT_TRUE(ItemRect("GUI Elements", "createButton", &button));
+    Click(button.CentreX(), button.CentreY());
+    Draw();
+    EXPECT_EQ(presses, 1);
 }
 
 } // namespace
