@@ -46,7 +46,7 @@ struct CTwBar
     std::map<std::string, std::string> groupParents;
     /// Position, size or iconified state changed since the bar was last drawn.
     bool placementPending = true;
-    int order = 0; ///< creation number, for the default layout
+    int order = 0; ///< how many bars there were when it was made, for the default layout
 
     Var* Find(const std::string& varName)
     {
@@ -77,7 +77,6 @@ struct Library
     bool mouseUpAfterFrame[3] = {};
     bool keyWentDown[512] = {};
     bool keyUpAfterFrame[512] = {};
-    int barsMade = 0;   ///< bars created so far, for the default layout
     std::map<std::pair<std::string, std::string>, std::pair<ImVec2, ImVec2>> itemRects; ///< last drawn
 };
 
@@ -367,26 +366,29 @@ bool ReadPair(const std::string& text, ImVec2* out)
     return true;
 }
 
-/// Bars without a position definition stand side by side from the top left corner, a row
-/// further down once the screen is full, in the order they were made.
-ImVec2 DefaultPosition(int order, float screenWidth)
+/// Bars without a position definition stand side by side from the top left corner, in the order
+/// they were made; once a row is full the next row starts a few lines further down, over the
+/// bars above it with their titles in sight, and back at the top once the screen is full.
+ImVec2 DefaultPosition(int order, ImVec2 screen)
 {
-    const int columns = std::max(1, static_cast<int>((screenWidth - kBarMargin) / (kBarWidth + kBarMargin)));
+    const float rowStep = 3.f * ImGui::GetFrameHeight();
+    const int columns = std::max(1, static_cast<int>((screen.x - kBarMargin) / (kBarWidth + kBarMargin)));
+    const int rows = std::max(1, static_cast<int>((screen.y - kBarMargin - rowStep) / rowStep));
     const int column = order % columns;
-    const int row = order / columns;
-    return ImVec2(kBarMargin + column * (kBarWidth + kBarMargin), kBarMargin + row * 3.f * ImGui::GetFrameHeight());
+    const int row = (order / columns) % rows;
+    return ImVec2(kBarMargin + column * (kBarWidth + kBarMargin), kBarMargin + row * rowStep);
 }
 
 /// Places the next window as the bar's definitions ask, once after each change to them; the user
 /// may move, resize and fold the bar in between.
-void PlaceBar(CTwBar& bar, float screenWidth)
+void PlaceBar(CTwBar& bar, ImVec2 screen)
 {
     if (!bar.placementPending)
         return;
     bar.placementPending = false;
     ImVec2 position;
     if (!ReadPair(Param(bar.params, "position"), &position))
-        position = DefaultPosition(bar.order, screenWidth);
+        position = DefaultPosition(bar.order, screen);
     ImVec2 size(kBarWidth, kBarHeight);
     ReadPair(Param(bar.params, "size"), &size);
     ImGui::SetNextWindowPos(position, ImGuiCond_Always);
@@ -492,7 +494,7 @@ private:
     std::vector<bool> m_open; ///< whether each header is open (a header under a closed one is)
 };
 
-void DrawBar(CTwBar& bar, float screenWidth)
+void DrawBar(CTwBar& bar, ImVec2 screen)
 {
     if (Param(bar.params, "visible") == "false")
         return;
@@ -500,7 +502,7 @@ void DrawBar(CTwBar& bar, float screenWidth)
     if (label.empty())
         label = bar.name;
     label += "##" + bar.name;
-    PlaceBar(bar, screenWidth);
+    PlaceBar(bar, screen);
     if (ImGui::Begin(label.c_str()))
     {
         ImGui::PushItemWidth(ImGui::GetWindowWidth() * 0.5f); // the rest holds the labels
@@ -706,7 +708,7 @@ TwBar* TwNewBar(const char* barName)
         return nullptr;
     auto bar = std::make_unique<CTwBar>();
     bar->name = barName;
-    bar->order = Lib().barsMade++;
+    bar->order = static_cast<int>(Lib().bars.size());
     TwBar* handle = bar.get();
     Lib().bars.push_back(std::move(bar));
     return handle;
@@ -812,7 +814,7 @@ int TwDraw()
     ImGui::NewFrame();
     lib.itemRects.clear();
     for (auto& bar : lib.bars)
-        DrawBar(*bar, io.DisplaySize.x);
+        DrawBar(*bar, io.DisplaySize);
     ImGui::Render();
     RenderUpright(ImGui::GetDrawData(), io.DisplaySize.y);
     EndInputFrame(io);
