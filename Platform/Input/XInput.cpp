@@ -21,10 +21,12 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state)
     if (userIndex >= XUSER_MAX_COUNT || !state)
         return ERROR_BAD_ARGUMENTS;
     XINPUT_GAMEPAD gamepad = {};
-    const WORD taps = InputTakePadTaps(userIndex);
     if (!InputActiveBackend().readPad(userIndex, &gamepad))
+    {
+        InputDropPadTaps(userIndex);
         return ERROR_DEVICE_NOT_CONNECTED;
-    gamepad.wButtons |= taps;
+    }
+    gamepad.wButtons = InputTakePadTaps(userIndex, gamepad.wButtons);
 
     PacketTrack& track = g_packets[userIndex];
     if (std::memcmp(&gamepad, &track.last, sizeof(gamepad)) != 0)

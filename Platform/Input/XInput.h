@@ -66,7 +66,7 @@ struct XINPUT_VIBRATION
 };
 
 /// Reads pad userIndex (0..3); a button pressed since the last read reads as down even when it
-/// is up again. ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED (state untouched), or
+/// is up again (and one pressed again after a read that showed it down reads up once, then down). ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED (state untouched), or
 /// ERROR_BAD_ARGUMENTS for an index past 3 or a null state.
 DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 /// Sets the motor speeds of pad userIndex; they hold until changed. Same results as XInputGetState.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Engine/Core/InputManager.h"
 #include "Platform/Input/InputTestSeam.h"
@@ -183,6 +184,47 @@ TEST_F(InputManagerTest, ControlPressedAndReleasedBetweenFramesIsOnePress)
         EXPECT_FALSE(control.down()) << control.name << ": a tap is counted once";
     }
     EXPECT_FALSE(m_input->IsKeyPressed(TEK_ANY));
+}
+
+// Slow frames: whatever a player does between two Updates, every press is seen, at most a frame
+// late. Each step is what the key does before the next Update ('d' down, 'u' up), then what that
+// frame shows.
+TEST_F(InputManagerTest, EveryPressBetweenFramesIsSeen)
+{
+    struct Step
+    {
+        const char* between;
+        bool down;
+        bool pressed;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a tap before each of two frames", {{"du", true, true}, {"du", false, false}, {"", true, true}, {"", false, false}}},
+        {"held, let go and pressed again",
+         {{"d", true, true}, {"ud", false, false}, {"", true, true}, {"", true, false}, {"u", false, false}}},
+        {"held, then let go and tapped", {{"d", true, true}, {"udu", false, false}, {"", true, true}, {"", false, false}}},
+        {"two taps before one frame count once", {{"dudu", true, true}, {"", false, false}}},
+    };
+    m_input->Update(); // the keyboard acquired
+    for (const auto& c : cases)
+    {
+        int frame = 0;
+        for (const Step& step : c.steps)
+        {
+            for (const char* event = step.between; *event; ++event)
+                InputTestSetKey(TEK_SPACE, *event == 'd');
+            m_input->Update();
+            EXPECT_EQ(m_input->IsKeyDown(TEK_SPACE), step.down) << c.name << ", frame " << frame;
+            EXPECT_EQ(m_input->IsKeyPressed(TEK_SPACE), step.pressed) << c.name << ", frame " << frame;
+            ++frame;
+        }
+        InputTestSetKey(TEK_SPACE, false);
+        m_input->Update();
+        m_input->Update();
+    }
 }
 
 TEST_F(InputManagerTest, TapsWhileTheWindowIsInTheBackgroundAreNotCounted)
