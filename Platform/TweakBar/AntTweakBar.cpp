@@ -412,35 +412,39 @@ std::vector<std::string> GroupPath(const CTwBar& bar, const CTwBar::Var& var)
     return path;
 }
 
-/// The bar's variables in drawing order: each group's members together, where its first member
-/// stands; otherwise in the order they were added.
+/// The bar's variables in drawing order: every group, and every variable in it, where it first
+/// appears in the order of addition, so that a group's members stand together.
 std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> DrawingOrder(CTwBar& bar)
 {
-    std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> order;
-    std::map<std::string, size_t> firstSeen; ///< a group path, joined, -> its first place
-    std::vector<std::vector<size_t>> keys;
+    struct Entry
+    {
+        std::vector<size_t> key; ///< the places of the variable's groups, outermost first, then its own
+        std::vector<std::string> path;
+        CTwBar::Var* var;
+    };
+    std::vector<Entry> entries;
+    std::map<std::string, size_t> places; ///< a group path, joined -> its place
+    size_t next = 0;
     for (CTwBar::Var& var : bar.vars)
     {
-        std::vector<std::string> path = GroupPath(bar, var);
-        std::vector<size_t> key;
+        Entry entry{{}, GroupPath(bar, var), &var};
         std::string joined;
-        for (const std::string& group : path)
+        for (const std::string& group : entry.path)
         {
             joined += group + "/";
-            key.push_back(firstSeen.emplace(joined, firstSeen.size()).first->second);
+            auto place = places.emplace(joined, next);
+            if (place.second)
+                ++next;
+            entry.key.push_back(place.first->second);
         }
-        key.push_back(order.size() + firstSeen.size() + bar.vars.size()); // after its groups
-        keys.push_back(key);
-        order.emplace_back(std::move(path), &var);
+        entry.key.push_back(next++);
+        entries.push_back(std::move(entry));
     }
-    std::vector<size_t> index(order.size());
-    for (size_t i = 0; i < index.size(); ++i)
-        index[i] = i;
-    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> sorted;
-    for (size_t i : index)
-        sorted.push_back(order[i]);
-    return sorted;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> order;
+    for (Entry& entry : entries)
+        order.emplace_back(std::move(entry.path), entry.var);
+    return order;
 }
 
 /// The tree of group headers being drawn: opens and closes headers as the paths change.
