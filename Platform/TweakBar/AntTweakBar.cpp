@@ -78,6 +78,9 @@ struct Library
     bool keyWentDown[512] = {};
     bool keyUpAfterFrame[512] = {};
     std::map<std::pair<std::string, std::string>, std::pair<ImVec2, ImVec2>> itemRects; ///< last drawn
+    /// Buttons clicked while the bars were drawn (bar, button): their callbacks run once drawing
+    /// is over, as they may add or delete bars and variables.
+    std::vector<std::pair<std::string, std::string>> clicked;
 };
 
 // Never destroyed: the engine's bar registry is a static object too, and its destructor still
@@ -249,7 +252,18 @@ std::string VisibleLabel(const TwVarRecord& r)
     return label.empty() ? r.name : label;
 }
 
-void DrawVar(CTwBar::Var& var)
+/// Runs the callback of a button; false when the bar has no such button.
+bool PressButton(const std::string& barName, const std::string& name)
+{
+    CTwBar* bar = FindBar(barName);
+    CTwBar::Var* var = bar ? bar->Find(name) : nullptr;
+    if (!var || !var->callback)
+        return false;
+    var->callback(var->clientData);
+    return true;
+}
+
+void DrawVar(const CTwBar& bar, CTwBar::Var& var)
 {
     const TwVarRecord& r = var.record;
     const std::string visible = VisibleLabel(r);
@@ -257,7 +271,7 @@ void DrawVar(CTwBar::Var& var)
     if (r.button)
     {
         if (ImGui::Button(label.c_str()) && var.callback)
-            var.callback(var.clientData);
+            Lib().clicked.emplace_back(bar.name, r.name);
         return;
     }
     if (!var.target)
@@ -515,7 +529,7 @@ void DrawBar(CTwBar& bar, ImVec2 screen)
         {
             if (!tree.Enter(entry.first))
                 continue;
-            DrawVar(*entry.second);
+            DrawVar(bar, *entry.second);
             Lib().itemRects[{bar.name, entry.second->record.name}] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
         }
         tree.Finish();
@@ -822,6 +836,10 @@ int TwDraw()
     ImGui::Render();
     RenderUpright(ImGui::GetDrawData(), io.DisplaySize.y);
     EndInputFrame(io);
+    std::vector<std::pair<std::string, std::string>> clicked;
+    clicked.swap(lib.clicked);
+    for (const auto& button : clicked)
+        PressButton(button.first, button.second);
     // A text field that takes the keyboard needs SDL's text events.
     if (io.WantTextInput && !SDL_IsTextInputActive())
         SDL_StartTextInput();
@@ -899,12 +917,7 @@ std::vector<std::string> TwTestTakeDefines()
 
 bool TwTestPressButton(const char* barName, const char* name)
 {
-    CTwBar* bar = barName ? FindBar(barName) : nullptr;
-    CTwBar::Var* var = bar && name ? bar->Find(name) : nullptr;
-    if (!var || !var->callback)
-        return false;
-    var->callback(var->clientData);
-    return true;
+    return barName && name && PressButton(barName, name);
 }
 
 bool TwTestItemRect(const char* barName, const char* name, float rect[4])

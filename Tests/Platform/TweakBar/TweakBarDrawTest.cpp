@@ -262,18 +262,39 @@ TEST_F(TweakBarDrawTest, AStringFieldTakesWhatIsTyped)
     EXPECT_EQ(saveName, "my_layouS");
 }
 
-TEST_F(TweakBarDrawTest, AClickWithinOneFramePressesAButtonOnce)
+// As the GUI layout editor's "createButton" does: the callback adds bars, and a button to the
+// bar being drawn.
+TEST_F(TweakBarDrawTest, AClickWithinOneFramePressesAButtonOnceEvenWhenItAddsBars)
 {
-    int presses = 0;
-    TwBar* bar = TwNewBar("GUI Elements");
-    TwAddButton(bar, "createButton", [](void* count) { ++*static_cast<int*>(count); }, &presses, "group=Create");
-    ASSERT_EQ(TwDefine("'GUI Elements' position='16 16'"), 1);
+    struct Clicks
+    {
+        TwBar* main = nullptr;
+        int count = 0;
+        float values[3] = {};
+    } clicks;
+    clicks.main = TwNewBar("GUI Elements");
+    const TwButtonCallback create = [](void* data) {
+        auto* c = static_cast<Clicks*>(data);
+        const std::string name = "Button " + std::to_string(++c->count);
+        TwAddVarRW(TwNewBar(name.c_str()), "posX", TW_TYPE_FLOAT, &c->values[c->count], "group=Position");
+        for (int i = 0; i < 8; ++i) // enough bars and variables to move both lists in memory
+            TwAddButton(c->main, ("Open " + name + " " + std::to_string(i)).c_str(), [](void*) {}, nullptr,
+                        "group=Elements");
+    };
+    TwAddButton(clicks.main, "createButton", create, &clicks, "group=Create");
+    ASSERT_EQ(TwDefine("'GUI Elements' position='16 16' size='260 300'"), 1);
     ASSERT_NO_FATAL_FAILURE(Draw());
     Rect button;
     ASSERT_TRUE(ItemRect("GUI Elements", "createButton", &button));
-    Click(button.CentreX(), button.CentreY());
-    Draw();
-    EXPECT_EQ(presses, 1);
+    for (int click = 1; click <= 2; ++click)
+    {
+        Click(button.CentreX(), button.CentreY());
+        Draw();
+        EXPECT_EQ(clicks.count, click);
+    }
+    Rect drawn;
+    EXPECT_TRUE(ItemRect("GUI Elements", "Open Button 2 0", &drawn));
+    EXPECT_TRUE(ItemRect("Button 2", "posX", &drawn));
 }
 
 } // namespace
