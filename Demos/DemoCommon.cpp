@@ -11,11 +11,15 @@
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/World.h"
+#include "Vexil/HUD.h"
 #include "Vexil/States/StateOperations.h"
 
 tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX, float gravityY)
 {
     vxPushWorldAndGui();
+    // The game's HUD is drawn over every world; the demonstrations have no score, clock or health.
+    if (vxHUD* hud = vxGetHUD())
+        hud->Hide();
     if (!physics)
         return nullptr;
     GameCore* core = teGetGameCore();

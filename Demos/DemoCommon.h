@@ -1,6 +1,6 @@
 // What every demonstration state begins with: the common world (a new world made active and a
-// new empty GUI container; a physics world on it when asked, with its gravity) and the common
-// camera (free look, 16:9, far plane 600, owned by the active world). The demo states' ids and
+// new empty GUI container; a physics world on it when asked, with its gravity; the game's HUD
+// hidden, as the demo chain shows none) and the common camera (free look, 16:9, far plane 600, owned by the active world). The demo states' ids and
 // the hand-over that makes the demo chain the program's first state sit here too.
 // Main thread only.
 #pragma once
@@ -9,8 +9,9 @@ class GameState;
 class teBasicCamera;
 class tePhysicsWorld;
 
-/// A new teWorld made active and a new GUI container; with physics, the world's physics world
-/// made with the given gravity (returned; null without physics or without a frame).
+/// A new teWorld made active and a new GUI container, and the game's HUD hidden; with physics,
+/// the world's physics world made with the given gravity (returned; null without physics or
+/// without a frame).
 tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX = 0.f, float gravityY = 0.f);
 /// The common camera, added to the active world's cameras; null without a world.
 teBasicCamera* teDemoCommonCamera();

@@ -67,6 +67,9 @@ void vxGSPhysicsDemo::Load()
         world->AddEntity(sun, ET_LIGHT);
     }
     ResetHUDForLevel(120.f);
+    // Unlike the engine's demonstrations, this one is played with the game's HUD.
+    if (vxHUD* hud = vxGetHUD())
+        hud->Show();
     m_status = 2;
     if (physics)
     {

@@ -7,8 +7,11 @@
 // Engine/Core/InputCodes.h), mouse buttons 0 to 3 (left, right, middle, back), pads 0 to 3.
 //
 // A key, mouse button or pad button runs up -> pressed (the one frame in which it went down,
-// together with down) -> down (held) -> up. While the game window is in the background the
-// keyboard and the mouse read as untouched.
+// together with down) -> down (held) -> up. One pressed and released between two frames still
+// runs pressed (with down) in the next frame and up in the one after, and one released and
+// pressed again between two frames reads up for one frame and pressed in the next: the input
+// layer keeps the presses it saw between reads. While the game window is in the background the keyboard and the
+// mouse read as untouched.
 //
 // Codes outside the tables (scripts can pass any number) read as up; they never index past the
 // arrays. Main thread only.

@@ -75,12 +75,15 @@ HRESULT IDirectInputDevice8W::Acquire()
     if (m_acquired)
         return DI_NOEFFECT;
     m_acquired = true;
+    // Movement and presses made while the device was not acquired are not reported.
     if (m_kind == Kind::Mouse)
     {
-        // Movement made while the device was not acquired is not reported.
         backend.dropMouseMotion();
         InputTakeWheel();
+        InputDropMouseTaps();
     }
+    else
+        InputDropKeyTaps();
     return DI_OK;
 }
 
@@ -112,12 +115,14 @@ HRESULT IDirectInputDevice8W::GetDeviceState(DWORD size, LPVOID data)
         BYTE* keys = static_cast<BYTE*>(data);
         std::memset(keys, 0, 256);
         backend.readKeys(keys);
+        InputTakeKeyTaps(keys);
     }
     else
     {
         DIMOUSESTATE* mouse = static_cast<DIMOUSESTATE*>(data);
         std::memset(mouse, 0, sizeof(*mouse));
         backend.readMouse(mouse);
+        InputTakeMouseTaps(mouse->rgbButtons);
         mouse->lZ = InputTakeWheel();
     }
     return DI_OK;

@@ -12,7 +12,10 @@
 // Mouse-wheel movement arrives only as SDL events: the first DirectInput8Create registers
 // DInputHandleSdlEvent (Platform/Input/SdlInput.h) as an observer of the Win32 message pump
 // (WinAddEventObserver), which hands it every SDL event it takes. Keys, buttons and motion are
-// polled from SDL's own state, which the same pump keeps current.
+// polled from SDL's own state, which the same pump keeps current; the key-down and button-down
+// events are noted as well, so that a key or button pressed and released between two reads
+// still reads as down in the next read (and as up in the one after), and one released and
+// pressed again between two reads reads as up once and then down.
 #pragma once
 
 #include "Platform/Win32/MessageBox.h"

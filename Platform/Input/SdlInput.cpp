@@ -382,10 +382,41 @@ const InputBackend kSdlBackend = {SdlHasFocus,        SdlReadKeys, SdlReadMouse,
 
 const InputBackend& InputSdlBackend() { return kSdlBackend; }
 
+namespace
+{
+/// Whether an input event belongs to the game rather than to the process console's window.
+bool IsGameWindowEvent(Uint32 windowId) { return WinConsoleWindowId() == 0 || windowId != WinConsoleWindowId(); }
+
+void NotePadButton(const SDL_ControllerButtonEvent& button)
+{
+    for (DWORD index = 0; index < XUSER_MAX_COUNT; ++index)
+    {
+        const PadSlot& slot = g_pads.slots[index];
+        if (!slot.controller || slot.id != button.which)
+            continue;
+        for (const ButtonMapping& mapping : kButtonMappings)
+            if (mapping.sdl == button.button)
+                InputNotePadButtonsDown(index, mapping.bit);
+        return;
+    }
+}
+} // namespace
+
 void DInputHandleSdlEvent(const SDL_Event& event)
 {
     switch (event.type)
     {
+    case SDL_KEYDOWN:
+        if (!event.key.repeat && IsGameWindowEvent(event.key.windowID))
+            InputNoteKeyDown(DInputKeyFromSdlScancode(event.key.keysym.scancode));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (IsGameWindowEvent(event.button.windowID))
+            InputNoteMouseButtonDown(DInputMouseSlotFromSdlButton(event.button.button));
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        NotePadButton(event.cbutton);
+        break;
     case SDL_MOUSEWHEEL:
         InputAddWheel(DInputWheelFromSdlEvent(event.wheel));
         break;

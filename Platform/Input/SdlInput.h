@@ -8,7 +8,9 @@
 #include "Platform/Win32/Types.h"
 
 /// Feeds one SDL event to the input layer: the mouse wheel (120 per notch, summed until the next
-/// mouse read) and game-controller hot-plugging. Every other event is ignored, so the message
+/// mouse read), game-controller hot-plugging, and the key, mouse-button and pad-button presses
+/// (each reads as down in the next read of its device, even when released by then; key repeats
+/// and the process console's window are left out). Every other event is ignored, so the message
 /// pump may hand over all of them. Main thread only.
 void DInputHandleSdlEvent(const SDL_Event& event);
 

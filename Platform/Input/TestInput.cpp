@@ -91,14 +91,18 @@ void InputUseTestDevices(bool enabled)
     g_testEnabled = enabled;
     g_test = TestDevices();
     g_pendingWheel = 0;
+    InputDropAllTaps();
 }
 
 void InputTestSetFocus(bool focused) { g_test.focused = focused; }
 
 void InputTestSetKey(int dik, bool down)
 {
-    if (dik > 0 && dik < 256)
-        g_test.keys[dik] = down ? 0x80 : 0;
+    if (dik <= 0 || dik >= 256)
+        return;
+    if (down && !g_test.keys[dik])
+        InputNoteKeyDown(dik);
+    g_test.keys[dik] = down ? 0x80 : 0;
 }
 
 void InputTestMoveMouse(LONG dx, LONG dy, LONG dz)
@@ -110,8 +114,11 @@ void InputTestMoveMouse(LONG dx, LONG dy, LONG dz)
 
 void InputTestSetMouseButton(int slot, bool down)
 {
-    if (slot >= 0 && slot < 4)
-        g_test.buttons[slot] = down ? 0x80 : 0;
+    if (slot < 0 || slot >= 4)
+        return;
+    if (down && !g_test.buttons[slot])
+        InputNoteMouseButtonDown(slot);
+    g_test.buttons[slot] = down ? 0x80 : 0;
 }
 
 void InputTestSetPad(DWORD index, const XINPUT_GAMEPAD* gamepad)
@@ -119,6 +126,8 @@ void InputTestSetPad(DWORD index, const XINPUT_GAMEPAD* gamepad)
     if (index >= XUSER_MAX_COUNT)
         return;
     TestPad& pad = g_test.pads[index];
+    if (gamepad && pad.connected)
+        InputNotePadButtonsDown(index, gamepad->wButtons & ~pad.gamepad.wButtons);
     pad.connected = gamepad != nullptr;
     pad.gamepad = gamepad ? *gamepad : XINPUT_GAMEPAD{};
 }

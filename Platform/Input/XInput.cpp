@@ -22,7 +22,11 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state)
         return ERROR_BAD_ARGUMENTS;
     XINPUT_GAMEPAD gamepad = {};
     if (!InputActiveBackend().readPad(userIndex, &gamepad))
+    {
+        InputDropPadTaps(userIndex);
         return ERROR_DEVICE_NOT_CONNECTED;
+    }
+    gamepad.wButtons = InputTakePadTaps(userIndex, gamepad.wButtons);
 
     PacketTrack& track = g_packets[userIndex];
     if (std::memcmp(&gamepad, &track.last, sizeof(gamepad)) != 0)

@@ -65,7 +65,8 @@ struct XINPUT_VIBRATION
     WORD wRightMotorSpeed; ///< 0..65535, high-frequency motor
 };
 
-/// Reads pad userIndex (0..3). ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED (state untouched), or
+/// Reads pad userIndex (0..3); a button pressed since the last read reads as down even when it
+/// is up again (and one pressed again after a read that showed it down reads up once, then down). ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED (state untouched), or
 /// ERROR_BAD_ARGUMENTS for an index past 3 or a null state.
 DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 /// Sets the motor speeds of pad userIndex; they hold until changed. Same results as XInputGetState.

@@ -1,14 +1,34 @@
+// The tweak-bar model (bars, variables, definitions) and its drawing with Dear ImGui over the
+// device's OpenGL context.
+//
+// Where the bars go: the device draws with Direct3D's conventions (y down, row 0 of every render
+// target its top row, clip origin upper left), while ImGui's OpenGL renderer assumes OpenGL's
+// lower-left origin for its projection and scissor rectangles. TwDraw therefore renders with the
+// lower-left clip origin and mirrors ImGui's finished draw lists (vertices and clip rectangles)
+// top to bottom first: the mirrored output of a mirrored list lands upright, with its scissor
+// rectangles on the same rows, whatever the GL version.
+//
+// Input: the window messages reach the bars through TwEventWin (mouse movement); the mouse
+// buttons, the wheel, the keys and typed text come from the message pump's SDL events, which an
+// observer hands to ImGui while the library is initialised.
 #include "Platform/TweakBar/AntTweakBar.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+
+#include "Platform/Win32/Console.h"
+#include "Platform/Win32/Window.h"
 
 struct CTwBar
 {
@@ -22,6 +42,11 @@ struct CTwBar
         void* clientData = nullptr;
     };
     std::vector<Var> vars;
+    /// Groups placed inside another group ("'bar'/'group' group='parent'"): group -> parent.
+    std::map<std::string, std::string> groupParents;
+    /// Position, size or iconified state changed since the bar was last drawn.
+    bool placementPending = true;
+    int order = 0; ///< how many bars there were when it was made, for the default layout
 
     Var* Find(const std::string& varName)
     {
@@ -44,6 +69,18 @@ struct Library
     bool initialised = false;
     int width = 0;
     int height = 0;
+    int observer = -1;  ///< the SDL event observer while initialised
+    /// Buttons and keys that went down since the last frame, and those of them already up again:
+    /// ImGui reads its input once a frame, so a click or key tap within one frame is held down
+    /// for that frame and let go after it.
+    bool mouseWentDown[3] = {};
+    bool mouseUpAfterFrame[3] = {};
+    bool keyWentDown[512] = {};
+    bool keyUpAfterFrame[512] = {};
+    std::map<std::pair<std::string, std::string>, std::pair<ImVec2, ImVec2>> itemRects; ///< last drawn
+    /// Buttons clicked while the bars were drawn (bar, button): their callbacks run once drawing
+    /// is over, as they may add or delete bars and variables.
+    std::vector<std::pair<std::string, std::string>> clicked;
 };
 
 // Never destroyed: the engine's bar registry is a static object too, and its destructor still
@@ -95,6 +132,39 @@ void SkipBlanks(const std::string& text, size_t& i)
         ++i;
 }
 
+std::string Param(const std::vector<std::pair<std::string, std::string>>& params, const char* key)
+{
+    std::string value;
+    for (const auto& p : params)
+        if (p.first == key)
+            value = p.second;
+    return value;
+}
+
+bool UsesGroup(const CTwBar& bar, const std::string& group)
+{
+    for (const CTwBar::Var& var : bar.vars)
+        if (Param(var.record.params, "group") == group)
+            return true;
+    for (const auto& child : bar.groupParents)
+        if (child.second == group)
+            return true;
+    return false;
+}
+
+/// "'bar'/'group' group='parent'": a group of the bar placed inside another. False when the bar
+/// has no variable or group of that name.
+bool DefineGroup(CTwBar& bar, const std::string& group,
+                 const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    if (!UsesGroup(bar, group))
+        return false;
+    const std::string parent = Param(pairs, "group");
+    if (!parent.empty() && parent != group)
+        bar.groupParents[group] = parent;
+    return true;
+}
+
 bool ApplyLine(const std::string& line)
 {
     size_t i = 0;
@@ -144,11 +214,12 @@ bool ApplyLine(const std::string& line)
     if (!hasVar)
     {
         bar->params.insert(bar->params.end(), pairs.begin(), pairs.end());
+        bar->placementPending = true;
         return true;
     }
     CTwBar::Var* var = bar->Find(varName);
     if (!var)
-        return false;
+        return DefineGroup(*bar, varName, pairs);
     var->record.params.insert(var->record.params.end(), pairs.begin(), pairs.end());
     return true;
 }
@@ -174,30 +245,40 @@ int AddVar(TwBar* bar, const char* name, TwType type, void* target, bool readOnl
     return 1;
 }
 
-std::string Param(const std::vector<std::pair<std::string, std::string>>& params, const char* key)
+/// The text a variable shows: its label, or its name without one.
+std::string VisibleLabel(const TwVarRecord& r)
 {
-    std::string value;
-    for (const auto& p : params)
-        if (p.first == key)
-            value = p.second;
-    return value;
+    const std::string label = Param(r.params, "label");
+    return label.empty() ? r.name : label;
 }
 
-void DrawVar(CTwBar::Var& var)
+/// Runs the callback of a button; false when the bar has no such button.
+bool PressButton(const std::string& barName, const std::string& name)
+{
+    CTwBar* bar = FindBar(barName);
+    CTwBar::Var* var = bar ? bar->Find(name) : nullptr;
+    if (!var || !var->callback)
+        return false;
+    var->callback(var->clientData);
+    return true;
+}
+
+void DrawVar(const CTwBar& bar, CTwBar::Var& var)
 {
     const TwVarRecord& r = var.record;
-    std::string label = Param(r.params, "label");
-    if (label.empty())
-        label = r.name;
-    label += "##" + r.name;
+    const std::string visible = VisibleLabel(r);
+    const std::string label = visible + "##" + r.name;
     if (r.button)
     {
         if (ImGui::Button(label.c_str()) && var.callback)
-            var.callback(var.clientData);
+            Lib().clicked.emplace_back(bar.name, r.name);
         return;
     }
     if (!var.target)
+    {
+        ImGui::TextUnformatted(visible.c_str()); // a label line
         return;
+    }
     const std::string minText = Param(r.params, "min");
     const std::string maxText = Param(r.params, "max");
     const std::string stepText = Param(r.params, "step");
@@ -266,11 +347,356 @@ void DrawVar(CTwBar::Var& var)
         ImGui::DragScalar(label.c_str(), kind, var.target, step, limited ? &low : nullptr, limited ? &high : nullptr);
         break;
     }
+    case TW_TYPE_STDSTRING:
+        ImGui::InputText(label.c_str(), static_cast<std::string*>(var.target));
+        break;
+    case TW_TYPE_CDSTRING:
+    {
+        const char* text = *static_cast<const char* const*>(var.target);
+        ImGui::LabelText(label.c_str(), "%s", text ? text : "");
+        break;
+    }
     default:
-        ImGui::TextUnformatted(label.c_str());
+        ImGui::TextUnformatted(visible.c_str()); // a type the bars cannot edit
         break;
     }
     ImGui::EndDisabled();
+}
+
+// --- Layout of the bars ------------------------------------------------------------------------
+
+constexpr float kBarWidth = 260.f;   ///< pixels, a bar without a size definition
+constexpr float kBarHeight = 340.f;
+constexpr float kBarMargin = 12.f;   ///< pixels between the default places of two bars
+
+/// "x y" of a definition, or false.
+bool ReadPair(const std::string& text, ImVec2* out)
+{
+    float x = 0.f;
+    float y = 0.f;
+    if (text.empty() || std::sscanf(text.c_str(), "%f %f", &x, &y) != 2)
+        return false;
+    *out = ImVec2(x, y);
+    return true;
+}
+
+/// Bars without a position definition stand side by side from the top left corner, in the order
+/// they were made; once a row is full the next row starts a few lines further down, over the
+/// bars above it with their titles in sight, and back at the top once the screen is full.
+ImVec2 DefaultPosition(int order, ImVec2 screen)
+{
+    const float rowStep = 3.f * ImGui::GetFrameHeight();
+    const int columns = std::max(1, static_cast<int>((screen.x - kBarMargin) / (kBarWidth + kBarMargin)));
+    const int rows = std::max(1, static_cast<int>((screen.y - kBarMargin - rowStep) / rowStep));
+    const int column = order % columns;
+    const int row = (order / columns) % rows;
+    return ImVec2(kBarMargin + column * (kBarWidth + kBarMargin), kBarMargin + row * rowStep);
+}
+
+/// Places the next window as the bar's definitions ask, once after each change to them; the user
+/// may move, resize and fold the bar in between.
+void PlaceBar(CTwBar& bar, ImVec2 screen)
+{
+    if (!bar.placementPending)
+        return;
+    bar.placementPending = false;
+    ImVec2 position;
+    if (!ReadPair(Param(bar.params, "position"), &position))
+        position = DefaultPosition(bar.order, screen);
+    ImVec2 size(kBarWidth, kBarHeight);
+    ReadPair(Param(bar.params, "size"), &size);
+    ImGui::SetNextWindowPos(position, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::SetNextWindowCollapsed(Param(bar.params, "iconified") == "true", ImGuiCond_Always);
+}
+
+// --- Groups ---------------------------------------------------------------------------------------
+
+/// The groups around a variable, outermost first (a parent chain that loops is cut).
+std::vector<std::string> GroupPath(const CTwBar& bar, const CTwBar::Var& var)
+{
+    std::vector<std::string> path;
+    std::string group = Param(var.record.params, "group");
+    while (!group.empty() && std::find(path.begin(), path.end(), group) == path.end())
+    {
+        path.insert(path.begin(), group);
+        auto parent = bar.groupParents.find(group);
+        group = parent == bar.groupParents.end() ? std::string() : parent->second;
+    }
+    return path;
+}
+
+/// The bar's variables in drawing order: every group, and every variable in it, where it first
+/// appears in the order of addition, so that a group's members stand together.
+std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> DrawingOrder(CTwBar& bar)
+{
+    struct Entry
+    {
+        std::vector<size_t> key; ///< the places of the variable's groups, outermost first, then its own
+        std::vector<std::string> path;
+        CTwBar::Var* var;
+    };
+    std::vector<Entry> entries;
+    std::map<std::string, size_t> places; ///< a group path, joined -> its place
+    size_t next = 0;
+    for (CTwBar::Var& var : bar.vars)
+    {
+        Entry entry{{}, GroupPath(bar, var), &var};
+        std::string joined;
+        for (const std::string& group : entry.path)
+        {
+            joined += group + "/";
+            auto place = places.emplace(joined, next);
+            if (place.second)
+                ++next;
+            entry.key.push_back(place.first->second);
+        }
+        entry.key.push_back(next++);
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::vector<std::pair<std::vector<std::string>, CTwBar::Var*>> order;
+    for (Entry& entry : entries)
+        order.emplace_back(std::move(entry.path), entry.var);
+    return order;
+}
+
+/// The tree of group headers being drawn: opens and closes headers as the paths change.
+class GroupTree
+{
+public:
+    /// Enters the path's groups; true when every one of them is open.
+    bool Enter(const std::vector<std::string>& path)
+    {
+        size_t common = 0;
+        while (common < m_open.size() && common < path.size() && m_names[common] == path[common])
+            ++common;
+        Leave(common);
+        for (size_t depth = common; depth < path.size(); ++depth)
+        {
+            const bool parentOpen = m_open.empty() || m_open.back();
+            bool open = false;
+            if (parentOpen)
+            {
+                const std::string id = path[depth] + "##" + Joined(path, depth);
+                open = ImGui::TreeNodeEx(id.c_str(), ImGuiTreeNodeFlags_DefaultOpen |
+                                                         (depth == 0 ? ImGuiTreeNodeFlags_Framed : 0));
+            }
+            m_names.push_back(path[depth]);
+            m_open.push_back(open);
+        }
+        return m_open.empty() || m_open.back();
+    }
+    /// Closes every header still open.
+    void Finish() { Leave(0); }
+
+private:
+    static std::string Joined(const std::vector<std::string>& path, size_t last)
+    {
+        std::string joined;
+        for (size_t i = 0; i <= last; ++i)
+            joined += path[i] + "/";
+        return joined;
+    }
+    void Leave(size_t depth)
+    {
+        while (m_open.size() > depth)
+        {
+            if (m_open.back())
+                ImGui::TreePop();
+            m_open.pop_back();
+            m_names.pop_back();
+        }
+    }
+    std::vector<std::string> m_names;
+    std::vector<bool> m_open; ///< whether each header is open (a header under a closed one is)
+};
+
+void DrawBar(CTwBar& bar, ImVec2 screen)
+{
+    if (Param(bar.params, "visible") == "false")
+        return;
+    std::string label = Param(bar.params, "label");
+    if (label.empty())
+        label = bar.name;
+    label += "##" + bar.name;
+    PlaceBar(bar, screen);
+    if (ImGui::Begin(label.c_str()))
+    {
+        ImGui::PushItemWidth(ImGui::GetWindowWidth() * 0.5f); // the rest holds the labels
+        GroupTree tree;
+        for (auto& entry : DrawingOrder(bar))
+        {
+            if (!tree.Enter(entry.first))
+                continue;
+            DrawVar(bar, *entry.second);
+            Lib().itemRects[{bar.name, entry.second->record.name}] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+        }
+        tree.Finish();
+        ImGui::PopItemWidth();
+    }
+    ImGui::End();
+}
+
+// --- Rendering in the device's orientation ----------------------------------------------------------
+
+/// Mirrors the finished draw lists top to bottom within the display (see the file's head).
+void MirrorDrawData(ImDrawData* data, float height)
+{
+    for (int list = 0; list < data->CmdListsCount; ++list)
+    {
+        ImDrawList* drawList = data->CmdLists[list];
+        for (ImDrawVert& vertex : drawList->VtxBuffer)
+            vertex.pos.y = height - vertex.pos.y;
+        for (ImDrawCmd& command : drawList->CmdBuffer)
+        {
+            const float top = height - command.ClipRect.w;
+            const float bottom = height - command.ClipRect.y;
+            command.ClipRect.y = top;
+            command.ClipRect.w = bottom;
+        }
+    }
+}
+
+void RenderUpright(ImDrawData* data, float height)
+{
+    GLint origin = GL_UPPER_LEFT;
+    GLint depthMode = GL_ZERO_TO_ONE;
+    glGetIntegerv(GL_CLIP_ORIGIN, &origin);
+    glGetIntegerv(GL_CLIP_DEPTH_MODE, &depthMode);
+    MirrorDrawData(data, height);
+    glClipControl(GL_LOWER_LEFT, depthMode);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    glClipControl(origin, depthMode);
+}
+
+// --- Input from the message pump --------------------------------------------------------------------
+
+struct KeyMapping
+{
+    ImGuiKey key;
+    SDL_Scancode scancode;
+};
+
+const KeyMapping kKeys[] = {
+    {ImGuiKey_Tab, SDL_SCANCODE_TAB},         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+    {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+    {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
+    {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN}, {ImGuiKey_Home, SDL_SCANCODE_HOME},
+    {ImGuiKey_End, SDL_SCANCODE_END},          {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
+    {ImGuiKey_Delete, SDL_SCANCODE_DELETE},    {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+    {ImGuiKey_Space, SDL_SCANCODE_SPACE},      {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+    {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},    {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
+    {ImGuiKey_A, SDL_SCANCODE_A},              {ImGuiKey_C, SDL_SCANCODE_C},
+    {ImGuiKey_V, SDL_SCANCODE_V},              {ImGuiKey_X, SDL_SCANCODE_X},
+    {ImGuiKey_Y, SDL_SCANCODE_Y},              {ImGuiKey_Z, SDL_SCANCODE_Z},
+};
+
+void MapKeys(ImGuiIO& io)
+{
+    for (const KeyMapping& mapping : kKeys)
+        io.KeyMap[mapping.key] = mapping.scancode;
+}
+
+/// SDL's window position in display pixels (the bars' display may differ from the window).
+ImVec2 DisplayPoint(Uint32 windowId, int x, int y)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId))
+        SDL_GetWindowSize(window, &width, &height);
+    if (width <= 0 || height <= 0 || io.DisplaySize.x <= 0.f || io.DisplaySize.y <= 0.f)
+        return ImVec2(static_cast<float>(x), static_cast<float>(y));
+    return ImVec2(x * io.DisplaySize.x / width, y * io.DisplaySize.y / height);
+}
+
+/// A button or key going down or up; one that is let go in the frame it went down in stays down
+/// until that frame is drawn.
+void SetDown(bool down, bool& state, bool& wentDown, bool& upAfterFrame)
+{
+    if (down)
+    {
+        state = true;
+        wentDown = true;
+        upAfterFrame = false;
+    }
+    else if (wentDown)
+        upAfterFrame = true;
+    else
+        state = false;
+}
+
+/// After a frame: lets go what was let go during it, and starts the next frame's record.
+void EndInputFrame(ImGuiIO& io)
+{
+    Library& lib = Lib();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        if (lib.mouseUpAfterFrame[slot])
+            io.MouseDown[slot] = false;
+        lib.mouseWentDown[slot] = lib.mouseUpAfterFrame[slot] = false;
+    }
+    for (int key = 0; key < 512; ++key)
+    {
+        if (lib.keyUpAfterFrame[key])
+            io.KeysDown[key] = false;
+        lib.keyWentDown[key] = lib.keyUpAfterFrame[key] = false;
+    }
+}
+
+void HandleSdlEvent(const SDL_Event& event)
+{
+    if (!Lib().initialised)
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    const Uint32 console = WinConsoleWindowId();
+    switch (event.type)
+    {
+    case SDL_MOUSEMOTION:
+        if (console == 0 || event.motion.windowID != console)
+            io.MousePos = DisplayPoint(event.motion.windowID, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        if (console != 0 && event.button.windowID == console)
+            break;
+        const int slot = event.button.button == SDL_BUTTON_LEFT    ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT ? 1
+                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                    : -1;
+        io.MousePos = DisplayPoint(event.button.windowID, event.button.x, event.button.y);
+        if (slot >= 0)
+            SetDown(event.type == SDL_MOUSEBUTTONDOWN, io.MouseDown[slot], Lib().mouseWentDown[slot],
+                    Lib().mouseUpAfterFrame[slot]);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        io.MouseWheel += event.wheel.preciseY != 0.f ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+        break;
+    case SDL_TEXTINPUT:
+        if (console == 0 || event.text.windowID != console)
+            io.AddInputCharactersUTF8(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        if (console != 0 && event.key.windowID == console)
+            break;
+        const int scancode = event.key.keysym.scancode;
+        if (scancode >= 0 && scancode < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
+            SetDown(event.type == SDL_KEYDOWN, io.KeysDown[scancode], Lib().keyWentDown[scancode],
+                    Lib().keyUpAfterFrame[scancode]);
+        const Uint16 mod = event.key.keysym.mod;
+        io.KeyShift = (mod & KMOD_SHIFT) != 0;
+        io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+        io.KeyAlt = (mod & KMOD_ALT) != 0;
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -300,6 +726,7 @@ TwBar* TwNewBar(const char* barName)
         return nullptr;
     auto bar = std::make_unique<CTwBar>();
     bar->name = barName;
+    bar->order = static_cast<int>(Lib().bars.size());
     TwBar* handle = bar.get();
     Lib().bars.push_back(std::move(bar));
     return handle;
@@ -359,12 +786,16 @@ int TwInit(TwGraphAPI graphAPI, void*)
         return 0;
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
+    MapKeys(ImGui::GetIO());
     if (!ImGui_ImplOpenGL3_Init("#version 330"))
     {
         ImGui::DestroyContext();
         return 0;
     }
     lib.initialised = true;
+    lib.observer = WinAddEventObserver(HandleSdlEvent);
+    for (auto& bar : lib.bars)
+        bar->placementPending = true;
     return 1;
 }
 
@@ -373,9 +804,12 @@ int TwTerminate()
     Library& lib = Lib();
     if (!lib.initialised)
         return 0;
+    WinRemoveEventObserver(lib.observer);
+    lib.observer = -1;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     lib.initialised = false;
+    lib.itemRects.clear();
     return 1;
 }
 
@@ -396,34 +830,19 @@ int TwDraw()
     io.DeltaTime = 1.f / 60.f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    lib.itemRects.clear();
     for (auto& bar : lib.bars)
-    {
-        if (Param(bar->params, "visible") == "false")
-            continue;
-        std::string label = Param(bar->params, "label");
-        if (label.empty())
-            label = bar->name;
-        label += "##" + bar->name;
-        if (ImGui::Begin(label.c_str()))
-        {
-            std::string currentGroup;
-            bool groupOpen = true;
-            for (auto& var : bar->vars)
-            {
-                std::string group = Param(var.record.params, "group");
-                if (group != currentGroup)
-                {
-                    currentGroup = group;
-                    groupOpen = group.empty() || ImGui::CollapsingHeader(group.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
-                }
-                if (groupOpen)
-                    DrawVar(var);
-            }
-        }
-        ImGui::End();
-    }
+        DrawBar(*bar, io.DisplaySize);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    RenderUpright(ImGui::GetDrawData(), io.DisplaySize.y);
+    EndInputFrame(io);
+    std::vector<std::pair<std::string, std::string>> clicked;
+    clicked.swap(lib.clicked);
+    for (const auto& button : clicked)
+        PressButton(button.first, button.second);
+    // A text field that takes the keyboard needs SDL's text events.
+    if (io.WantTextInput && !SDL_IsTextInputActive())
+        SDL_StartTextInput();
     return 1;
 }
 
@@ -498,10 +917,19 @@ std::vector<std::string> TwTestTakeDefines()
 
 bool TwTestPressButton(const char* barName, const char* name)
 {
-    CTwBar* bar = barName ? FindBar(barName) : nullptr;
-    CTwBar::Var* var = bar && name ? bar->Find(name) : nullptr;
-    if (!var || !var->callback)
+    return barName && name && PressButton(barName, name);
+}
+
+bool TwTestItemRect(const char* barName, const char* name, float rect[4])
+{
+    if (!barName || !name || !rect)
         return false;
-    var->callback(var->clientData);
+    auto it = Lib().itemRects.find({barName, name});
+    if (it == Lib().itemRects.end())
+        return false;
+    rect[0] = it->second.first.x;
+    rect[1] = it->second.first.y;
+    rect[2] = it->second.second.x;
+    rect[3] = it->second.second.y;
     return true;
 }

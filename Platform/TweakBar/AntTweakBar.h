@@ -1,7 +1,16 @@
 // The AntTweakBar subset the engine calls: named bars of variables bound to program values and
 // buttons with callbacks, configured through definition strings ('bar'/'var' key='value').
 // The library keeps a model of every bar, variable and definition; once TwInit has run on a
-// thread with a current OpenGL context, TwDraw draws the visible bars with Dear ImGui.
+// thread with a current OpenGL context, TwDraw draws the visible bars with Dear ImGui, upright
+// in the device's top-down frame.
+//
+// What the bars show: booleans as check boxes, numbers as drag fields (min, max, step), standard
+// strings as editable text fields, C strings as text, buttons as push buttons and a button
+// without a callback as a line of text; other types show their label only. Variables stand
+// under their group's header ("group=Name"), and a group defined inside another
+// ("'bar'/'Group' group='Parent'") under its parent's. A bar stands where "position='x y'" puts
+// it with "size='w h'" (by default side by side from the top left corner, 260 x 340 pixels) and
+// is folded while "iconified=true"; each such definition places it again.
 #pragma once
 
 #include <string>
@@ -87,3 +96,6 @@ std::vector<UINT> TwTestTakeEvents();
 std::vector<std::string> TwTestTakeDefines();
 /// Presses a button as a click would.
 bool TwTestPressButton(const char* barName, const char* name);
+/// Where the last TwDraw drew a variable: left, top, right, bottom in display pixels. False when
+/// it was not drawn (unknown, in a folded group or bar, or nothing drawn).
+bool TwTestItemRect(const char* barName, const char* name, float rect[4]);

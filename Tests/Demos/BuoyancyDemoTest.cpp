@@ -26,6 +26,7 @@ TEST_F(BuoyancyDemoTest, CratesFallOntoTheWaterAndFloatAndTheVisitLeavesNothingB
     EXPECT_EQ(controller.GetCamera(), vxGSPhysicsDemo::Get().GetOwnCamera());
     ASSERT_NE(vxGetHUD(), nullptr);
     EXPECT_FALSE(vxGetHUD()->IsFrozen());
+    EXPECT_TRUE(vxGetHUD()->IsVisible()) << "played with the game's HUD, over a menu that hides it";
 
     tePhysicsWorld* physics = teWorld::GetActive()->GetPhysicsWorld();
     ASSERT_NE(physics, nullptr);

@@ -1,7 +1,7 @@
 // The demo chain: the build option's hand-over starts at the logo, the logo leaves for the intro
 // after 3.5 s or on a key, the intro leaves for the menu on a key, the menu lays out its rows of
-// buttons and pushes by keys (several in one frame), the options menu returns on Escape, and
-// Escape in the menu ends the program.
+// buttons and pushes by keys (several in one frame), the options menu returns on Escape, no
+// screen of the chain shows the game's HUD, and Escape in the menu ends the program.
 #include "Tests/Demos/DemosFixture.h"
 
 #include "Demos/DemoCommon.h"
@@ -12,6 +12,7 @@
 #include "Engine/Gui/GuiContainer.h"
 #include "Engine/Gui/GuiSlider.h"
 #include "Engine/Scene/World.h"
+#include "Vexil/HUD.h"
 
 namespace
 {
@@ -126,6 +127,44 @@ TEST_F(ChainTest, TheOptionsMenuShowsFourSlidersThatChangeNoVolumeAndEscapeRetur
     EXPECT_EQ(Worlds(), worlds);
     EXPECT_EQ(Containers(), containers);
     EXPECT_EQ(GameStateOptionsMenu::Get().GetSlider(0), nullptr);
+}
+
+TEST_F(ChainTest, NoScreenOfTheChainShowsTheGamesHUD)
+{
+    ASSERT_NE(vxGetHUD(), nullptr);
+    vxGetHUD()->Show();
+    Enter(&GameStateLogo::Get());
+    Frame();
+    EXPECT_FALSE(vxGetHUD()->IsVisible()) << "logo";
+    Press(TEK_SPACE);
+    ASSERT_EQ(Top(), &GameStateIntro::Get());
+    EXPECT_FALSE(vxGetHUD()->IsVisible()) << "intro video";
+    Frame(); // Space seen up again
+    Press(TEK_SPACE);
+    ASSERT_EQ(Top(), &GameStateMainMenu::Get());
+    EXPECT_FALSE(vxGetHUD()->IsVisible()) << "demo menu";
+
+    GameStateMainMenu::SetGuiEditor([]() -> GameState* { return &teGameStateGuiEditor::Get(); });
+    const struct
+    {
+        int key;
+        GameState* state;
+    } demos[] = {
+        {TEK_RETURN, &GameStateAsteroid::Get()},       {TEK_1, &GameStateOptionsMenu::Get()},
+        {TEK_8, &teGameStateGuiEditor::Get()},         {TEK_D, &GameStateDeferredTest::Get()},
+        {TEK_A, &GameStatePhysicsDemo1::Get()},        {TEK_Z, &GameStatePhysicsDemo2::Get()},
+        {TEK_N, &ParticleLevel::Get()},                {TEK_M, &GameStateTechDemo::Get()},
+        {TEK_NUMPAD0, &TestLevel::Get()},
+    };
+    for (const auto& demo : demos)
+    {
+        ASSERT_TRUE(OpenByKey(demo.key, demo.state)) << demo.key;
+        Frame();
+        EXPECT_FALSE(vxGetHUD()->IsVisible()) << demo.key;
+        ASSERT_TRUE(LeaveByEscape()) << demo.key;
+        EXPECT_FALSE(vxGetHUD()->IsVisible()) << "back in the menu from " << demo.key;
+    }
+    GameStateMainMenu::SetGuiEditor(nullptr);
 }
 
 TEST_F(ChainTest, EscapeInTheMenuEndsTheProgram)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Engine/Core/InputManager.h"
 #include "Platform/Input/InputTestSeam.h"
@@ -137,6 +139,107 @@ TEST_F(InputManagerTest, MouseButtonsHaveDownAndPressedStates)
         m_input->Update();
         EXPECT_FALSE(m_input->IsMouseButtonDown(button)) << button;
     }
+}
+
+// A tap shorter than a frame: down and up again between two Updates.
+TEST_F(InputManagerTest, ControlPressedAndReleasedBetweenFramesIsOnePress)
+{
+    const XINPUT_GAMEPAD idle = {};
+    XINPUT_GAMEPAD held = {};
+    held.wButtons = XINPUT_GAMEPAD_A;
+    InputTestSetPad(2, &idle);
+    m_input->Update();
+
+    struct Control
+    {
+        const char* name;
+        std::function<void(bool)> set;
+        std::function<bool()> down;
+        std::function<bool()> pressed;
+    };
+    const Control controls[] = {
+        {"key", [](bool d) { InputTestSetKey(TEK_SPACE, d); },
+         [&] { return m_input->IsKeyDown(TEK_SPACE); }, [&] { return m_input->IsKeyPressed(TEK_SPACE); }},
+        {"mouse button", [](bool d) { InputTestSetMouseButton(TEM_RIGHT, d); },
+         [&] { return m_input->IsMouseButtonDown(TEM_RIGHT); },
+         [&] { return m_input->IsMouseButtonPressed(TEM_RIGHT); }},
+        {"pad button", [&](bool d) { InputTestSetPad(2, d ? &held : &idle); },
+         [&] { return m_input->GetController(2)->IsButtonDown(TEX_A); },
+         [&] { return m_input->GetController(2)->IsButtonPressed(TEX_A); }},
+    };
+    for (const Control& control : controls)
+    {
+        for (int tap = 0; tap < 3; ++tap)
+        {
+            control.set(true);
+            control.set(false);
+            m_input->Update();
+            EXPECT_TRUE(control.pressed()) << control.name << " tap " << tap;
+            EXPECT_TRUE(control.down()) << control.name << " tap " << tap;
+            m_input->Update();
+            EXPECT_FALSE(control.pressed()) << control.name << " tap " << tap;
+            EXPECT_FALSE(control.down()) << control.name << " tap " << tap;
+        }
+        m_input->Update();
+        EXPECT_FALSE(control.down()) << control.name << ": a tap is counted once";
+    }
+    EXPECT_FALSE(m_input->IsKeyPressed(TEK_ANY));
+}
+
+// Slow frames: whatever a player does between two Updates, every press is seen, at most a frame
+// late. Each step is what the key does before the next Update ('d' down, 'u' up), then what that
+// frame shows.
+TEST_F(InputManagerTest, EveryPressBetweenFramesIsSeen)
+{
+    struct Step
+    {
+        const char* between;
+        bool down;
+        bool pressed;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a tap before each of two frames", {{"du", true, true}, {"du", false, false}, {"", true, true}, {"", false, false}}},
+        {"held, let go and pressed again",
+         {{"d", true, true}, {"ud", false, false}, {"", true, true}, {"", true, false}, {"u", false, false}}},
+        {"held, then let go and tapped", {{"d", true, true}, {"udu", false, false}, {"", true, true}, {"", false, false}}},
+        {"two taps before one frame count once", {{"dudu", true, true}, {"", false, false}}},
+    };
+    m_input->Update(); // the keyboard acquired
+    for (const auto& c : cases)
+    {
+        int frame = 0;
+        for (const Step& step : c.steps)
+        {
+            for (const char* event = step.between; *event; ++event)
+                InputTestSetKey(TEK_SPACE, *event == 'd');
+            m_input->Update();
+            EXPECT_EQ(m_input->IsKeyDown(TEK_SPACE), step.down) << c.name << ", frame " << frame;
+            EXPECT_EQ(m_input->IsKeyPressed(TEK_SPACE), step.pressed) << c.name << ", frame " << frame;
+            ++frame;
+        }
+        InputTestSetKey(TEK_SPACE, false);
+        m_input->Update();
+        m_input->Update();
+    }
+}
+
+TEST_F(InputManagerTest, TapsWhileTheWindowIsInTheBackgroundAreNotCounted)
+{
+    InputTestSetFocus(false);
+    m_input->Update();
+    InputTestSetKey(TEK_RETURN, true);
+    InputTestSetKey(TEK_RETURN, false);
+    InputTestSetMouseButton(TEM_LEFT, true);
+    InputTestSetMouseButton(TEM_LEFT, false);
+    m_input->Update();
+    InputTestSetFocus(true);
+    m_input->Update();
+    EXPECT_FALSE(m_input->IsKeyDown(TEK_RETURN));
+    EXPECT_FALSE(m_input->IsMouseButtonDown(TEM_LEFT));
 }
 
 TEST_F(InputManagerTest, MouseButtonNumbersOutsideZeroToThreeReadAsUp)

@@ -240,6 +240,56 @@ TEST_F(DInputTest, TheMessagePumpHandsTheWheelOver)
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// The pump's key-down and button-down events: a press that is over before the next read still
+// reads as down once, as SDL's own state (not pressed here) would miss it.
+TEST_F(DInputTest, PressEventsFromTheMessagePumpReadAsDownOnce)
+{
+    OpenKeyboard();
+    OpenMouse();
+    ASSERT_EQ(m_keyboard->Acquire(), DI_OK);
+    ASSERT_EQ(m_mouse->Acquire(), DI_OK);
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_Event repeat = key;
+    repeat.key.keysym.scancode = SDL_SCANCODE_A;
+    repeat.key.repeat = 1;
+    SDL_Event button = {};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_MIDDLE;
+    SDL_Event unmapped = button;
+    unmapped.button.button = SDL_BUTTON_X2;
+    for (const SDL_Event& event : {key, repeat, button, unmapped})
+        DInputHandleSdlEvent(event);
+
+    BYTE keys[256];
+    ASSERT_EQ(m_keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(keys[code], code == 57 ? 0x80 : 0) << code;
+    const BYTE pressed[4] = {0, 0, 0x80, 0};
+    EXPECT_EQ(std::memcmp(ReadMouse().rgbButtons, pressed, 4), 0);
+
+    ASSERT_EQ(m_keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    EXPECT_EQ(keys[57], 0) << "the press is taken by the read that reported it";
+    EXPECT_EQ(ReadMouse().rgbButtons[2], 0);
+}
+
+TEST_F(DInputTest, PressesBeforeAcquisitionAreNotReported)
+{
+    OpenKeyboard();
+    OpenMouse();
+    InputTestSetKey(30, true);
+    InputTestSetKey(30, false);
+    InputTestSetMouseButton(0, true);
+    InputTestSetMouseButton(0, false);
+    ASSERT_EQ(m_keyboard->Acquire(), DI_OK);
+    ASSERT_EQ(m_mouse->Acquire(), DI_OK);
+    BYTE keys[256];
+    ASSERT_EQ(m_keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    EXPECT_EQ(keys[30], 0);
+    EXPECT_EQ(ReadMouse().rgbButtons[0], 0);
+}
+
 TEST_F(DInputTest, ReferencesKeepObjectsAlive)
 {
     EXPECT_EQ(m_input->AddRef(), 2u);

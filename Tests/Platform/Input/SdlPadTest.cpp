@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Input/InputTestSeam.h"
+#include "Platform/Input/SdlInput.h"
 #include "Platform/Input/XInput.h"
 
 namespace
@@ -100,6 +101,33 @@ TEST_F(SdlPadTest, PluggedInPadReadsAsXInputWithUpPositiveSticks)
     EXPECT_EQ(state.Gamepad.bRightTrigger, 255);
     EXPECT_EQ(state.Gamepad.bLeftTrigger, 0);
     EXPECT_EQ(XInputGetState(1, &state), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+}
+
+TEST_F(SdlPadTest, ButtonTappedBetweenReadsReadsAsDownOnce)
+{
+    RumbleLog log;
+    const SDL_JoystickID id = Attach(&log);
+    Pump();
+    XINPUT_STATE state = {};
+    ASSERT_EQ(XInputGetState(0, &state), static_cast<DWORD>(ERROR_SUCCESS)); // opens the pad
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+    }
+
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1);
+    Pump();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 0);
+    Pump();
+    while (SDL_PollEvent(&event)) // what the message pump hands the input layer
+        DInputHandleSdlEvent(event);
+
+    ASSERT_EQ(XInputGetState(0, &state), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_B);
+    ASSERT_EQ(XInputGetState(0, &state), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(state.Gamepad.wButtons, 0) << "released in the read after";
 }
 
 TEST_F(SdlPadTest, VibrationBecomesRumble)
