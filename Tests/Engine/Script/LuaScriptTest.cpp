@@ -385,3 +385,66 @@ TEST_F(LuaScriptTest, DamagedScriptsNeverFault)
         EXPECT_EQ(lua_gettop(host.GetState()), 0);
     }
 }
+
+TEST_F(LuaScriptTest, RunawayScriptsStopAtTheirBudgetAndLaterScriptsRun)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::wstring message; ///< the whole console line of the run
+    };
+    const std::wstring steps = std::to_wstring(teLuaBudget::kInstructionLimit);
+    const std::wstring megabytes = std::to_wstring(teLuaBudget::kMemoryLimit >> 20);
+    const Case cases[] = {
+        {"endless loop", "a = 1\nwhile true do end\n",
+         L"script.lua:2: script stopped after " + steps + L" instructions"},
+        {"endless loop in a function",
+         "function spin()\n  local n = 0\n  while true do n = n + 1 end\nend\nspin()\n",
+         L"script.lua:3: script stopped after " + steps + L" instructions"},
+        {"string doubling", "local s = \"x\"\nfor i = 1, 40 do s = s .. s end\n",
+         L"script.lua:2: not enough memory (a script may hold " + megabytes + L" MB)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        teLuaScript host;
+        const std::vector<std::wstring> lines = Run(host, c.text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], c.message);
+        EXPECT_FALSE(host.IsRunOk());
+        EXPECT_EQ(lua_gettop(host.GetState()), 0);
+        host.Close();
+
+        teLuaScript later;
+        EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
+    }
+}
+
+TEST_F(LuaScriptTest, EachCallHasItsOwnBudget)
+{
+    teLuaScript host;
+    ASSERT_EQ(Run(host, "function spin() while true do end end\n"
+                        "function grow() local s = 'x' for i = 1, 40 do s = s .. s end end\n"
+                        "function work() local n = 0 for i = 1, 1000000 do n = n + i end\n"
+                        "  local t = {} for i = 1, 100000 do t[i] = i end return n > 0 end\n"),
+              kDidntFail);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        host.CallFunction("spin");
+        std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], L"lua runtime error [function spin()]");
+        EXPECT_TRUE(Contains(lines[1], L"script.lua:1: script stopped after")) << lines[1].size();
+        EXPECT_FALSE(host.CallBoolFunction("grow"));
+        lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(Contains(lines[1], L"script.lua:2: not enough memory")) << lines[1].size();
+        // A stopped call costs the next one nothing: a million steps and a table still fit.
+        EXPECT_TRUE(host.CallBoolFunction("work"));
+        EXPECT_TRUE(teConsoleTakeCaptured().empty());
+        EXPECT_EQ(lua_gettop(host.GetState()), 0);
+    }
+    EXPECT_TRUE(host.IsRunOk());
+}
