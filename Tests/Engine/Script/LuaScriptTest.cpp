@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -416,6 +418,26 @@ TEST_F(LuaScriptTest, RunawayScriptsStopAtTheirBudgetAndLaterScriptsRun)
         EXPECT_EQ(lua_gettop(host.GetState()), 0);
         host.Close();
 
+        teLuaScript later;
+        EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
+    }
+}
+
+// The two scripts on record: one doubled a string to 4.3 GB, the other never returned.
+TEST_F(LuaScriptTest, TheRunawayScriptsOnRecordStopAndTheHostGoesOn)
+{
+    for (const char* name : {"string-doubling.lua", "endless-loop.lua"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(TE_SOURCE_DIR "/Fuzz/corpus/lua_script/") + name, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        teLuaScript host;
+        const std::vector<std::wstring> lines = Run(host, text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(Contains(lines[0], L"script.lua:")) << lines[0].size();
+        EXPECT_TRUE(Contains(lines[0], L"not enough memory") || Contains(lines[0], L"script stopped after"));
+        EXPECT_FALSE(host.IsRunOk());
         teLuaScript later;
         EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
     }
