@@ -185,19 +185,24 @@ int LuaPanic(lua_State* state)
 }
 } // namespace
 
-lua_State* teNewLuaState(teLuaBudget* budget)
+lua_State* teNewLuaState()
 {
     LuaBlockLead();
-    lua_State* state = lua_newstate(&LuaAllocate, budget);
-    if (!state)
-        return nullptr;
-    lua_atpanic(state, &LuaPanic);
-    if (budget)
-    {
-        budget->state = state;
-        lua_sethook(state, &CountHook, LUA_MASKCOUNT, teLuaBudget::kHookPeriod);
-    }
+    lua_State* state = lua_newstate(&LuaAllocate, nullptr);
+    if (state)
+        lua_atpanic(state, &LuaPanic);
     return state;
+}
+
+void teSetLuaBudget(lua_State* state, teLuaBudget* budget)
+{
+    // Lua counts the bytes of its live blocks exactly as its allocator is told them, so the
+    // budget takes over the count where the state stands.
+    budget->memoryUsed = static_cast<size_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024u +
+                         static_cast<size_t>(lua_gc(state, LUA_GCCOUNTB, 0));
+    budget->state = state;
+    lua_setallocf(state, &LuaAllocate, budget);
+    lua_sethook(state, &CountHook, LUA_MASKCOUNT, teLuaBudget::kHookPeriod);
 }
 
 std::string teLuaErrorText(lua_State* state)
@@ -235,11 +240,12 @@ bool teLuaScript::LoadAndRun(const char* path)
         m_runOk = 1;
     }
     m_scriptPath = path;
-    lua_State* state = teNewLuaState(&m_budget);
+    lua_State* state = teNewLuaState();
     if (!state)
         return false;
     m_state = state;
     m_stateOpen = 1;
+    teSetLuaBudget(m_state, &m_budget);
 
     if (!ReadFile())
     {

@@ -113,6 +113,8 @@ public:
     /// The script text with its terminating NUL; null before the first successful read.
     const char* GetScriptText() const { return m_scriptText.get(); }
     const char* GetScriptPath() const { return m_scriptPath; }
+    /// The state's limits and what it uses (memoryUsed is the bytes the state holds now).
+    const teLuaBudget& GetBudget() const { return m_budget; }
 
     InputManager* GetInputManager() const { return m_inputManager; }
     WindowManager* GetWindowManager() const { return m_windowManager; }
@@ -157,9 +159,11 @@ private:
 };
 
 /// A new Lua state (null when out of memory) whose userdata is 16-byte aligned, as luabind's
-/// objects need; nothing opened or registered in it. With a budget (borrowed, must outlive the
-/// state) its allocations are counted and its count hook is set; without one it has no limits.
-lua_State* teNewLuaState(teLuaBudget* budget = nullptr);
+/// objects need; nothing opened or registered in it, and no limits.
+lua_State* teNewLuaState();
+/// Puts a state made by teNewLuaState under the budget (borrowed, must outlive the state): its
+/// blocks are counted from here on, as many as it holds already, and its count hook is set.
+void teSetLuaBudget(lua_State* state, teLuaBudget* budget);
 
 /// Formats the Lua error value on top of the stack as console text (not removed): a string or
 /// number as it stands, anything else as "(error object is a <type> value)".

@@ -463,10 +463,15 @@ TEST_F(LuaScriptTest, EachCallHasItsOwnBudget)
         lines = teConsoleTakeCaptured();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_TRUE(Contains(lines[1], L"script.lua:2: not enough memory")) << lines[1].size();
-        // A stopped call costs the next one nothing: a million steps and a table still fit.
+        // A stopped call costs the next one nothing: a million steps and a table still fit (the
+        // garbage it left is collected when the budget would refuse a block).
         EXPECT_TRUE(host.CallBoolFunction("work"));
         EXPECT_TRUE(teConsoleTakeCaptured().empty());
         EXPECT_EQ(lua_gettop(host.GetState()), 0);
+        // The budget's count is Lua's own, to the byte.
+        lua_State* L = host.GetState();
+        EXPECT_EQ(host.GetBudget().memoryUsed,
+                  static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0)));
     }
     EXPECT_TRUE(host.IsRunOk());
 }
