@@ -94,21 +94,16 @@ size_t LuaBlockLead()
     return lead;
 }
 
-/// Writes "path:line" of the innermost Lua function running on the state, or "" when none runs
-/// (the parser, the host's own calls). Reads only the call records and the function's line table
-/// and allocates nothing, so the allocator may call it on a block it refuses.
-void LocateRunningLua(lua_State* state, char* out, size_t size)
+/// Whether a Lua function (not a bound C++ one, not the parser) is running on the state; if so
+/// writes its "path:line" into `out`. Reads only the call record and the function's line table
+/// and allocates nothing, so the allocator may call it on a block it would refuse.
+bool LocateRunningLua(lua_State* state, char* out, size_t size)
 {
-    out[0] = '\0';
     lua_Debug ar;
-    for (int level = 0; lua_getstack(state, level, &ar); ++level)
-    {
-        if (lua_getinfo(state, "Sl", &ar) && ar.currentline > 0)
-        {
-            std::snprintf(out, size, "%s:%d", ar.short_src, ar.currentline);
-            return;
-        }
-    }
+    if (!lua_getstack(state, 0, &ar) || !lua_getinfo(state, "Sl", &ar) || ar.currentline <= 0)
+        return false;
+    std::snprintf(out, size, "%s:%d", ar.short_src, ar.currentline);
+    return true;
 }
 
 /// True when growing a block by `growth` bytes would take the budget's state past its limit.
@@ -118,16 +113,18 @@ bool OverBudget(const teLuaBudget& budget, size_t growth)
 }
 
 /// The host's allocator: aligned blocks, counted against the budget (the user data, null for a
-/// state without limits). A growth past the limit is refused while a run or call is in progress;
-/// Lua then collects garbage, asks once more and raises "not enough memory".
+/// state without limits). A growth past the limit is refused while a run or call is in progress
+/// and Lua code is running; Lua then collects garbage, asks once more and raises "not enough
+/// memory". A bound C++ function's few blocks are never refused: Lua's error would leave its C++
+/// frames without their destructors. The Lua code after it meets the limit instead.
 void* LuaAllocate(void* userData, void* ptr, size_t osize, size_t nsize)
 {
     teLuaBudget* budget = static_cast<teLuaBudget*>(userData);
     const size_t held = ptr ? osize : 0;
-    if (budget && budget->enforced && nsize > held && OverBudget(*budget, nsize - held))
+    if (budget && budget->enforced && nsize > held && OverBudget(*budget, nsize - held) &&
+        LocateRunningLua(budget->state, budget->refusedAt, sizeof(budget->refusedAt)))
     {
         budget->refused = true;
-        LocateRunningLua(budget->state, budget->refusedAt, sizeof(budget->refusedAt));
         return nullptr;
     }
     void* result = AllocateWithLead(LuaBlockLead(), ptr, osize, nsize);

@@ -12,7 +12,7 @@
 // so the map loader may run its hosts on the background loading thread.
 //
 // Each state has a budget (teLuaBudget): while a run or call is in progress its allocator refuses
-// blocks past the memory limit and a count hook stops it after the instruction limit. Either stop
+// Lua code blocks past the memory limit and a count hook stops it after the instruction limit. Either stop
 // is an ordinary script error ("path:line: message" on the console); the state stays usable, the
 // frame goes on and later scripts run. Outside runs and calls nothing is refused, since an error
 // there would have no protected call to return to.
@@ -47,7 +47,7 @@ struct teLuaBudget
     long instructionsRun = 0;   ///< in the current run or call, counted in whole hook periods
     bool enforced = false;      ///< set only while a protected run or call is in progress
     bool refused = false;       ///< the allocator refused a block in the current run or call
-    char refusedAt[96] = {};    ///< "path:line" of the Lua code whose block was refused ("" unknown)
+    char refusedAt[96] = {};    ///< "path:line" of the Lua code whose block was refused
     lua_State* state = nullptr; ///< the state whose stack a refusal is located on (borrowed)
 };
 

@@ -16,6 +16,7 @@
 #include <lua.hpp>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/Strings.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -441,6 +442,25 @@ TEST_F(LuaScriptTest, TheRunawayScriptsOnRecordStopAndTheHostGoesOn)
         teLuaScript later;
         EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
     }
+}
+
+// Bound functions' own blocks are never refused (a Lua error would skip their C++ frames); the
+// script calling them meets its limit in its own code, and the state stays whole.
+TEST_F(LuaScriptTest, ScriptsFillingTheBudgetThroughBoundObjectsStopInTheirOwnCode)
+{
+    teLuaScript host;
+    const std::vector<std::wstring> lines =
+        Run(host, "held = 'x'\nfor i = 1, 26 do held = held .. held end\n"
+                  "more = held .. 'y' t = {}\nwhile true do t[#t + 1] = COORD() end\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Contains(lines[0], L"script.lua:4: not enough memory")) << teWStringToString(lines[0]);
+    // The host can still run the state's functions once the script lets its memory go.
+    lua_State* L = host.GetState();
+    ASSERT_EQ(luaL_loadstring(L, "held = nil more = nil t = nil c = COORD() c.X = 5 ok = c.X == 5"), LUA_OK);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    lua_getglobal(L, "ok");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
 }
 
 TEST_F(LuaScriptTest, EachCallHasItsOwnBudget)
