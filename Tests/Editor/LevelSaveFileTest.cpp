@@ -229,8 +229,10 @@ TEST(LevelSaveFile, ManyDamagedLinesAreCountedAndOnlyTheFirstAreWarnedAbout)
         ASSERT_EQ(result.warnings.size(), static_cast<size_t>(std::min(damaged, teLevelMaxWarnings) + (summed ? 1 : 0)));
         EXPECT_NE(result.warnings[0].find(L"line 2"), std::wstring::npos);
         if (summed)
+        {
             EXPECT_NE(result.warnings.back().find(std::to_wstring(damaged - teLevelMaxWarnings) + L" more lines"),
                       std::wstring::npos);
+        }
     }
 }
 
