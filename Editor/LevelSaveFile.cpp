@@ -180,6 +180,12 @@ teLevelFileReport teReadLevelSaveFile(FILE* file, teLevelFileSink& sink, const s
     bool overlong = false;
     int number = 0;
     bool first = true;
+    // Each skipped line is counted; the first teLevelMaxWarnings are also told on the console, so
+    // a file of damaged lines cannot fill the console's history.
+    const auto skip = [&](const std::string& why) {
+        if (++report.skipped <= teLevelMaxWarnings)
+            Warn(name, number, why);
+    };
     while (ReadLine(file, line, overlong))
     {
         ++number;
@@ -190,14 +196,12 @@ teLevelFileReport teReadLevelSaveFile(FILE* file, teLevelFileSink& sink, const s
         ++report.lines;
         if (overlong)
         {
-            Warn(name, number, "the line is longer than " + std::to_string(teLevelMaxLineBytes) + " bytes");
-            ++report.skipped;
+            skip("the line is longer than " + std::to_string(teLevelMaxLineBytes) + " bytes");
             continue;
         }
         if (report.placed >= teLevelMaxRecords)
         {
-            Warn(name, number, "the file holds more than " + std::to_string(teLevelMaxRecords) + " records");
-            ++report.skipped;
+            skip("the file holds more than " + std::to_string(teLevelMaxRecords) + " records");
             continue;
         }
         teLevelRecord values;
@@ -205,8 +209,7 @@ teLevelFileReport teReadLevelSaveFile(FILE* file, teLevelFileSink& sink, const s
         const size_t recordEnd = teParseRecordPart(line, values, error);
         if (recordEnd == 0)
         {
-            Warn(name, number, error);
-            ++report.skipped;
+            skip(error);
             continue;
         }
         // The marker part is the line's last "<Lines"; the object's own text lies before it.
@@ -214,22 +217,18 @@ teLevelFileReport teReadLevelSaveFile(FILE* file, teLevelFileSink& sink, const s
         std::vector<D3DXVECTOR3> points;
         if (markers == std::string::npos || markers < recordEnd)
         {
-            Warn(name, number, "no marker part");
-            ++report.skipped;
+            skip("no marker part");
             continue;
         }
         if (!teParseMarkerPart(line.substr(markers), points, error))
         {
-            Warn(name, number, error);
-            ++report.skipped;
+            skip(error);
             continue;
         }
         if (!sink.PlaceRecord(values))
         {
-            Warn(name, number,
-                 "nothing could be built for kind " + std::to_string(values.TypeToPlace) + ", type " +
-                     std::to_string(values.Type));
-            ++report.skipped;
+            skip("nothing could be built for kind " + std::to_string(values.TypeToPlace) + ", type " +
+                 std::to_string(values.Type));
             continue;
         }
         ++report.placed;
@@ -241,5 +240,8 @@ teLevelFileReport teReadLevelSaveFile(FILE* file, teLevelFileSink& sink, const s
         }
         sink.SetMarkers(points);
     }
+    if (report.skipped > teLevelMaxWarnings)
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} level file <{f=10;}%s{end}>: %d more lines are skipped.\n",
+                                    name.c_str(), report.skipped - teLevelMaxWarnings);
     return report;
 }

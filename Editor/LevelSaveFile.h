@@ -15,7 +15,8 @@
 // reads the object's own text. A line that does not hold a whole record (unknown kind, a value
 // that is not a finite number, a truncated record, a marker count larger than the points that
 // follow) is skipped with a console warning naming its line, and the rest of the file loads; the
-// tail of a line whose object could not be built is skipped with it.
+// tail of a line whose object could not be built is skipped with it. Past teLevelMaxWarnings
+// skipped lines the rest are only counted, and told as one line at the end.
 #pragma once
 
 #include <cstdio>
@@ -31,6 +32,8 @@ constexpr int teLevelMaxMarkers = 4096;
 constexpr size_t teLevelMaxLineBytes = 4u << 20;
 /// Most records one file may place.
 constexpr int teLevelMaxRecords = 65536;
+/// Skipped lines of one file that are each warned about; the rest are told as one count.
+constexpr int teLevelMaxWarnings = 100;
 
 /// The record part of a record, without line end.
 std::string teFormatRecordPart(const teLevelRecord& record);

@@ -28,6 +28,7 @@ public:
     explicit Scanner(const std::string& text) : m_text(text) {}
 
     bool AtEnd() const { return m_at >= m_text.size(); }
+    size_t Remaining() const { return AtEnd() ? 0 : m_text.size() - m_at; }
     void SkipBlanks()
     {
         while (!AtEnd() && std::isspace(static_cast<unsigned char>(m_text[m_at])))
@@ -282,6 +283,14 @@ std::vector<std::pair<int, tePaletteEntry>> teParsePaletteText(const std::string
         {
             Warn(name, "the group \"" + category + "\" claims " + std::to_string(count) + " entries (at most " +
                            std::to_string(tePaletteMaxEntries) + "); reading stops");
+            break;
+        }
+        // Every entry takes at least a byte of the file: a count the rest cannot hold is refused
+        // before any work is spent on it.
+        if (count > 0 && static_cast<unsigned long>(count) > in.Remaining())
+        {
+            Warn(name, "the group \"" + category + "\" claims " + std::to_string(count) + " entries in the " +
+                           std::to_string(in.Remaining()) + " bytes that follow; reading stops");
             break;
         }
         for (long i = 0; i < count; ++i)

@@ -15,7 +15,8 @@
 // Bad input never stops the game: an entry under a category the file's loader does not know is
 // skipped with a console warning (the entries before and after it stay), a Scale that does not
 // read gives (1, 1, 1), a count larger than the entries that follow stops at the end of the file,
-// and a count above tePaletteMaxEntries is refused. Main thread only.
+// and a count above tePaletteMaxEntries or above the bytes left in the file is refused, so the work
+// is bounded by the file's size. Main thread only.
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
@@ -389,8 +391,9 @@ void teCommandInterpreter::Parse(const std::string& line)
     std::vector<std::string> tokens = Tokenize(line);
     if (tokens.empty())
         return;
-    m_command = tokens[0];
-    m_arguments.assign(tokens.begin() + 1, tokens.end());
+    // Moved, not copied: a long line's words are held once.
+    m_command = std::move(tokens[0]);
+    m_arguments.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
 }
 
 int teCommandInterpreter::Execute()

@@ -9,6 +9,17 @@
 #include "Engine/Core/AssertDialog.h"
 #include "Platform/Win32/Thread.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TE_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TE_POOL_ASAN 1
+#endif
+#endif
+#if defined(TE_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
 const uint32_t kClassSizes[teMemoryManager::kClassCount] = {32,   64,   128,  256,  384,   512,   768,
@@ -30,6 +41,28 @@ void* ReadLink(const void* at)
 void WriteLink(void* at, void* next)
 {
     std::memcpy(at, &next, sizeof(next));
+}
+
+// Under AddressSanitizer a free block's object bytes are poisoned, so a use after free of a
+// pooled object is reported as it is on the heap; elsewhere these do nothing.
+void PoisonObject(void* object, size_t size)
+{
+#if defined(TE_POOL_ASAN)
+    ASAN_POISON_MEMORY_REGION(object, size);
+#else
+    (void)object;
+    (void)size;
+#endif
+}
+
+void UnpoisonObject(void* object, size_t size)
+{
+#if defined(TE_POOL_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(object, size);
+#else
+    (void)object;
+    (void)size;
+#endif
 }
 } // namespace
 
@@ -66,6 +99,7 @@ ObjectAllocator::~ObjectAllocator()
     while (page)
     {
         void* previous = ReadLink(page);
+        UnpoisonObject(page, OAStats_.PageSize_);
         std::free(page);
         page = previous;
     }
@@ -99,6 +133,7 @@ bool ObjectAllocator::AllocatePage()
         if (Config_.HeaderBytes_ > 0)
             std::memset(block + Config_.LeftAlignSize_, 0, Config_.HeaderBytes_);
         FreeList_.push_back(block + ObjectOffset());
+        PoisonObject(FreeList_.back(), OAStats_.ObjectSize_);
     }
     OAStats_.FreeObjects_ += Config_.ObjectsPerPage_;
     OAStats_.PagesInUse_ += 1;
@@ -121,6 +156,7 @@ void* ObjectAllocator::Allocate()
         return nullptr;
     void* object = FreeList_.back();
     FreeList_.pop_back();
+    UnpoisonObject(object, OAStats_.ObjectSize_);
     SetInUse(object, true);
     OAStats_.Allocations_ += 1;
     OAStats_.ObjectsInUse_ += 1;
@@ -139,6 +175,7 @@ void ObjectAllocator::Free(void* object)
         return;
     }
     SetInUse(object, false);
+    PoisonObject(object, OAStats_.ObjectSize_);
     FreeList_.push_back(object);
     OAStats_.Deallocations_ += 1;
     OAStats_.FreeObjects_ += 1;

@@ -4,6 +4,8 @@
 // goes back to the heap when the manager is destroyed, all at once. The free blocks are kept on a
 // stack of their addresses beside the pages, not threaded through the blocks: releasing and
 // reusing a block then touches no memory of the block itself (the caller's first write does).
+// Under AddressSanitizer the object bytes of free blocks are poisoned, so a use after free of a
+// pooled object is reported as one on the heap is.
 //
 // Layout on a 64-bit build: links are pointers (8 bytes) and every object is 16-byte aligned. A
 // page starts with its link to the previous page, padded to 16 bytes, followed by its blocks; a

@@ -267,12 +267,19 @@ void teWindowsConsole::Update()
     if (!m_history)
         return;
     std::string line;
-    if (WinConsoleTakeInputLine(line))
+    size_t discarded = 0;
+    if (!WinConsoleTakeInputLine(line, &discarded))
+        return;
+    // A line too long to type is not run at all: a cut line would run a command nobody sent.
+    if (discarded == 0 && line.size() > GetInputLimit())
+        discarded = line.size();
+    if (discarded != 0)
     {
-        if (line.size() > GetInputLimit())
-            line.resize(GetInputLimit());
-        EnterLine(line);
+        Print(m_history, L"{f=12;}Error:{end} an input line of %zu bytes is longer than %zu and is discarded",
+              discarded, std::min(GetInputLimit(), kWinStdinLineLimit));
+        return;
     }
+    EnterLine(line);
 }
 
 void teWindowsConsole::HandleKey(int code)

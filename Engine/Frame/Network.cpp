@@ -134,7 +134,7 @@ void teServer::AcceptOne()
         CloseClient(SilentLongest());
     u_long nonBlocking = 1;
     ioctlsocket(client, FIONBIO, &nonBlocking);
-    m_clients.push_back(Client{client, ++m_events});
+    m_clients.push_back(Client{client, 0, ++m_events});
 }
 
 void teServer::CloseClient(size_t index)
@@ -147,8 +147,13 @@ size_t teServer::SilentLongest() const
 {
     size_t oldest = 0;
     for (size_t i = 1; i < m_clients.size(); ++i)
-        if (m_clients[i].lastHeard < m_clients[oldest].lastHeard)
+    {
+        const Client& client = m_clients[i];
+        const Client& best = m_clients[oldest];
+        if (client.lastHeard < best.lastHeard ||
+            (client.lastHeard == best.lastHeard && client.connected < best.connected))
             oldest = i;
+    }
     return oldest;
 }
 

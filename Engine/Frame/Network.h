@@ -37,8 +37,9 @@ private:
 class teServer
 {
 public:
-    /// Clients held at once. When full, a new client takes the place of the one that has sent
-    /// nothing for the longest time (silence alone never drops a client).
+    /// Clients held at once. When full, a new client takes the place of the one whose last
+    /// message is oldest, a client that has sent nothing yet going first (the earliest connected
+    /// of those); silence alone never drops a client.
     static constexpr int kMaxClients = 16;
     static constexpr int kReceiveSize = 512;   ///< bytes read per client per poll
 
@@ -76,12 +77,13 @@ private:
     struct Client
     {
         SOCKET socket;
-        uint64_t lastHeard; ///< the server's event count when it connected or last sent something
+        uint64_t lastHeard; ///< the server's event count when it last sent something; 0 never
+        uint64_t connected; ///< the server's event count when it was accepted
     };
 
     void AcceptOne();
     void CloseClient(size_t index);
-    /// The client that has been silent longest (the lowest lastHeard).
+    /// The client that has been silent longest: the lowest lastHeard, then the lowest connected.
     size_t SilentLongest() const;
 
     int m_counter = 0;

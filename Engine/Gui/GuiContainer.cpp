@@ -18,6 +18,7 @@ void teGuiContainer::Add(teIGuiElement* element)
     if (!element || Contains(element))
         return;
     element->SetID(++m_nextId);
+    m_members.insert(element);
     if (element->IsKind(TEGK_LABEL, nullptr))
         m_labels.push_back(element);
     else
@@ -27,6 +28,8 @@ void teGuiContainer::Add(teIGuiElement* element)
 void teGuiContainer::Remove(teIGuiElement* element)
 {
     // Looked up by address first, so an element of another container is never touched.
+    if (m_members.erase(element) == 0)
+        return;
     for (std::list<teIGuiElement*>* list : {&m_widgets, &m_labels})
     {
         if (std::find(list->begin(), list->end(), element) == list->end())
@@ -39,8 +42,7 @@ void teGuiContainer::Remove(teIGuiElement* element)
 
 bool teGuiContainer::Contains(const teIGuiElement* element) const
 {
-    return std::find(m_widgets.begin(), m_widgets.end(), element) != m_widgets.end() ||
-           std::find(m_labels.begin(), m_labels.end(), element) != m_labels.end();
+    return m_members.count(element) != 0;
 }
 
 void teGuiContainer::Update(float dt)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <list>
+#include <unordered_set>
 
 #include "Engine/Gui/GuiElement.h"
 
@@ -33,6 +34,7 @@ public:
     /// renderer's cache forgotten; every widget, then every label; the text sprite batch closed.
     void Render();
 
+    /// Whether the container holds the element. Constant time, so adding many is linear.
     bool Contains(const teIGuiElement* element) const;
     size_t GetWidgetCount() const { return m_widgets.size(); }
     size_t GetLabelCount() const { return m_labels.size(); }
@@ -41,4 +43,5 @@ private:
     int m_nextId = 0;
     std::list<teIGuiElement*> m_widgets; ///< owned
     std::list<teIGuiElement*> m_labels;  ///< owned
+    std::unordered_set<const teIGuiElement*> m_members; ///< every element of both lists
 };

@@ -118,6 +118,29 @@ void Entity::Save(teFileIO& file)
     file.AddData("DistanceToCamera", m_distanceToCamera);
 }
 
+namespace
+{
+bool IsFinite(float value) { return std::isfinite(value); }
+bool IsFinite(const D3DXVECTOR3& value) { return IsFinite(value.x) && IsFinite(value.y) && IsFinite(value.z); }
+
+/// Reads a saved number or vector; one that is not finite (a number past the float range reads
+/// as infinite) leaves the entity's own value, with a console line naming the file and field.
+template <class T>
+void GetFiniteData(teFileIO& file, const char* id, T& value)
+{
+    T read = value;
+    file.GetData(id, read);
+    if (IsFinite(read))
+    {
+        value = read;
+        return;
+    }
+    WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%s{end}>: the saved %S is not finite; the entity "
+                                L"keeps its own",
+                                teStringToWString(file.GetFileName()).c_str(), id);
+}
+} // namespace
+
 void Entity::Load(teFileIO& file)
 {
     file.FindGroup("Entity");
@@ -126,9 +149,9 @@ void Entity::Load(teFileIO& file)
     unsigned userType = m_userType;
     file.GetData("UserType", userType);
     file.GetData("Shown", m_shown);
-    file.GetData("Scale", m_scale);
-    file.GetData("Rotation", m_rotation);
-    file.GetData("Position", m_position);
+    GetFiniteData(file, "Scale", m_scale);
+    GetFiniteData(file, "Rotation", m_rotation);
+    GetFiniteData(file, "Position", m_position);
     unsigned componentCount = 0;
     file.GetData("ComponentNumber", componentCount);
 
@@ -147,7 +170,7 @@ void Entity::Load(teFileIO& file)
     // live ones, so the value is read (it must be present) and dropped.
     unsigned savedReferences = 0;
     file.GetData("References", savedReferences);
-    file.GetData("DistanceToCamera", m_distanceToCamera);
+    GetFiniteData(file, "DistanceToCamera", m_distanceToCamera);
 
     RestoreId(id);
     m_userType = userType;

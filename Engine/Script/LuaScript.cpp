@@ -96,10 +96,83 @@ size_t LuaBlockLead()
     return lead;
 }
 
-void* LuaAllocate(void*, void* ptr, size_t osize, size_t nsize)
+/// Whether a Lua function (not a bound C++ one, not the parser) is running on the state; if so
+/// writes its "path:line" into `out`. Reads only the call record and the function's line table
+/// and allocates nothing, so the allocator may call it on a block it would refuse.
+bool LocateRunningLua(lua_State* state, char* out, size_t size)
 {
-    return AllocateWithLead(LuaBlockLead(), ptr, osize, nsize);
+    lua_Debug ar;
+    if (!lua_getstack(state, 0, &ar) || !lua_getinfo(state, "Sl", &ar) || ar.currentline <= 0)
+        return false;
+    std::snprintf(out, size, "%s:%d", ar.short_src, ar.currentline);
+    return true;
 }
+
+/// True when growing a block by `growth` bytes would take the budget's state past its limit.
+bool OverBudget(const teLuaBudget& budget, size_t growth)
+{
+    return budget.memoryUsed > budget.memoryLimit || growth > budget.memoryLimit - budget.memoryUsed;
+}
+
+/// The host's allocator: aligned blocks, counted against the budget (the user data, null for a
+/// state without limits). A growth past the limit is refused while a run or call is in progress
+/// and Lua code is running; Lua then collects garbage, asks once more and raises "not enough
+/// memory". A bound C++ function's few blocks are never refused: Lua's error would leave its C++
+/// frames without their destructors. The Lua code after it meets the limit instead.
+void* LuaAllocate(void* userData, void* ptr, size_t osize, size_t nsize)
+{
+    teLuaBudget* budget = static_cast<teLuaBudget*>(userData);
+    const size_t held = ptr ? osize : 0;
+    if (budget && budget->enforced && nsize > held && OverBudget(*budget, nsize - held) &&
+        LocateRunningLua(budget->state, budget->refusedAt, sizeof(budget->refusedAt)))
+    {
+        budget->refused = true;
+        return nullptr;
+    }
+    void* result = AllocateWithLead(LuaBlockLead(), ptr, osize, nsize);
+    if (budget && (result || nsize == 0))
+        budget->memoryUsed = budget->memoryUsed - held + nsize;
+    return result;
+}
+
+/// Every kHookPeriod instructions: stops a run or call that has spent its instruction budget with
+/// an error located at the running line, as the Lua run-time's own errors are.
+void CountHook(lua_State* state, lua_Debug* ar)
+{
+    void* userData = nullptr;
+    lua_getallocf(state, &userData);
+    teLuaBudget* budget = static_cast<teLuaBudget*>(userData);
+    if (!budget || !budget->enforced)
+        return;
+    budget->instructionsRun += teLuaBudget::kHookPeriod;
+    if (budget->instructionsRun <= budget->instructionLimit)
+        return;
+    // The message itself must not be refused; the run ends here in any case.
+    budget->enforced = false;
+    lua_getinfo(state, "Sl", ar);
+    lua_pushfstring(state, "%s:%d: script stopped after %d instructions", ar->short_src,
+                    ar->currentline, static_cast<int>(budget->instructionLimit));
+    lua_error(state);
+}
+
+/// The span of one protected run or call: the budget is enforced and its counts start afresh.
+class BudgetSpan
+{
+public:
+    explicit BudgetSpan(teLuaBudget& budget) : m_budget(budget)
+    {
+        budget.instructionsRun = 0;
+        budget.refused = false;
+        budget.refusedAt[0] = '\0';
+        budget.enforced = true;
+    }
+    ~BudgetSpan() { m_budget.enforced = false; }
+    BudgetSpan(const BudgetSpan&) = delete;
+    BudgetSpan& operator=(const BudgetSpan&) = delete;
+
+private:
+    teLuaBudget& m_budget;
+};
 
 int LuaPanic(lua_State* state)
 {
@@ -118,6 +191,17 @@ lua_State* teNewLuaState()
     if (state)
         lua_atpanic(state, &LuaPanic);
     return state;
+}
+
+void teSetLuaBudget(lua_State* state, teLuaBudget* budget)
+{
+    // Lua counts the bytes of its live blocks exactly as its allocator is told them, so the
+    // budget takes over the count where the state stands.
+    budget->memoryUsed = static_cast<size_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024u +
+                         static_cast<size_t>(lua_gc(state, LUA_GCCOUNTB, 0));
+    budget->state = state;
+    lua_setallocf(state, &LuaAllocate, budget);
+    lua_sethook(state, &CountHook, LUA_MASKCOUNT, teLuaBudget::kHookPeriod);
 }
 
 std::string teLuaErrorText(lua_State* state)
@@ -160,6 +244,7 @@ bool teLuaScript::LoadAndRun(const char* path)
         return false;
     m_state = state;
     m_stateOpen = 1;
+    teSetLuaBudget(m_state, &m_budget);
 
     if (!ReadFile())
     {
@@ -267,10 +352,14 @@ bool teLuaScript::RunText()
     bool ok = false;
     try
     {
-        int status = luaL_loadbufferx(m_state, m_scriptText.get(), std::strlen(m_scriptText.get()),
+        int status = LUA_OK;
+        {
+            BudgetSpan span(m_budget);
+            status = luaL_loadbufferx(m_state, m_scriptText.get(), std::strlen(m_scriptText.get()),
                                       chunkName.c_str(), "t");
-        if (status == LUA_OK)
-            status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+            if (status == LUA_OK)
+                status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+        }
         ok = status == LUA_OK;
         if (ok)
             WindowManager::ConsolePrint(L"DIDN'T FAIL");
@@ -291,7 +380,16 @@ bool teLuaScript::RunText()
 
 void teLuaScript::PrintTopError() const
 {
-    PrintNarrow(teLuaErrorText(m_state));
+    const std::string text = teLuaErrorText(m_state);
+    if (!m_budget.refused || text != "not enough memory")
+    {
+        PrintNarrow(text);
+        return;
+    }
+    // Lua's memory error carries no place; the allocator noted where the script was.
+    const std::string where = m_budget.refusedAt[0] ? m_budget.refusedAt : m_scriptPath;
+    PrintNarrow(where + ": not enough memory (a script may hold " +
+                std::to_string(m_budget.memoryLimit >> 20) + " MB)");
 }
 
 void teLuaScript::Rerun()
@@ -309,15 +407,20 @@ void teLuaScript::CallFunction(const char* name)
     if (!m_runOk || !m_stateOpen || !name)
         return;
     const int top = lua_gettop(m_state);
+    // The call looks its name up as a Lua string outside any protected call, where a refused
+    // block would end the process; held here, that string already exists.
+    lua_pushstring(m_state, name);
+    const int base = lua_gettop(m_state);
     try
     {
+        BudgetSpan span(m_budget);
         luabind::call_function<void>(m_state, name);
     }
     catch (const std::exception& e)
     {
         WindowManager::ConsolePrint(L"%s [function %s()]", teStringToWString(e.what()).c_str(),
                                     teStringToWString(name).c_str());
-        if (lua_gettop(m_state) > top)
+        if (lua_gettop(m_state) > base)
             PrintTopError();
     }
     catch (...)
@@ -332,9 +435,14 @@ bool teLuaScript::CallBoolFunction(const char* name)
     if (!m_runOk || !m_stateOpen || !name)
         return false;
     const int top = lua_gettop(m_state);
+    // The call looks its name up as a Lua string outside any protected call, where a refused
+    // block would end the process; held here, that string already exists.
+    lua_pushstring(m_state, name);
+    const int base = lua_gettop(m_state);
     bool result = false;
     try
     {
+        BudgetSpan span(m_budget);
         result = luabind::call_function<bool>(m_state, name);
     }
     catch (const std::exception& e)
@@ -343,7 +451,7 @@ bool teLuaScript::CallBoolFunction(const char* name)
         // already been popped and has no message of its own.
         WindowManager::ConsolePrint(L"%s [function %s()]", teStringToWString(e.what()).c_str(),
                                     teStringToWString(name).c_str());
-        if (lua_gettop(m_state) > top)
+        if (lua_gettop(m_state) > base)
             PrintTopError();
         result = false;
     }

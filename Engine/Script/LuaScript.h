@@ -10,8 +10,15 @@
 // Lua function, a wrong argument to a bound function) becomes a line in the console's History and
 // never an exception for the caller. A host is used by one thread at a time; hosts share nothing,
 // so the map loader may run its hosts on the background loading thread.
+//
+// Each state has a budget (teLuaBudget): while a run or call is in progress its allocator refuses
+// Lua code blocks past the memory limit and a count hook stops it after the instruction limit. Either stop
+// is an ordinary script error ("path:line: message" on the console); the state stays usable, the
+// frame goes on and later scripts run. Outside runs and calls nothing is refused, since an error
+// there would have no protected call to return to.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,6 +31,25 @@ class ResourceManager;
 class WindowManager;
 class teAudioManager;
 class teWorld;
+
+/// The limits of one Lua state and what it has used so far. Owned beside the state it serves and
+/// must outlive it. The defaults are far above what the game's scripts need (a few hundred KB, a
+/// few thousand instructions a call) and far below what would stall the frame or exhaust memory.
+struct teLuaBudget
+{
+    static constexpr size_t kMemoryLimit = 256u << 20;   ///< bytes a state may hold during a run
+    static constexpr long kInstructionLimit = 50000000;  ///< Lua instructions per run or call
+    static constexpr int kHookPeriod = 1000;             ///< instructions between count-hook checks
+
+    size_t memoryLimit = kMemoryLimit;
+    long instructionLimit = kInstructionLimit;
+    size_t memoryUsed = 0;      ///< bytes the state holds now
+    long instructionsRun = 0;   ///< in the current run or call, counted in whole hook periods
+    bool enforced = false;      ///< set only while a protected run or call is in progress
+    bool refused = false;       ///< the allocator refused a block in the current run or call
+    char refusedAt[96] = {};    ///< "path:line" of the Lua code whose block was refused
+    lua_State* state = nullptr; ///< the state whose stack a refusal is located on (borrowed)
+};
 
 class teLuaScript
 {
@@ -87,6 +113,8 @@ public:
     /// The script text with its terminating NUL; null before the first successful read.
     const char* GetScriptText() const { return m_scriptText.get(); }
     const char* GetScriptPath() const { return m_scriptPath; }
+    /// The state's limits and what it uses (memoryUsed is the bytes the state holds now).
+    const teLuaBudget& GetBudget() const { return m_budget; }
 
     InputManager* GetInputManager() const { return m_inputManager; }
     WindowManager* GetWindowManager() const { return m_windowManager; }
@@ -109,7 +137,8 @@ public:
 private:
     /// Loads the text in text mode and runs it; prints the outcome. True when both succeeded.
     bool RunText();
-    /// Prints the value on top of the Lua stack as an error message.
+    /// Prints the value on top of the Lua stack as an error message; a memory error of the budget
+    /// gets the place where the script was.
     void PrintTopError() const;
     void SetGlobalHandle(const char* name, void* object);
 
@@ -126,11 +155,15 @@ private:
     unsigned char m_runOk = 1;
     std::unique_ptr<char[]> m_scriptText;         ///< owned; the file plus a NUL
     size_t m_scriptSize = 0;                      ///< bytes of m_scriptText before the NUL
+    teLuaBudget m_budget;                         ///< the limits of m_state
 };
 
 /// A new Lua state (null when out of memory) whose userdata is 16-byte aligned, as luabind's
-/// objects need; nothing opened or registered in it.
+/// objects need; nothing opened or registered in it, and no limits.
 lua_State* teNewLuaState();
+/// Puts a state made by teNewLuaState under the budget (borrowed, must outlive the state): its
+/// blocks are counted from here on, as many as it holds already, and its count hook is set.
+void teSetLuaBudget(lua_State* state, teLuaBudget* budget);
 
 /// Formats the Lua error value on top of the stack as console text (not removed): a string or
 /// number as it stands, anything else as "(error object is a <type> value)".

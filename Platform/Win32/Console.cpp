@@ -25,7 +25,6 @@ namespace
 // Tunables of the window backend.
 constexpr int kFontPixelHeight = 14;    ///< pixels per em of the console font
 constexpr size_t kStdinReadChunk = 4096; ///< bytes read from standard input per poll
-constexpr size_t kStdinLineLimit = 4096; ///< a longer line without a line end is handed out cut
 
 /// The classic console palette (colour numbers 0..15: blue, green and red bits, then brightness).
 const uint8_t kPalette[16][3] = {
@@ -60,8 +59,8 @@ struct ConsoleState
     std::mutex mutex; ///< guards keys, lines and the stdin buffer (the event watch pushes keys)
     WinConsoleScreen screen;
     std::deque<int> keys;
-    std::deque<std::string> lines;
-    std::string stdinPending;
+    std::deque<WinInputLine> lines;
+    WinLineSplitter stdinLines{kWinStdinLineLimit};
     bool stdinEnabled = true;
     bool stdinEof = false;
     int stdinIsTerminal = -1; ///< -1 until asked
@@ -448,29 +447,56 @@ void PollStdin(ConsoleState& s)
     if (got <= 0)
     {
         s.stdinEof = true;
-        if (!s.stdinPending.empty())
-            s.lines.push_back(s.stdinPending);
-        s.stdinPending.clear();
+        s.stdinLines.Finish(s.lines);
         return;
     }
-    s.stdinPending.append(chunk, static_cast<size_t>(got));
-    size_t end;
-    while ((end = s.stdinPending.find('\n')) != std::string::npos)
-    {
-        std::string line = s.stdinPending.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        s.lines.push_back(line);
-        s.stdinPending.erase(0, end + 1);
-    }
-    if (s.stdinPending.size() > kStdinLineLimit)
-    {
-        s.lines.push_back(s.stdinPending.substr(0, kStdinLineLimit));
-        s.stdinPending.clear();
-    }
+    s.stdinLines.Feed(chunk, static_cast<size_t>(got), s.lines);
 }
 
 } // namespace
+
+WinLineSplitter::WinLineSplitter(size_t limit) : m_limit(limit) {}
+
+void WinLineSplitter::Feed(const char* bytes, size_t size, std::deque<WinInputLine>& lines)
+{
+    const char* end = bytes + size;
+    while (bytes < end)
+    {
+        const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', end - bytes));
+        const size_t length = static_cast<size_t>((newline ? newline : end) - bytes);
+        if (m_discarded == 0 && m_pending.size() + length <= m_limit + 1)
+            m_pending.append(bytes, length); // one byte over the limit may be a "\r" before "\n"
+        else
+        {
+            m_discarded += m_pending.size() + length;
+            m_pending.clear();
+        }
+        if (!newline)
+            break;
+        EndLine(lines);
+        bytes = newline + 1;
+    }
+}
+
+void WinLineSplitter::Finish(std::deque<WinInputLine>& lines)
+{
+    if (!m_pending.empty() || m_discarded != 0)
+        EndLine(lines);
+}
+
+void WinLineSplitter::EndLine(std::deque<WinInputLine>& lines)
+{
+    if (m_discarded == 0 && !m_pending.empty() && m_pending.back() == '\r')
+        m_pending.pop_back();
+    if (m_discarded == 0 && m_pending.size() > m_limit)
+    {
+        m_discarded = m_pending.size();
+        m_pending.clear();
+    }
+    lines.push_back({std::move(m_pending), m_discarded});
+    m_pending.clear();
+    m_discarded = 0;
+}
 
 BOOL AllocConsole()
 {
@@ -613,14 +639,16 @@ BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD fla
     return TRUE;
 }
 
-bool WinConsoleTakeInputLine(std::string& line)
+bool WinConsoleTakeInputLine(std::string& line, size_t* discardedBytes)
 {
     ConsoleState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     PollStdin(s);
     if (s.lines.empty())
         return false;
-    line = s.lines.front();
+    line = std::move(s.lines.front().text);
+    if (discardedBytes)
+        *discardedBytes = s.lines.front().discardedBytes;
     s.lines.pop_front();
     return true;
 }
@@ -638,7 +666,7 @@ void WinConsoleInjectKey(int code)
 void WinConsoleInjectLine(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().lines.push_back(line);
+    State().lines.push_back({line, 0});
 }
 
 void WinConsoleReadStdin(bool enabled)

@@ -11,7 +11,9 @@
 // out each line read from it (polled, never blocking), so a pipe can type commands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -91,9 +93,41 @@ BOOL WinShowConsoleWindow(BOOL show);
 /// Window opacity: alpha 0..255 of the console window (LWA_ALPHA only).
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 
+/// The longest line standard input may hand out, in bytes without its line end.
+constexpr size_t kWinStdinLineLimit = 4096;
+
+/// One line of standard input: its text, or (discardedBytes > 0) the size of a line over the
+/// limit that was dropped whole, with empty text.
+struct WinInputLine
+{
+    std::string text;
+    size_t discardedBytes = 0;
+};
+
+/// Cuts a byte stream into lines at "\n" (a "\r" before it is dropped). A line longer than the
+/// limit is discarded whole, up to its line end, and comes out as one WinInputLine that says so;
+/// no part of it is handed out. Holds at most limit + 1 bytes whatever the input; linear in it.
+class WinLineSplitter
+{
+public:
+    explicit WinLineSplitter(size_t limit);
+    /// Takes the next bytes of the stream; each line they end is appended to `lines`.
+    void Feed(const char* bytes, size_t size, std::deque<WinInputLine>& lines);
+    /// The stream has ended: an unfinished last line is appended as if it had its line end.
+    void Finish(std::deque<WinInputLine>& lines);
+
+private:
+    void EndLine(std::deque<WinInputLine>& lines);
+
+    size_t m_limit;
+    std::string m_pending; ///< the unfinished line while it is within the limit
+    size_t m_discarded = 0; ///< bytes of the unfinished line once it is over the limit
+};
+
 /// A line read from standard input (without its line end) when standard input is not a terminal;
-/// false when no whole line waits. Never blocks.
-bool WinConsoleTakeInputLine(std::string& line);
+/// false when no whole line waits. Never blocks. A line over kWinStdinLineLimit comes out empty
+/// with its size in `discardedBytes` (when given; 0 for every other line).
+bool WinConsoleTakeInputLine(std::string& line, size_t* discardedBytes = nullptr);
 /// True when standard output is a terminal (colours may be written to it).
 bool WinConsoleStdoutIsTerminal();
 /// The SDL window id of the console window (0 without one): the game's event pump leaves events

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -50,7 +51,31 @@ bool ReadWholeFile(LPCWSTR fileName, std::wstring& text)
     return true;
 }
 
-// Finds key in section; true with the trimmed, unquoted value when present.
+/// Narrows [begin, end) of text to its part without blanks at either end.
+void TrimRange(const std::wstring& text, size_t& begin, size_t& end)
+{
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+}
+
+/// The first c in [begin, end) of text, or end: the search never leaves the line.
+size_t FindIn(const std::wstring& text, wchar_t c, size_t begin, size_t end)
+{
+    return static_cast<size_t>(std::find(text.begin() + begin, text.begin() + end, c) - text.begin());
+}
+
+/// Whether [begin, end) of text names `wanted` (case-insensitively, as _wcsicmp compares). Only
+/// one character more than the wanted name is copied: enough to tell, however long the text.
+bool SameName(const std::wstring& text, size_t begin, size_t end, const std::wstring& wanted)
+{
+    const size_t length = end - begin < wanted.size() + 1 ? end - begin : wanted.size() + 1;
+    return _wcsicmp(text.substr(begin, length).c_str(), wanted.c_str()) == 0;
+}
+
+// Finds key in section; true with the trimmed, unquoted value when present. One pass over the
+// text that copies no line, so a lookup costs the file's length whatever its lines hold.
 bool Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR fileName, std::wstring& value)
 {
     if (!section || !key || !fileName)
@@ -64,29 +89,37 @@ bool Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR fileName, std::wstring& value)
     size_t pos = 0;
     while (pos <= text.size())
     {
-        size_t end = text.find(L'\n', pos);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring line = Trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line[0] == L';')
+        size_t lineEnd = text.find(L'\n', pos);
+        if (lineEnd == std::wstring::npos)
+            lineEnd = text.size();
+        size_t begin = pos;
+        size_t end = lineEnd;
+        pos = lineEnd + 1;
+        TrimRange(text, begin, end);
+        if (begin == end || text[begin] == L';')
             continue;
-        if (line[0] == L'[')
+        if (text[begin] == L'[')
         {
-            size_t close = line.find(L']');
-            std::wstring name = Trim(line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
-            inSection = _wcsicmp(name.c_str(), wantedSection.c_str()) == 0;
+            size_t nameBegin = begin + 1;
+            size_t nameEnd = FindIn(text, L']', begin, end);
+            TrimRange(text, nameBegin, nameEnd);
+            inSection = SameName(text, nameBegin, nameEnd, wantedSection);
             continue;
         }
         if (!inSection)
             continue;
-        size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos)
+        const size_t equals = FindIn(text, L'=', begin, end);
+        if (equals == end)
             continue;
-        std::wstring name = Trim(line.substr(0, equals));
-        if (_wcsicmp(name.c_str(), wantedKey.c_str()) != 0)
+        size_t nameBegin = begin;
+        size_t nameEnd = equals;
+        TrimRange(text, nameBegin, nameEnd);
+        if (!SameName(text, nameBegin, nameEnd, wantedKey))
             continue;
-        value = Trim(line.substr(equals + 1));
+        size_t valueBegin = equals + 1;
+        size_t valueEnd = end;
+        TrimRange(text, valueBegin, valueEnd);
+        value = text.substr(valueBegin, valueEnd - valueBegin);
         if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
         return true;

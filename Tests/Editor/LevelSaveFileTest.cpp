@@ -1,8 +1,11 @@
 // The level save file's syntax, without a world: the record part written and read back, the
 // marker part, and the reader's handling of whole files - good lines, CR LF lines, and malformed
 // lines (unknown kind, truncated record, a count larger than the points that follow, NaN, an
-// unbuilt object's tail), each skipped with a warning while the rest of the file loads.
+// unbuilt object's tail), each skipped with a warning while the rest of the file loads (the
+// warnings of one file capped, the rest counted).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -204,6 +207,32 @@ TEST(LevelSaveFile, MalformedLinesAreSkippedWithAWarningAndTheRestLoads)
         EXPECT_EQ(result.report.skipped, 1);
         ASSERT_EQ(result.warnings.size(), 1u);
         EXPECT_NE(result.warnings[0].find(L"line 3"), std::wstring::npos) << "the warning names the line";
+    }
+}
+
+// A file of damaged lines once printed a warning for each and filled the console's history: the
+// first teLevelMaxWarnings are told line by line, the rest as one count, and all are counted.
+TEST(LevelSaveFile, ManyDamagedLinesAreCountedAndOnlyTheFirstAreWarnedAbout)
+{
+    for (int damaged : {teLevelMaxWarnings - 1, teLevelMaxWarnings, teLevelMaxWarnings + 1, 5000})
+    {
+        SCOPED_TRACE(damaged);
+        std::string text = "LEDSAVE\n";
+        for (int i = 0; i < damaged; ++i)
+            text += "damaged " + std::to_string(i) + "\n";
+        text += kPickable + "<Lines0>\n";
+        RecordingSink sink;
+        const ReadResult result = Read(text, sink);
+        EXPECT_EQ(result.report.skipped, damaged);
+        EXPECT_EQ(result.report.placed, 1) << "a good line after them still loads";
+        const bool summed = damaged > teLevelMaxWarnings;
+        ASSERT_EQ(result.warnings.size(), static_cast<size_t>(std::min(damaged, teLevelMaxWarnings) + (summed ? 1 : 0)));
+        EXPECT_NE(result.warnings[0].find(L"line 2"), std::wstring::npos);
+        if (summed)
+        {
+            EXPECT_NE(result.warnings.back().find(std::to_wstring(damaged - teLevelMaxWarnings) + L" more lines"),
+                      std::wstring::npos);
+        }
     }
 }
 

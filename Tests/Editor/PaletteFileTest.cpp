@@ -3,6 +3,8 @@
 // second load appending again).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,11 @@ std::vector<PaletteCase> Cases()
         {"an empty file", tePaletteFile::Static, "", {}, true},
         {"a count larger than the allowed is refused", tePaletteFile::Physics,
          "*EDOBJECTS*\n--PHYSICS OBJECTS--\n0x7fffffff\nMesh = m\n", {}, true},
+        {"a count the rest of the file cannot hold is refused", tePaletteFile::Physics,
+         "*EDOBJECTS*\n--PHYSICS OBJECTS--\n0142120\nMesh = m\nDensity = 1\n", {}, true},
+        {"a count one entry per byte could still hold is read to the end", tePaletteFile::Static,
+         "*EDOBJECTS*\n--STATIC OBJECTS--\n5\nMesh = m\n",
+         {{12, "m", 0.f, 0.f, 0.f, {1.f, 1.f, 1.f}}}, true},
         {"a missing count stops reading", tePaletteFile::Physics, "*EDOBJECTS*\n--PHYSICS OBJECTS--\nMesh = m\n", {},
          true},
         {"NaN and infinity read as not given", tePaletteFile::Physics,
@@ -133,6 +140,23 @@ TEST(PaletteFile, ReadsEachFormatWithLfAndCrLfAlike)
             }
             EXPECT_EQ(!printed.empty(), c.warns);
         }
+}
+
+// An 87-byte file whose octal count (50,256) once cost a loop over every claimed entry and a
+// warning for each: refused at once with one warning.
+TEST(PaletteFile, TheCountBeyondTheFileOnRecordIsRefusedWithOneWarning)
+{
+    std::ifstream file(TE_SOURCE_DIR "/Fuzz/corpus/palette_file/octal-count-beyond-the-file.tup",
+                       std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    teConsoleCapture(true);
+    const auto entries = teParsePaletteText(text, tePaletteFile::Static, L"slow.tup");
+    const std::vector<std::wstring> printed = teConsoleTakeCaptured();
+    teConsoleCapture(false);
+    EXPECT_TRUE(entries.empty());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find(L"claims 50256 entries"), std::wstring::npos);
 }
 
 TEST(PaletteFile, HexadecimalCountReadsSixteenEntries)

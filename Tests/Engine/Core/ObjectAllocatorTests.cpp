@@ -352,3 +352,56 @@ TEST(PoolProcessTest, ThePoolWorksBeforeAndAfterTheGameOwnsIt)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TE_TEST_ASAN 1
+#endif
+#endif
+
+namespace
+{
+/// A pooled object of `size` bytes, released, then touched through `use`.
+template <class Use>
+void TouchAfterRelease(unsigned size, Use use)
+{
+    teMemoryManager pool;
+    auto* object = static_cast<volatile unsigned char*>(pool.Allocate(size));
+    object[0] = 1;
+    pool.Free(const_cast<unsigned char*>(object), size);
+    use(object);
+}
+} // namespace
+
+// A use after free of a pooled block is reported by AddressSanitizer as one on the heap is; a block
+// handed out again is whole and usable.
+TEST(PoolSanitizerTest, UseAfterFreeOfAPooledObjectIsReported)
+{
+#if !defined(TE_TEST_ASAN)
+    GTEST_SKIP() << "only a sanitizer build can see a use after free";
+#else
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(TouchAfterRelease(32, [](volatile unsigned char* p) { p[0] = 2; }), "use-after-poison");
+    EXPECT_DEATH(TouchAfterRelease(200, [](volatile unsigned char* p) { p[199] = 2; }), "use-after-poison");
+    EXPECT_DEATH(TouchAfterRelease(4096, [](volatile unsigned char* p) { (void)p[2048]; }), "use-after-poison");
+    EXPECT_DEATH(
+        {
+            ObjectAllocator alone(24, OAConfig());
+            auto* p = static_cast<volatile unsigned char*>(alone.Allocate());
+            alone.Free(const_cast<unsigned char*>(p));
+            p[8] = 1;
+        },
+        "use-after-poison");
+
+    teMemoryManager pool;
+    void* first = pool.Allocate(64);
+    pool.Free(first, 64);
+    auto* again = static_cast<unsigned char*>(pool.Allocate(64));
+    ASSERT_EQ(again, first);
+    std::memset(again, 7, 64);
+    EXPECT_EQ(again[63], 7);
+    pool.Free(again, 64);
+#endif
+}

@@ -388,6 +388,20 @@ TEST_F(WindowsConsoleTest, LinesFromStandardInputRunAsCommandsEvenWhileHidden)
                                                   L"He is the wild tupa from Latvia!"}));
 }
 
+TEST_F(WindowsConsoleTest, AnInputLineTooLongToTypeRunsNoPartOfIt)
+{
+    // Wider than the console's input field (110 columns): no cut head of it runs.
+    WinConsoleInjectLine("Exit" + std::string(200, ' ') + "x");
+    WinConsoleInjectLine("Exit");
+    console->Update();
+    EXPECT_EQ(quits, 0);
+    std::vector<std::wstring> printed = teConsoleTakeCaptured();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find(L"input line of 205 bytes is longer than"), std::wstring::npos);
+    console->Update();
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(WindowsConsoleTest, EngineLogLandsInHistoryAndPrintingIsSafeFromTwoThreads)
 {
     WindowManager::ConsolePrint(L"{f=12;}Error:{end} %s", L"Loading map");

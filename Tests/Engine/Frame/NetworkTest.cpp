@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Frame/Network.h"
 #include "Engine/Render/Postprocessing.h"
@@ -282,6 +284,33 @@ TEST_F(PPServerTest, WhenFullTheClientSilentLongestMakesRoomForTheTuningTool)
     server.Poll();
     EXPECT_EQ(tool.Receive(), kReply);
     EXPECT_EQ(another.Receive().substr(0, 8), kReply);
+}
+
+// Idle connections arriving faster than the server fills once made a client that talks the one
+// silent longest, as if being accepted were speaking. Silence counts from the last message only.
+TEST_F(PPServerTest, AClientThatTalksKeepsItsPlaceHoweverManyIdleConnectionsArrive)
+{
+    Client talker(port);
+    AcceptClients(1);
+    talker.Send("tupaprocessor__brightness_0.5_0.5_0.5_");
+    PollAfterSend();
+    talker.Receive();
+    // More idle newcomers than the server holds arrive before the talker's next message.
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < teServer::kMaxClients + 4; ++i)
+    {
+        idle.push_back(std::make_unique<Client>(port));
+        PollAfterSend(); // accepts it
+    }
+    EXPECT_EQ(server.GetClientCount(), static_cast<size_t>(teServer::kMaxClients));
+    talker.Send("tupaprocessor__brightness_0.25_0.25_0.25_");
+    PollAfterSend();
+    EXPECT_EQ(talker.Receive().substr(0, 8), kReply);
+    EXPECT_FLOAT_EQ(post.GetBrightness(), 0.25f);
+    // The idle ones went in the order they came; the newer stay.
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(idle[i]->ClosedByServer(), i < 5) << i;
+    EXPECT_FALSE(idle.back()->ClosedByServer());
 }
 
 TEST(Server, PortRulesAndStartFailure)

@@ -251,6 +251,62 @@ TEST_F(EntityFileTest, LoadedIdsMoveTheCounterAndOutOfRangeIdsAreRefused)
     EXPECT_EQ(teConsoleTakeCaptured().size(), 1u);
 }
 
+// A saved number past the float range reads as infinite; it once reached the entity's transform.
+TEST_F(EntityFileTest, SavedValuesThatAreNotFiniteLeaveTheEntitysOwnWithAWarning)
+{
+    const std::string huge = "1" + std::string(60, '0');
+    struct Case
+    {
+        const char* field;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"Scale", "(" + huge + ", 1, 1)"},
+        {"Rotation", "(0, -" + huge + ", 0)"},
+        {"Position", "(0, 0, inf)"},
+        {"Position", "(nan, 0, 0)"},
+        {"DistanceToCamera", huge},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        ProbeEntity saved;
+        saved.SetScale(2.f, 2.f, 2.f);
+        saved.SetRotation(0.5f, 0.f, 0.f);
+        saved.SetPosition(4.f, 5.f, 6.f);
+        saved.SetDistanceToCamera(1.5f);
+        {
+            teFileIO file;
+            file.Create("damaged.xml");
+            saved.Save(file);
+            file.EndWrite();
+        }
+        std::string text = ReadFile("damaged.xml");
+        const std::string open = std::string("<") + c.field + ">";
+        const size_t start = text.find(open) + open.size();
+        text.replace(start, text.find('<', start) - start, c.value);
+        WriteFile("damaged.xml", text);
+
+        ProbeEntity loaded;
+        loaded.SetScale(7.f, 7.f, 7.f);
+        loaded.SetRotation(0.f, 0.f, 0.25f);
+        loaded.SetPosition(-1.f, -2.f, -3.f);
+        teConsoleCapture(true);
+        teFileIO file;
+        file.Open("damaged.xml");
+        loaded.Load(file);
+        const std::vector<std::wstring> printed = teConsoleTakeCaptured();
+        teConsoleCapture(false);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_NE(printed[0].find(std::wstring(c.field, c.field + std::strlen(c.field))), std::wstring::npos);
+        const std::string field = c.field;
+        EXPECT_EQ(*loaded.GetScale(), field == "Scale" ? D3DXVECTOR3(7.f, 7.f, 7.f) : *saved.GetScale());
+        EXPECT_EQ(*loaded.GetRotation(), field == "Rotation" ? D3DXVECTOR3(0.f, 0.f, 0.25f) : *saved.GetRotation());
+        EXPECT_EQ(*loaded.GetPosition(), field == "Position" ? D3DXVECTOR3(-1.f, -2.f, -3.f) : *saved.GetPosition());
+        EXPECT_FLOAT_EQ(loaded.GetDistanceToCamera(), field == "DistanceToCamera" ? 0.f : 1.5f);
+    }
+}
+
 TEST_F(EntityFileTest, LoadOfAFileMissingAValueThrowsAndWritesNothing)
 {
     const std::string text = "<VivoVuruzoSave>\n\t<Entity>\n\t\t<ID>1</ID>\n\t</Entity>\n</VivoVuruzoSave>\n";

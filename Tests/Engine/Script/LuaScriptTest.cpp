@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <lua.hpp>
 
 #include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/Strings.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -391,4 +394,111 @@ TEST_F(LuaScriptTest, DamagedScriptsNeverFault)
         host.CallFunction("yes");
         EXPECT_EQ(lua_gettop(host.GetState()), 0);
     }
+}
+
+TEST_F(LuaScriptTest, RunawayScriptsStopAtTheirBudgetAndLaterScriptsRun)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::wstring message; ///< the whole console line of the run
+    };
+    const std::wstring steps = std::to_wstring(teLuaBudget::kInstructionLimit);
+    const std::wstring megabytes = std::to_wstring(teLuaBudget::kMemoryLimit >> 20);
+    const Case cases[] = {
+        {"endless loop", "a = 1\nwhile true do end\n",
+         L"script.lua:2: script stopped after " + steps + L" instructions"},
+        {"endless loop in a function",
+         "function spin()\n  local n = 0\n  while true do n = n + 1 end\nend\nspin()\n",
+         L"script.lua:3: script stopped after " + steps + L" instructions"},
+        {"string doubling", "local s = \"x\"\nfor i = 1, 40 do s = s .. s end\n",
+         L"script.lua:2: not enough memory (a script may hold " + megabytes + L" MB)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        teLuaScript host;
+        const std::vector<std::wstring> lines = Run(host, c.text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], c.message);
+        EXPECT_FALSE(host.IsRunOk());
+        EXPECT_EQ(lua_gettop(host.GetState()), 0);
+        host.Close();
+
+        teLuaScript later;
+        EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
+    }
+}
+
+// The two scripts on record: one doubled a string to 4.3 GB, the other never returned.
+TEST_F(LuaScriptTest, TheRunawayScriptsOnRecordStopAndTheHostGoesOn)
+{
+    for (const char* name : {"string-doubling.lua", "endless-loop.lua"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(TE_SOURCE_DIR "/Fuzz/corpus/lua_script/") + name, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        teLuaScript host;
+        const std::vector<std::wstring> lines = Run(host, text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(Contains(lines[0], L"script.lua:")) << lines[0].size();
+        EXPECT_TRUE(Contains(lines[0], L"not enough memory") || Contains(lines[0], L"script stopped after"));
+        EXPECT_FALSE(host.IsRunOk());
+        teLuaScript later;
+        EXPECT_EQ(Run(later, "a = 1\n", "later.lua"), kDidntFail);
+    }
+}
+
+// Bound functions' own blocks are never refused (a Lua error would skip their C++ frames); the
+// script calling them meets its limit in its own code, and the state stays whole.
+TEST_F(LuaScriptTest, ScriptsFillingTheBudgetThroughBoundObjectsStopInTheirOwnCode)
+{
+    teLuaScript host;
+    const std::vector<std::wstring> lines =
+        Run(host, "held = 'x'\nfor i = 1, 26 do held = held .. held end\n"
+                  "more = held .. 'y' t = {}\nwhile true do t[#t + 1] = COORD() end\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Contains(lines[0], L"script.lua:4: not enough memory")) << teWStringToString(lines[0]);
+    // The host can still run the state's functions once the script lets its memory go.
+    lua_State* L = host.GetState();
+    ASSERT_EQ(luaL_loadstring(L, "held = nil more = nil t = nil c = COORD() c.X = 5 ok = c.X == 5"), LUA_OK);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    lua_getglobal(L, "ok");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
+}
+
+TEST_F(LuaScriptTest, EachCallHasItsOwnBudget)
+{
+    teLuaScript host;
+    ASSERT_EQ(Run(host, "function spin() while true do end end\n"
+                        "function grow() local s = 'x' for i = 1, 40 do s = s .. s end end\n"
+                        "function work() local n = 0 for i = 1, 1000000 do n = n + i end\n"
+                        "  local t = {} for i = 1, 100000 do t[i] = i end return n > 0 end\n"),
+              kDidntFail);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        host.CallFunction("spin");
+        std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], L"lua runtime error [function spin()]");
+        EXPECT_TRUE(Contains(lines[1], L"script.lua:1: script stopped after")) << lines[1].size();
+        EXPECT_FALSE(host.CallBoolFunction("grow"));
+        lines = teConsoleTakeCaptured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(Contains(lines[1], L"script.lua:2: not enough memory")) << lines[1].size();
+        // A stopped call costs the next one nothing: a million steps and a table still fit (the
+        // garbage it left is collected when the budget would refuse a block).
+        EXPECT_TRUE(host.CallBoolFunction("work"));
+        EXPECT_TRUE(teConsoleTakeCaptured().empty());
+        EXPECT_EQ(lua_gettop(host.GetState()), 0);
+        // The budget's count is Lua's own, to the byte.
+        lua_State* L = host.GetState();
+        EXPECT_EQ(host.GetBudget().memoryUsed,
+                  static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0)));
+    }
+    EXPECT_TRUE(host.IsRunOk());
 }

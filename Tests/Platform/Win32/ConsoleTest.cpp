@@ -4,6 +4,11 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/Win32/Console.h"
 
@@ -65,6 +70,65 @@ TEST(ProcessConsole, InjectedKeysAndLinesComeOutInOrder)
     EXPECT_EQ(line, "Exit");
     EXPECT_FALSE(WinConsoleTakeInputLine(line));
     WinConsoleReadStdin(true);
+}
+
+/// The lines a splitter makes of the text fed in pieces of `piece` bytes, then ended.
+std::vector<std::pair<std::string, size_t>> SplitInPieces(const std::string& text, size_t piece,
+                                                          size_t limit)
+{
+    WinLineSplitter splitter(limit);
+    std::deque<WinInputLine> lines;
+    for (size_t at = 0; at < text.size(); at += piece)
+        splitter.Feed(text.data() + at, std::min(piece, text.size() - at), lines);
+    splitter.Finish(lines);
+    std::vector<std::pair<std::string, size_t>> result;
+    for (const WinInputLine& line : lines)
+        result.emplace_back(line.text, line.discardedBytes);
+    return result;
+}
+
+TEST(StandardInputLines, LinesOverTheLimitAreDroppedWholeWhateverThePieces)
+{
+    using Lines = std::vector<std::pair<std::string, size_t>>;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        Lines lines;
+    };
+    const std::string full(8, 'f');
+    const Case cases[] = {
+        {"plain lines", "Exit\nOrveks\n", {{"Exit", 0}, {"Orveks", 0}}},
+        {"carriage returns", "a\r\nb\r\n", {{"a", 0}, {"b", 0}}},
+        {"empty lines", "\n\nx\n", {{"", 0}, {"", 0}, {"x", 0}}},
+        {"unfinished last line", "a\nlast", {{"a", 0}, {"last", 0}}},
+        {"exactly the limit", full + "\n" + full + "\r\n", {{full, 0}, {full, 0}}},
+        {"one over the limit", full + "g\nnext\n", {{"", 9}, {"next", 0}}},
+        {"over the limit before a carriage return", full + "g\r\nnext\n", {{"", 10}, {"next", 0}}},
+        {"the tail of a long line is no command", std::string(30, 'a') + "SaveLevel x\nExit\n",
+         {{"", 41}, {"Exit", 0}}},
+        {"long unfinished last line", "a\n" + std::string(20, 'z'), {{"a", 0}, {"", 20}}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases)
+        for (size_t piece : {1u, 3u, 8u, 9u, 4096u})
+        {
+            SCOPED_TRACE(std::string(c.what) + " in pieces of " + std::to_string(piece));
+            EXPECT_EQ(SplitInPieces(c.text, piece, 8), c.lines);
+        }
+}
+
+TEST(StandardInputLines, TheOverlongLineOnRecordRunsNothing)
+{
+    std::ifstream file(TE_SOURCE_DIR "/Fuzz/corpus/console_line/overlong-line-tail.stdin",
+                       std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 2 * kWinStdinLineLimit);
+    const auto lines = SplitInPieces(text, 4096, kWinStdinLineLimit);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "");
+    EXPECT_EQ(lines[0].second, text.size() - 1);
 }
 
 // The window backend on the offscreen driver: cells drawn in the console font and colours, keys
