@@ -491,6 +491,7 @@ void teD3DDevice::SetDefaultStates()
         st[D3DSAMP_MAXANISOTROPY] = 1;
         UpdateSampler(s);
     }
+    m_samplersDirty = 0;
     for (DWORD t = 0; t < TE_D3D_MAX_TEXTURE_STAGES; ++t)
     {
         DWORD* st = m_stageStates[t];
@@ -773,8 +774,7 @@ HRESULT teD3DDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     if (m_samplerStates[sampler][type] != value)
     {
         m_samplerStates[sampler][type] = value;
-        MakeCurrent();
-        UpdateSampler(sampler);
+        m_samplersDirty |= 1u << sampler;
     }
     return D3D_OK;
 }
@@ -787,8 +787,25 @@ HRESULT teD3DDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     return D3D_OK;
 }
 
+void teD3DDevice::ApplySamplers()
+{
+    for (DWORD sampler = 0; m_samplersDirty && sampler < TE_D3D_MAX_SAMPLERS; ++sampler)
+    {
+        const unsigned bit = 1u << sampler;
+        if (!(m_samplersDirty & bit))
+            continue;
+        m_samplersDirty &= ~bit;
+        // A state changed and changed back between two draws leaves the GL sampler as it is.
+        const DWORD* wanted = m_samplerStates[sampler];
+        if (std::equal(wanted, wanted + TE_D3DSAMP_COUNT, m_appliedSamplers[sampler]))
+            continue;
+        UpdateSampler(sampler);
+    }
+}
+
 void teD3DDevice::UpdateSampler(DWORD sampler)
 {
+    std::copy(m_samplerStates[sampler], m_samplerStates[sampler] + TE_D3DSAMP_COUNT, m_appliedSamplers[sampler]);
     const DWORD* st = m_samplerStates[sampler];
     GLuint s = m_samplers[sampler];
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, Address(st[D3DSAMP_ADDRESSU]));
@@ -1938,6 +1955,7 @@ HRESULT teD3DDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBo
     }
     BindAttributes(*elements, streams);
     SetUniforms(*program, preTransformed);
+    ApplySamplers();
     BindTextures(!m_pixelShader);
     if (indexType)
     {

@@ -263,6 +263,8 @@ private:
     bool CreateBackBuffer();
     void ReleaseBindings();
     void SetDefaultStates();
+    /// Sends the sampler states set since the last draw (sampler objects are not per draw).
+    void ApplySamplers();
     void UpdateSampler(DWORD sampler);
     void ApplyFramebuffer();
     /// StretchRect without scaling or conversion, as a texel copy; false when it cannot be one.
@@ -306,6 +308,8 @@ private:
 
     DWORD m_renderStates[TE_D3DRS_COUNT];
     DWORD m_samplerStates[TE_D3D_MAX_SAMPLERS][TE_D3DSAMP_COUNT];
+    DWORD m_appliedSamplers[TE_D3D_MAX_SAMPLERS][TE_D3DSAMP_COUNT]; ///< what the GL samplers hold
+    unsigned m_samplersDirty = 0; ///< bit s: sampler s changed since the last draw
     DWORD m_stageStates[TE_D3D_MAX_TEXTURE_STAGES][TE_D3DTSS_COUNT];
     std::map<DWORD, D3DMATRIX> m_transforms;
     D3DVIEWPORT9 m_viewport;

@@ -926,3 +926,48 @@ TEST_F(DeviceTest, DrawsFromCallerMemoryPastTheStreamBufferShowTheirOwnVertices)
         EXPECT_EQ(At(px, 50, 40), colour) << std::hex << colour;
     }
 }
+
+// Sampler states reach GL at the next draw: each draw samples with the states set before it,
+// also when a state is changed and changed back in between.
+TEST_F(DeviceTest, EachDrawSamplesWithTheSamplerStatesSetBeforeIt)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[0] = kRed;
+    static_cast<uint32_t*>(locked.pBits)[1] = kGreen;
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // u runs from 0 to 2 across the screen: wrapping repeats the texture, clamping holds green.
+    const ScreenVertex v[4] = {{-0.5f, -0.5f, 0.f, 1.f, kBlack, 0.f, 0.f},
+                               {63.5f, -0.5f, 0.f, 1.f, kBlack, 2.f, 0.f},
+                               {-0.5f, 47.5f, 0.f, 1.f, kBlack, 0.f, 1.f},
+                               {63.5f, 47.5f, 0.f, 1.f, kBlack, 2.f, 1.f}};
+    const struct
+    {
+        DWORD address;
+        bool flipBack; ///< set to the other mode and back before the draw
+        D3DCOLOR third;
+    } cases[] = {{D3DTADDRESS_WRAP, false, kRed},
+                 {D3DTADDRESS_CLAMP, false, kGreen},
+                 {D3DTADDRESS_WRAP, false, kRed},
+                 {D3DTADDRESS_WRAP, true, kRed},
+                 {D3DTADDRESS_CLAMP, true, kGreen}};
+    for (const auto& c : cases)
+    {
+        if (c.flipBack)
+            m_device->SetSamplerState(0, D3DSAMP_ADDRESSU,
+                                      c.address == D3DTADDRESS_WRAP ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+        m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        m_device->SetFVF(kScreenFVF);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        EXPECT_EQ(At(px, 4, 4), kRed);
+        EXPECT_EQ(At(px, 20, 4), kGreen);
+        EXPECT_EQ(At(px, 36, 4), c.third) << "address mode " << c.address << (c.flipBack ? " after a change back" : "");
+    }
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
