@@ -100,6 +100,8 @@ struct LevelShot
 {
     const char* name;
     GameState* (*level)();
+    /// False when state a level keeps for the whole process has moved since it started.
+    bool (*fresh)();
 };
 
 class LevelFramesTest : public LevelsFixture, public ::testing::WithParamInterface<LevelShot>
@@ -109,6 +111,8 @@ class LevelFramesTest : public LevelsFixture, public ::testing::WithParamInterfa
 TEST_P(LevelFramesTest, WholeFramesMatchTheKeptFrames)
 {
     const LevelShot& shot = GetParam();
+    if (!shot.fresh())
+        GTEST_SKIP() << shot.name << " ran earlier in this process (run this case in a process of its own)";
     teGameRun run(kWidth, kHeight);
     if (!Start(run))
         GTEST_SKIP() << "no device";
@@ -146,11 +150,15 @@ TEST_P(LevelFramesTest, WholeFramesMatchTheKeptFrames)
 }
 
 GameState* Darkness() { return &vxGSLevelDarkness::Get(); }
+bool Always() { return true; }
+/// The city's light show runs on a clock of the whole process.
+bool ShowClockAtZero() { return vxGSCityF::GetShowClock() == 0.f; }
 GameState* CityFinale() { return &vxGSCityF::Get(); }
 GameState* Fire() { return &vxGSLevelFire::Get(); }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFramesTest,
-                         ::testing::Values(LevelShot{"darkness", Darkness}, LevelShot{"cityfinale", CityFinale},
-                                           LevelShot{"fire", Fire}),
+                         ::testing::Values(LevelShot{"darkness", Darkness, Always},
+                                           LevelShot{"cityfinale", CityFinale, ShowClockAtZero},
+                                           LevelShot{"fire", Fire, Always}),
                          [](const ::testing::TestParamInfo<LevelShot>& info) { return std::string(info.param.name); });
 } // namespace
