@@ -1307,6 +1307,10 @@ bool teD3DDevice::CopyUnscaled(teD3DSurface* src, const RECT& s, teD3DSurface* d
     glCopyImageSubData(src->Texture(), srcTarget, static_cast<GLint>(src->Level()), s.left, s.top, srcLayer,
                        dst->Texture(), dstTarget, static_cast<GLint>(dst->Level()), d.left, d.top, dstLayer,
                        s.right - s.left, s.bottom - s.top, 1);
+    // GL refuses textures it does not count complete (a mip chain not filled): those blit (as
+    // does a copy after an earlier error, to the same pixels).
+    if (glGetError() != GL_NO_ERROR)
+        return false;
     teD3DCounterSet::Add(m_counters.copies);
     return true;
 }
