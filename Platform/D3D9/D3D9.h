@@ -19,6 +19,10 @@
 // when the shader declares them; sampler i is "uniform sampler* te_Sampler<i>". A shader paired
 // with the fixed-function other half talks through "te_vColor" (vec4) and "te_vTexCoord0" (vec4).
 //
+// A draw hands GL only what changed since the last one (textures, attributes, program, constant
+// registers, samplers, targets); TeD3DGetCounters reports the work handed over, which the level
+// benchmarks print per frame.
+//
 // Device loss does not happen on GL: it is emulated. Reset after a mode switch and the test hook
 // TeD3DForceDeviceLost put the device into the lost state; TestCooperativeLevel then reports
 // D3DERR_DEVICELOST once and D3DERR_DEVICENOTRESET until Reset succeeds. Reset fails while
