@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "App/GameHandOver.h"
+#include "Bench/Support/Summary.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/WindowManager.h"
@@ -16,7 +17,6 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
-#include "Bench/Support/Summary.h"
 
 void teBenchFrameCost::Summarise(const std::string& level, const std::string& size) const
 {
