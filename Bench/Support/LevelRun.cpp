@@ -1,10 +1,12 @@
 #include "Bench/Support/LevelRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "App/GameHandOver.h"
+#include "Bench/Support/Summary.h"
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/InputManager.h"
 #include "Engine/Core/WindowManager.h"
@@ -15,6 +17,34 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
+
+void teBenchFrameCost::Summarise(const std::string& level, const std::string& size) const
+{
+    teBenchSummary(level + " frame per frame at " + size, milliseconds, "ms");
+    const struct
+    {
+        const char* name;
+        double value;
+    } lines[] = {{"draw calls", draws},
+                 {"blits", copies},
+                 {"render-target changes", targetChanges},
+                 {"depth-buffer changes", depthChanges},
+                 {"clears", clears},
+                 {"program changes", programChanges},
+                 {"constant bytes", constantBytes},
+                 {"texture binds", textureBinds},
+                 {"buffer bytes", bufferBytes},
+                 {"driver waits", waits}};
+    for (const auto& line : lines)
+        teBenchSummary(level + " " + line.name + " per frame at " + size, line.value);
+}
+
+int teBenchLevelRun::Frames()
+{
+    const char* text = std::getenv("TE_BENCH_FRAMES");
+    const int frames = text ? std::atoi(text) : 0;
+    return frames > 0 ? frames : kFrames;
+}
 
 void teBenchCore::UpdateSystems()
 {
@@ -61,6 +91,13 @@ void teBenchLevelRun::RunBenchmarks(const std::string& name, unsigned width, uns
     benchmark::Shutdown();
 }
 
+void teBenchLevelRun::RunBenchmarks(int* argc, char** argv)
+{
+    benchmark::Initialize(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
 bool teBenchLevelRun::StartCore(teBenchCore& core, benchmark::State& state)
 {
     core.Initialize();
@@ -80,8 +117,9 @@ void teBenchLevelRun::Input(int i)
 double teBenchLevelRun::UpdateMilliseconds(teBenchCore& core)
 {
     GameStateManager* states = teGetGameStateManager();
+    const int frames = Frames();
     double seconds = 0.0;
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < frames; ++i)
     {
         Input(i);
         WinAdvanceFakeClockSeconds(kStep);
@@ -97,16 +135,40 @@ double teBenchLevelRun::UpdateMilliseconds(teBenchCore& core)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         states->ApplyPendingChanges();
     }
-    return seconds * 1000.0 / kFrames;
+    return seconds * 1000.0 / frames;
 }
 
 double teBenchLevelRun::FrameMilliseconds(teBenchCore& core)
 {
+    return FrameCost(core).milliseconds;
+}
+
+teBenchFrameCost teBenchLevelRun::FrameCost(teBenchCore& core)
+{
+    const int frames = Frames();
+    TeD3DCounters before;
+    TeD3DGetCounters(teGetDevice(), &before);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < frames; ++i)
     {
         Input(i);
         core.RunFrame();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000.0 / kFrames;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TeD3DCounters after;
+    TeD3DGetCounters(teGetDevice(), &after);
+    auto perFrame = [frames](unsigned long long a, unsigned long long b) { return double(b - a) / frames; };
+    teBenchFrameCost cost;
+    cost.milliseconds = seconds * 1000.0 / frames;
+    cost.draws = perFrame(before.draws, after.draws);
+    cost.copies = perFrame(before.copies, after.copies);
+    cost.targetChanges = perFrame(before.targetChanges, after.targetChanges);
+    cost.depthChanges = perFrame(before.depthChanges, after.depthChanges);
+    cost.clears = perFrame(before.clears, after.clears);
+    cost.programChanges = perFrame(before.programChanges, after.programChanges);
+    cost.constantBytes = perFrame(before.constantBytes, after.constantBytes);
+    cost.textureBinds = perFrame(before.textureBinds, after.textureBinds);
+    cost.bufferBytes = perFrame(before.bufferBytes, after.bufferBytes);
+    cost.waits = perFrame(before.waits, after.waits);
+    return cost;
 }

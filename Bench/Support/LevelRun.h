@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Engine/Frame/GameCore.h"
+#include "Platform/D3D9/D3D9.h"
 
 class GameState;
 
@@ -22,9 +23,22 @@ public:
     void StopPostprocessServer() override {}
 };
 
+/// The device's work per frame over a run of frames (see TeD3DCounters), and the frame's time.
+struct teBenchFrameCost
+{
+    double milliseconds = 0.0;
+    double draws = 0.0, copies = 0.0, targetChanges = 0.0, depthChanges = 0.0, clears = 0.0, programChanges = 0.0,
+           constantBytes = 0.0, textureBinds = 0.0, bufferBytes = 0.0, waits = 0.0;
+
+    /// One summary line per figure: "<level> frame per frame at <size>" and "<level> <counter> per frame".
+    void Summarise(const std::string& level, const std::string& size) const;
+};
+
 class teBenchLevelRun
 {
 public:
+    /// Frames of each run; TE_BENCH_FRAMES (a positive number) shortens a run for a quick look.
+    static int Frames();
     static constexpr int kFrames = 600;
     static constexpr double kStep = 1.0 / 60.0;
 
@@ -38,17 +52,21 @@ public:
     /// does; back in the repository folder afterwards.
     static void RunBenchmarks(const std::string& name, unsigned width, unsigned height, GameState* level, int* argc,
                               char** argv);
+    /// The benchmarks the command line names, each setting up its own level run.
+    static void RunBenchmarks(int* argc, char** argv);
     /// Initialises the core for one iteration; without a device the benchmark is skipped with
     /// "no device", the core quit again, and false returned.
     static bool StartCore(teBenchCore& core, benchmark::State& state);
 
     /// Sets frame i's keys through the input seam.
     static void Input(int i);
-    /// kFrames frames of input, the level's update, the world's update with its physics step and
+    /// Frames() frames of input, the level's update, the world's update with its physics step and
     /// the HUD's update - no drawing; milliseconds per frame.
     static double UpdateMilliseconds(teBenchCore& core);
-    /// kFrames whole frames of the frame shell, drawing included; milliseconds per frame.
+    /// Frames() whole frames of the frame shell, drawing included; milliseconds per frame.
     static double FrameMilliseconds(teBenchCore& core);
+    /// As FrameMilliseconds, with the device's counters per frame.
+    static teBenchFrameCost FrameCost(teBenchCore& core);
 
 private:
     std::string m_source;

@@ -257,6 +257,10 @@ void teScreenViewport::VelocityPass()
     IDirect3DDevice9* device = renderer->GetDevice();
     if (!m_velocityRT || !m_velocityRT->IsValid())
         return;
+    // Only the motion-blurred composite and the G-buffer view read the velocities: without
+    // either the pass would fill a target nobody samples.
+    if (!m_motionBlur && !m_showGBuffer)
+        return;
     m_velocityRT->SetAsTarget();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, kOpaqueBlack, 1.f, 0);
     if (!EffectReady(m_velocityEffect.get()))

@@ -5,7 +5,8 @@
 //   1. geometry pass: the world's entities fill the G-buffer (depth, normal, diffuse, specular);
 //   2. light pass: the world's lights add into the light buffer (light and reflection);
 //   3. velocity pass: "velCompute.fx" turns the depth and the camera's matrices of this and the
-//      previous frame into a per-pixel screen velocity ("velocityRT");
+//      previous frame into a per-pixel screen velocity ("velocityRT"), in the frames that read
+//      it (motion blur on, or the G-buffer view shown);
 //   4. composite pass: "CompositeFinal.fx" writes diffuse x light + reflection into "finalRT"
 //      (a diffuse alpha of 0, the sky's, shows the diffuse unlit), blurred along the velocity
 //      with motion blur on;

@@ -19,6 +19,10 @@
 // when the shader declares them; sampler i is "uniform sampler* te_Sampler<i>". A shader paired
 // with the fixed-function other half talks through "te_vColor" (vec4) and "te_vTexCoord0" (vec4).
 //
+// A draw hands GL only what changed since the last one (textures, attributes, program, constant
+// registers, samplers, targets); TeD3DGetCounters reports the work handed over, which the level
+// benchmarks print per frame.
+//
 // Device loss does not happen on GL: it is emulated. Reset after a mode switch and the test hook
 // TeD3DForceDeviceLost put the device into the lost state; TestCooperativeLevel then reports
 // D3DERR_DEVICELOST once and D3DERR_DEVICENOTRESET until Reset succeeds. Reset fails while
@@ -259,3 +263,21 @@ void TeD3DForceDeviceLost(IDirect3DDevice9* device);
 void TeD3DFailNextReset(IDirect3DDevice9* device);
 /// Counts of live device objects (textures, surfaces, buffers, shaders, declarations).
 int TeD3DLiveObjectCount();
+
+/// What a device has handed to GL since it was made: the work of its frames, as the benchmarks
+/// print it per frame.
+struct TeD3DCounters
+{
+    unsigned long long draws = 0;          ///< draw calls
+    unsigned long long copies = 0;         ///< framebuffer blits (StretchRect, Present)
+    unsigned long long targetChanges = 0;  ///< colour targets re-pointed, and blits into other targets
+    unsigned long long depthChanges = 0;   ///< depth-stencil surface re-pointed
+    unsigned long long clears = 0;         ///< GL clears
+    unsigned long long programChanges = 0; ///< another GL program made current
+    unsigned long long constantBytes = 0;  ///< bytes of uniforms uploaded
+    unsigned long long textureBinds = 0;   ///< GL texture binds of draws
+    unsigned long long bufferBytes = 0;    ///< bytes of vertex and index data uploaded
+    unsigned long long waits = 0;          ///< calls that make the driver wait: finishes and read-backs
+};
+/// The device's counters so far (all zero for a null device).
+void TeD3DGetCounters(IDirect3DDevice9* device, TeD3DCounters* counters);

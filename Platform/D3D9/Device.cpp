@@ -299,8 +299,8 @@ teD3DDevice::~teD3DDevice()
         glDeleteFramebuffers(1, &m_framebuffer);
         glDeleteFramebuffers(2, m_blitFramebuffers);
         glDeleteVertexArrays(1, &m_vertexArray);
-        glDeleteBuffers(1, &m_upVertexBuffer);
-        glDeleteBuffers(1, &m_upIndexBuffer);
+        glDeleteBuffers(1, &m_upVertices.name);
+        glDeleteBuffers(1, &m_upIndices.name);
         glDeleteSamplers(TE_D3D_MAX_SAMPLERS, m_samplers);
         glDeleteTextures(1, &m_whiteTexture);
         SDL_GL_MakeCurrent(m_window, nullptr);
@@ -341,12 +341,16 @@ bool teD3DDevice::Init()
     }
     SDL_GL_SetSwapInterval(m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    m_copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     glGenFramebuffers(1, &m_framebuffer);
     glGenFramebuffers(2, m_blitFramebuffers);
     glGenVertexArrays(1, &m_vertexArray);
-    glGenBuffers(1, &m_upVertexBuffer);
-    glGenBuffers(1, &m_upIndexBuffer);
+    // The one vertex array stays bound: every draw specifies its attributes in it.
+    glBindVertexArray(m_vertexArray);
+    glGenBuffers(1, &m_upVertices.name);
+    glGenBuffers(1, &m_upIndices.name);
     glGenSamplers(TE_D3D_MAX_SAMPLERS, m_samplers);
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     glGenTextures(1, &m_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
     const uint32_t white = 0xFFFFFFFFu;
@@ -487,6 +491,7 @@ void teD3DDevice::SetDefaultStates()
         st[D3DSAMP_MAXANISOTROPY] = 1;
         UpdateSampler(s);
     }
+    m_samplersDirty = 0;
     for (DWORD t = 0; t < TE_D3D_MAX_TEXTURE_STAGES; ++t)
     {
         DWORD* st = m_stageStates[t];
@@ -523,11 +528,15 @@ void teD3DDevice::MakeCurrent()
 void teD3DDevice::FinishIfOffThread()
 {
     if (std::this_thread::get_id() != m_deviceThread)
+    {
         glFinish();
+        teD3DCounterSet::Add(m_counters.waits);
+    }
 }
 
 void teD3DDevice::ForgetShader(GLuint name)
 {
+    NoteDeletion();
     std::lock_guard<std::mutex> lock(m_programLock);
     for (auto it = m_programs.begin(); it != m_programs.end();)
     {
@@ -628,9 +637,10 @@ HRESULT teD3DDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND 
     // The back buffer is stored top row first; the window's framebuffer is bottom row first.
     glBlitFramebuffer(0, 0, static_cast<GLint>(m_params.BackBufferWidth), static_cast<GLint>(m_params.BackBufferHeight),
                       0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    teD3DCounterSet::Add(m_counters.copies);
+    teD3DCounterSet::Add(m_counters.targetChanges);
     SDL_GL_SwapWindow(m_window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    m_framebufferDirty = true;
     m_renderStatesDirty = true;
     return D3D_OK;
 }
@@ -695,6 +705,7 @@ HRESULT teD3DDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
             return;
         glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
         glClear(mask);
+        teD3DCounterSet::Add(m_counters.clears);
     };
     if (mask)
     {
@@ -763,8 +774,7 @@ HRESULT teD3DDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     if (m_samplerStates[sampler][type] != value)
     {
         m_samplerStates[sampler][type] = value;
-        MakeCurrent();
-        UpdateSampler(sampler);
+        m_samplersDirty |= 1u << sampler;
     }
     return D3D_OK;
 }
@@ -777,8 +787,25 @@ HRESULT teD3DDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     return D3D_OK;
 }
 
+void teD3DDevice::ApplySamplers()
+{
+    for (DWORD sampler = 0; m_samplersDirty && sampler < TE_D3D_MAX_SAMPLERS; ++sampler)
+    {
+        const unsigned bit = 1u << sampler;
+        if (!(m_samplersDirty & bit))
+            continue;
+        m_samplersDirty &= ~bit;
+        // A state changed and changed back between two draws leaves the GL sampler as it is.
+        const DWORD* wanted = m_samplerStates[sampler];
+        if (std::equal(wanted, wanted + TE_D3DSAMP_COUNT, m_appliedSamplers[sampler]))
+            continue;
+        UpdateSampler(sampler);
+    }
+}
+
 void teD3DDevice::UpdateSampler(DWORD sampler)
 {
+    std::copy(m_samplerStates[sampler], m_samplerStates[sampler] + TE_D3DSAMP_COUNT, m_appliedSamplers[sampler]);
     const DWORD* st = m_samplerStates[sampler];
     GLuint s = m_samplers[sampler];
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, Address(st[D3DSAMP_ADDRESSU]));
@@ -1126,39 +1153,79 @@ HRESULT teD3DDevice::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFE
     return D3D_OK;
 }
 
+namespace
+{
+/// Where a surface attaches (name 0 for none): depth formats at the depth or depth-stencil point.
+teAttachedLevel AttachmentOf(const teD3DSurface* surface, GLenum colourPoint)
+{
+    teAttachedLevel a;
+    if (!surface || surface->Target() == GL_TEXTURE_3D)
+        return a;
+    teGLFormat f;
+    teGetGLFormat(surface->Desc().Format, &f);
+    a.point = !f.depth ? colourPoint : f.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    a.target = surface->Target();
+    a.name = surface->Texture();
+    a.level = static_cast<GLint>(surface->Level());
+    return a;
+}
+} // namespace
+
+// Only the attachments that differ from what the framebuffer holds are re-pointed: a target set
+// again to what it was costs GL nothing.
 void teD3DDevice::ApplyFramebuffer()
 {
+    SyncBindingMirrors();
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    if (!m_framebufferDirty)
+    if (!m_framebufferDirty && m_attachmentsKnown)
         return;
+    bool colourChanged = false;
     GLenum buffers[4];
     GLsizei count = 0;
     for (int i = 0; i < 4; ++i)
     {
+        const GLenum point = GL_COLOR_ATTACHMENT0 + i;
+        const teAttachedLevel want = AttachmentOf(m_renderTargets[i], point);
+        if (!m_attachmentsKnown || want != m_attached[i])
+        {
+            if (want.name)
+                glFramebufferTexture2D(GL_FRAMEBUFFER, point, want.target, want.name, want.level);
+            else
+                glFramebufferTexture2D(GL_FRAMEBUFFER, point, GL_TEXTURE_2D, 0, 0);
+            m_attached[i] = want;
+            colourChanged = true;
+        }
+        buffers[i] = m_renderTargets[i] ? point : GL_NONE;
         if (m_renderTargets[i])
-        {
-            m_renderTargets[i]->Attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i);
-            buffers[i] = GL_COLOR_ATTACHMENT0 + i;
             count = i + 1;
-        }
-        else
-        {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
-            buffers[i] = GL_NONE;
-        }
     }
-    glDrawBuffers(count, buffers);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-    if (m_depthStencil)
+    if (!m_attachmentsKnown || count != m_drawBufferCount || !std::equal(buffers, buffers + count, m_drawBuffers))
     {
-        teGLFormat f;
-        teGetGLFormat(m_depthStencil->Desc().Format, &f);
-        m_depthStencil->Attach(GL_FRAMEBUFFER, f.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
+        glDrawBuffers(count, buffers);
+        std::copy(buffers, buffers + count, m_drawBuffers);
+        m_drawBufferCount = count;
+        colourChanged = true;
     }
+    const teAttachedLevel depth = AttachmentOf(m_depthStencil, 0);
+    const bool depthChanged = !m_attachmentsKnown || depth != m_attached[4];
+    if (depthChanged)
+    {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        if (depth.name)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, depth.point, depth.target, depth.name, depth.level);
+        m_attached[4] = depth;
+    }
+    m_attachmentsKnown = true;
+    m_framebufferDirty = false;
+    if (colourChanged)
+        teD3DCounterSet::Add(m_counters.targetChanges);
+    if (depthChanged)
+        teD3DCounterSet::Add(m_counters.depthChanges);
+    if (!colourChanged && !depthChanged)
+        return;
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         fprintf(stderr, "D3D9: render targets incomplete (0x%x)\n", status);
-    m_framebufferDirty = false;
 }
 
 HRESULT teD3DDevice::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
@@ -1182,6 +1249,8 @@ HRESULT teD3DDevice::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* s
     if (sf.depth != df.depth)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    if (CopyUnscaled(src, s, dst, d))
+        return D3D_OK;
     GLenum attachment = sf.depth ? (sf.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT) : GL_COLOR_ATTACHMENT0;
     GLenum dAttachment = df.depth ? (df.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT) : GL_COLOR_ATTACHMENT0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_blitFramebuffers[0]);
@@ -1204,9 +1273,46 @@ HRESULT teD3DDevice::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* s
     bool linear = !sf.depth && filter == D3DTEXF_LINEAR;
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask,
                       linear ? GL_LINEAR : GL_NEAREST);
+    teD3DCounterSet::Add(m_counters.copies);
+    teD3DCounterSet::Add(m_counters.targetChanges);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_renderStatesDirty = true;
     return D3D_OK;
+}
+
+namespace
+{
+/// The texture target and layer a surface's level lives in, as glCopyImageSubData names them.
+void ImageOf(const teD3DSurface* surface, GLenum* target, GLint* layer)
+{
+    const GLenum t = surface->Target();
+    const bool face = t >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && t <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+    *target = face ? GL_TEXTURE_CUBE_MAP : t;
+    *layer = face ? static_cast<GLint>(t - GL_TEXTURE_CUBE_MAP_POSITIVE_X) : 0;
+}
+} // namespace
+
+// A copy between surfaces of one format and of equal rectangles needs no framebuffer: the
+// texels are copied as they are, as the point-filtered blit would write them, and the draw
+// target stays where it is.
+bool teD3DDevice::CopyUnscaled(teD3DSurface* src, const RECT& s, teD3DSurface* dst, const RECT& d)
+{
+    if (!m_copyImage || src->Desc().Format != dst->Desc().Format || src->Target() == GL_TEXTURE_3D ||
+        dst->Target() == GL_TEXTURE_3D || s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
+        return false;
+    GLenum srcTarget, dstTarget;
+    GLint srcLayer, dstLayer;
+    ImageOf(src, &srcTarget, &srcLayer);
+    ImageOf(dst, &dstTarget, &dstLayer);
+    glCopyImageSubData(src->Texture(), srcTarget, static_cast<GLint>(src->Level()), s.left, s.top, srcLayer,
+                       dst->Texture(), dstTarget, static_cast<GLint>(dst->Level()), d.left, d.top, dstLayer,
+                       s.right - s.left, s.bottom - s.top, 1);
+    // GL refuses textures it does not count complete (a mip chain not filled): those blit (as
+    // does a copy after an earlier error, to the same pixels).
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    teD3DCounterSet::Add(m_counters.copies);
+    return true;
 }
 
 HRESULT teD3DDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface)
@@ -1231,6 +1337,7 @@ HRESULT teD3DDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirec
     // Row 0 of a target is its top row, so the copy comes out top-down as on Direct3D.
     std::vector<uint8_t>& out = dst->CpuData();
     glReadPixels(0, 0, static_cast<GLsizei>(sd.Width), static_cast<GLsizei>(sd.Height), f.format, f.type, out.data());
+    teD3DCounterSet::Add(m_counters.waits);
     if (f.forceOpaque && f.bytesPerPixel == 4)
         for (size_t i = 3; i < out.size(); i += 4)
             out[i] = 0xFF;
@@ -1474,52 +1581,107 @@ void teD3DDevice::ApplyRenderStates()
     m_renderStatesDirty = false;
 }
 
-bool teD3DDevice::CurrentElements(std::vector<D3DVERTEXELEMENT9>* elements) const
+void teD3DDevice::SyncBindingMirrors()
+{
+    const unsigned deletions = m_deletions.load(std::memory_order_relaxed);
+    if (deletions == m_seenDeletions)
+        return;
+    m_seenDeletions = deletions;
+    m_texturesKnown = false;
+    m_attributesKnown = false;
+    m_attachmentsKnown = false;
+    m_programKnown = false;
+}
+
+const std::vector<D3DVERTEXELEMENT9>* teD3DDevice::CurrentElements()
 {
     if (m_declaration)
+        return m_declaration->Elements().empty() ? nullptr : &m_declaration->Elements();
+    if (!m_fvf)
+        return nullptr;
+    if (m_fvf != m_fvfElementsOf)
     {
-        *elements = m_declaration->Elements();
-        return !elements->empty();
+        m_fvfElements = teFVFToElements(m_fvf, nullptr);
+        m_fvfElementsOf = m_fvf;
     }
-    if (m_fvf)
-    {
-        *elements = teFVFToElements(m_fvf, nullptr);
-        return !elements->empty();
-    }
-    return false;
+    return m_fvfElements.empty() ? nullptr : &m_fvfElements;
 }
 
 void teD3DDevice::BindAttributes(const std::vector<D3DVERTEXELEMENT9>& elements, const teBoundStream* streams)
 {
-    glBindVertexArray(m_vertexArray);
-    bool used[TE_ATTR_COUNT] = {};
+    teBoundAttribute wanted[TE_ATTR_COUNT];
     for (const D3DVERTEXELEMENT9& e : elements)
     {
         int location = teAttribLocationFor(e.Usage, e.UsageIndex);
         AttribType t;
         if (location < 0 || e.Stream >= 4 || !streams[e.Stream].buffer || !DeclType(e.Type, &t))
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, streams[e.Stream].buffer);
-        auto offset = static_cast<uintptr_t>(streams[e.Stream].offset + e.Offset);
-        glVertexAttribPointer(static_cast<GLuint>(location), t.size, t.type, t.normalized,
-                              static_cast<GLsizei>(streams[e.Stream].stride), reinterpret_cast<const void*>(offset));
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-        used[location] = true;
+        wanted[location] = {true,   streams[e.Stream].buffer, t.size, t.type, t.normalized,
+                            static_cast<GLsizei>(streams[e.Stream].stride),
+                            static_cast<uintptr_t>(streams[e.Stream].offset + e.Offset)};
     }
     for (GLuint i = 0; i < TE_ATTR_COUNT; ++i)
     {
-        if (used[i])
+        const teBoundAttribute& w = wanted[i];
+        if (m_attributesKnown && w == m_boundAttributes[i])
             continue;
-        glDisableVertexAttribArray(i);
-        // Direct3D's defaults for missing inputs: white diffuse, black specular.
-        if (i == TE_ATTR_COLOR0)
-            glVertexAttrib4f(i, 1.f, 1.f, 1.f, 1.f);
+        if (w.enabled)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, w.buffer);
+            glVertexAttribPointer(i, w.size, w.type, w.normalized, w.stride, reinterpret_cast<const void*>(w.offset));
+            glEnableVertexAttribArray(i);
+        }
         else
-            glVertexAttrib4f(i, 0.f, 0.f, 0.f, i == TE_ATTR_POSITION ? 1.f : 0.f);
+        {
+            glDisableVertexAttribArray(i);
+            // Direct3D's defaults for missing inputs: white diffuse, black specular.
+            if (i == TE_ATTR_COLOR0)
+                glVertexAttrib4f(i, 1.f, 1.f, 1.f, 1.f);
+            else
+                glVertexAttrib4f(i, 0.f, 0.f, 0.f, i == TE_ATTR_POSITION ? 1.f : 0.f);
+        }
+        m_boundAttributes[i] = w;
     }
+    m_attributesKnown = true;
 }
 
-const teProgramInfo* teD3DDevice::CurrentProgram()
+void teD3DDevice::BindElementBuffer(GLuint buffer)
+{
+    if (m_attributesKnown && buffer == m_boundElementBuffer)
+        return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    m_boundElementBuffer = buffer;
+}
+
+namespace
+{
+/// The active size of a uniform array (0 when the program does not read it), and whether its
+/// elements sit at consecutive locations.
+GLint ConstantBankSize(GLuint program, const char* name, GLint location, bool* consecutive)
+{
+    *consecutive = false;
+    if (location < 0)
+        return 0;
+    GLint uniforms = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    const size_t length = strlen(name);
+    for (GLint i = 0; i < uniforms; ++i)
+    {
+        char found[64] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof found - 1, nullptr, &size, &type, found);
+        if (strncmp(found, name, length) != 0 || (found[length] != '\0' && found[length] != '['))
+            continue;
+        const std::string last = std::string(name) + "[" + std::to_string(size - 1) + "]";
+        *consecutive = glGetUniformLocation(program, last.c_str()) == location + size - 1;
+        return size;
+    }
+    return 0;
+}
+} // namespace
+
+teProgramInfo* teD3DDevice::CurrentProgram()
 {
     std::lock_guard<std::mutex> lock(m_programLock);
     GLuint vs = m_vertexShader ? m_vertexShader->Name() : m_fixedVertex;
@@ -1532,6 +1694,9 @@ const teProgramInfo* teD3DDevice::CurrentProgram()
     info.program = teLinkProgram(vs, fs);
     if (info.program)
     {
+        // Linking made the program current.
+        m_usedProgram = info.program;
+        m_programKnown = true;
         auto loc = [&](const char* name) { return glGetUniformLocation(info.program, name); };
         info.worldViewProj = loc("te_WorldViewProj");
         info.preTransformed = loc("te_PreTransformed");
@@ -1548,6 +1713,10 @@ const teProgramInfo* teD3DDevice::CurrentProgram()
         info.alphaRef = loc("te_AlphaRef");
         info.vsConstants = loc("te_VSConst");
         info.psConstants = loc("te_PSConst");
+        info.vsCount = std::min<GLint>(256, ConstantBankSize(info.program, "te_VSConst", info.vsConstants,
+                                                             &info.vsConsecutive));
+        info.psCount = std::min<GLint>(224, ConstantBankSize(info.program, "te_PSConst", info.psConstants,
+                                                             &info.psConsecutive));
         for (int i = 1; i < 4; ++i)
             info.writesTarget[i] =
                 glGetFragDataLocation(info.program, ("te_FragColor" + std::to_string(i)).c_str()) >= 0;
@@ -1557,9 +1726,53 @@ const teProgramInfo* teD3DDevice::CurrentProgram()
     return info.program ? &inserted->second : nullptr;
 }
 
-void teD3DDevice::SetUniforms(const teProgramInfo& info, bool preTransformed)
+void teD3DDevice::UseProgram(GLuint program)
 {
-    glUseProgram(info.program);
+    if (m_programKnown && program == m_usedProgram)
+        return;
+    if (program != m_usedProgram)
+        teD3DCounterSet::Add(m_counters.programChanges);
+    glUseProgram(program);
+    m_usedProgram = program;
+    m_programKnown = true;
+}
+
+unsigned long long teD3DDevice::UploadConstants(GLint location, GLint count, bool consecutive,
+                                                const float* registers, std::vector<float>* held)
+{
+    if (location < 0 || count <= 0)
+        return 0;
+    const size_t floats = static_cast<size_t>(count) * 4;
+    if (held->size() != floats)
+    {
+        held->assign(registers, registers + floats);
+        glUniform4fv(location, count, registers);
+        return floats * sizeof(float);
+    }
+    // The first and last register that differ; without consecutive locations the upload starts
+    // at register 0.
+    GLint first = 0;
+    while (first < count && memcmp(&(*held)[first * 4], registers + first * 4, 4 * sizeof(float)) == 0)
+        ++first;
+    if (first == count)
+        return 0;
+    GLint last = count - 1;
+    while (last > first && memcmp(&(*held)[last * 4], registers + last * 4, 4 * sizeof(float)) == 0)
+        --last;
+    if (!consecutive)
+        first = 0;
+    const GLint n = last - first + 1;
+    std::copy(registers + first * 4, registers + (last + 1) * 4, held->begin() + first * 4);
+    glUniform4fv(location + first, n, registers + first * 4);
+    return static_cast<unsigned long long>(n) * 4 * sizeof(float);
+}
+
+void teD3DDevice::SetUniforms(teProgramInfo& info, bool preTransformed)
+{
+    UseProgram(info.program);
+    teProgramInfo::Held& held = info.held;
+    const bool known = held.known;
+    unsigned long long bytes = 0;
     if (info.worldViewProj >= 0)
     {
         D3DMATRIX world, view, projection;
@@ -1569,56 +1782,123 @@ void teD3DDevice::SetUniforms(const teProgramInfo& info, bool preTransformed)
         D3DMATRIX wvp = Multiply(Multiply(world, view), projection);
         // D3D's row-major rows read as GL's columns: the GL matrix is the transpose, so
         // M_gl * p equals (p * M_d3d) for a row vector p.
-        glUniformMatrix4fv(info.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
+        if (!known || memcmp(&wvp, &held.worldViewProj, sizeof wvp) != 0)
+        {
+            glUniformMatrix4fv(info.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
+            held.worldViewProj = wvp;
+            bytes += sizeof wvp;
+        }
     }
-    if (info.preTransformed >= 0)
-        glUniform1i(info.preTransformed, preTransformed ? 1 : 0);
-    if (info.viewport >= 0)
-        glUniform4f(info.viewport, static_cast<float>(m_viewport.X), static_cast<float>(m_viewport.Y),
-                    static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
-    const DWORD* st = m_stageStates[0];
-    auto setInt = [](GLint location, DWORD value) {
-        if (location >= 0)
-            glUniform1i(location, static_cast<GLint>(value));
+    auto setInt = [&](GLint location, DWORD value, GLint* was) {
+        const GLint v = static_cast<GLint>(value);
+        if (location < 0 || (known && *was == v))
+            return;
+        glUniform1i(location, v);
+        *was = v;
+        bytes += sizeof v;
     };
-    setInt(info.colorOp, st[D3DTSS_COLOROP]);
-    setInt(info.colorArg1, st[D3DTSS_COLORARG1]);
-    setInt(info.colorArg2, st[D3DTSS_COLORARG2]);
-    setInt(info.alphaOp, st[D3DTSS_ALPHAOP]);
-    setInt(info.alphaArg1, st[D3DTSS_ALPHAARG1]);
-    setInt(info.alphaArg2, st[D3DTSS_ALPHAARG2]);
-    setInt(info.alphaTest, m_renderStates[D3DRS_ALPHATESTENABLE]);
-    setInt(info.alphaFunc, m_renderStates[D3DRS_ALPHAFUNC]);
-    if (info.alphaRef >= 0)
-        glUniform1f(info.alphaRef, static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF));
-    if (info.textureFactor >= 0)
-    {
-        float f[4];
-        ColorToFloats(m_renderStates[D3DRS_TEXTUREFACTOR], f);
-        glUniform4fv(info.textureFactor, 1, f);
-    }
-    if (info.vsConstants >= 0)
-        glUniform4fv(info.vsConstants, 256, m_vsConstants);
-    if (info.psConstants >= 0)
-        glUniform4fv(info.psConstants, 224, m_psConstants);
+    auto setFloats = [&](GLint location, const float* values, int count, float* was) {
+        if (location < 0 || (known && memcmp(values, was, count * sizeof(float)) == 0))
+            return;
+        if (count == 1)
+            glUniform1f(location, values[0]);
+        else
+            glUniform4fv(location, 1, values);
+        std::copy(values, values + count, was);
+        bytes += count * sizeof(float);
+    };
+    setInt(info.preTransformed, preTransformed ? 1 : 0, &held.preTransformed);
+    const float viewport[4] = {static_cast<float>(m_viewport.X), static_cast<float>(m_viewport.Y),
+                               static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height)};
+    setFloats(info.viewport, viewport, 4, held.viewport);
+    const DWORD* st = m_stageStates[0];
+    setInt(info.colorOp, st[D3DTSS_COLOROP], &held.stage[0]);
+    setInt(info.colorArg1, st[D3DTSS_COLORARG1], &held.stage[1]);
+    setInt(info.colorArg2, st[D3DTSS_COLORARG2], &held.stage[2]);
+    setInt(info.alphaOp, st[D3DTSS_ALPHAOP], &held.stage[3]);
+    setInt(info.alphaArg1, st[D3DTSS_ALPHAARG1], &held.stage[4]);
+    setInt(info.alphaArg2, st[D3DTSS_ALPHAARG2], &held.stage[5]);
+    setInt(info.alphaTest, m_renderStates[D3DRS_ALPHATESTENABLE], &held.alphaTest);
+    setInt(info.alphaFunc, m_renderStates[D3DRS_ALPHAFUNC], &held.alphaFunc);
+    const float alphaRef = static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF);
+    setFloats(info.alphaRef, &alphaRef, 1, &held.alphaRef);
+    float factor[4];
+    ColorToFloats(m_renderStates[D3DRS_TEXTUREFACTOR], factor);
+    setFloats(info.textureFactor, factor, 4, held.textureFactor);
+    bytes += UploadConstants(info.vsConstants, info.vsCount, info.vsConsecutive, m_vsConstants, &held.vsConstants);
+    bytes += UploadConstants(info.psConstants, info.psCount, info.psConsecutive, m_psConstants, &held.psConstants);
+    held.known = true;
+    teD3DCounterSet::Add(m_counters.constantBytes, bytes);
 }
 
+// Each stage's texture is bound only when it changed; a unit holds at most one target, as the
+// samplers of a program of any type may read it. Uploads bind on kScratchUnit, left active.
 void teD3DDevice::BindTextures(bool fixedPixel)
 {
+    bool switched = false;
     for (GLuint i = 0; i < TE_D3D_MAX_SAMPLERS; ++i)
     {
-        glActiveTexture(GL_TEXTURE0 + i);
         teD3DBaseTexture* t = teAsTexture(m_textures[i]);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        glBindTexture(GL_TEXTURE_3D, 0);
+        teBoundTexture want;
         if (t)
-            glBindTexture(t->BindTarget(), t->Name());
+            want = {t->BindTarget(), t->Name()};
         else if (i == 0 && fixedPixel)
-            glBindTexture(GL_TEXTURE_2D, m_whiteTexture); // no texture reads as opaque white
-        glBindSampler(i, m_samplers[i]);
+            want = {GL_TEXTURE_2D, m_whiteTexture}; // no texture reads as opaque white
+        teBoundTexture& bound = m_boundTextures[i];
+        if (m_texturesKnown && want == bound)
+            continue;
+        glActiveTexture(GL_TEXTURE0 + i);
+        switched = true;
+        if (!m_texturesKnown)
+        {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            glBindTexture(GL_TEXTURE_3D, 0);
+            glBindSampler(i, m_samplers[i]);
+            teD3DCounterSet::Add(m_counters.textureBinds, 3);
+        }
+        else if (bound.target && bound.target != want.target)
+        {
+            glBindTexture(bound.target, 0);
+            teD3DCounterSet::Add(m_counters.textureBinds);
+        }
+        if (want.target)
+        {
+            glBindTexture(want.target, want.name);
+            teD3DCounterSet::Add(m_counters.textureBinds);
+        }
+        bound = want;
     }
-    glActiveTexture(GL_TEXTURE0);
+    m_texturesKnown = true;
+    if (switched)
+        glActiveTexture(GL_TEXTURE0 + kScratchUnit);
+}
+
+GLintptr teD3DDevice::StreamUpload(teStreamBuffer* stream, GLenum target, const void* data, GLsizeiptr bytes)
+{
+    constexpr GLsizeiptr kMinimum = 1 << 20;
+    constexpr GLsizeiptr kAlign = 16;
+    glBindBuffer(target, stream->name);
+    if (stream->used + bytes > stream->capacity)
+    {
+        // Orphaned: draws still reading the old storage keep it; the new one starts empty.
+        stream->capacity = std::max(stream->capacity, std::max(kMinimum, bytes));
+        glBufferData(target, stream->capacity, nullptr, GL_STREAM_DRAW);
+        stream->used = 0;
+    }
+    const GLintptr offset = stream->used;
+    void* at = glMapBufferRange(target, offset, bytes,
+                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (at)
+    {
+        memcpy(at, data, static_cast<size_t>(bytes));
+        glUnmapBuffer(target);
+    }
+    else
+        glBufferSubData(target, offset, bytes, data);
+    stream->used = (offset + bytes + kAlign - 1) / kAlign * kAlign;
+    teD3DCounterSet::Add(m_counters.bufferBytes, static_cast<unsigned long long>(bytes));
+    return offset;
 }
 
 GLsizei teD3DDevice::VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
@@ -1656,16 +1936,16 @@ HRESULT teD3DDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBo
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
-    std::vector<D3DVERTEXELEMENT9> elements;
-    if (!CurrentElements(&elements))
+    const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+    if (!elements)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
     ApplyFramebuffer();
     ApplyRenderStates();
-    const teProgramInfo* program = CurrentProgram();
+    teProgramInfo* program = CurrentProgram();
     if (!program)
         return D3DERR_INVALIDCALL;
-    bool preTransformed = std::any_of(elements.begin(), elements.end(), [](const D3DVERTEXELEMENT9& e) {
+    bool preTransformed = std::any_of(elements->begin(), elements->end(), [](const D3DVERTEXELEMENT9& e) {
         return e.Usage == D3DDECLUSAGE_POSITIONT;
     });
     // The write masks for every draw (the states may be unchanged while the shader changes).
@@ -1677,17 +1957,19 @@ HRESULT teD3DDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBo
         glColorMaski(i, (w & D3DCOLORWRITEENABLE_RED) != 0, (w & D3DCOLORWRITEENABLE_GREEN) != 0,
                      (w & D3DCOLORWRITEENABLE_BLUE) != 0, (w & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
-    BindAttributes(elements, streams);
+    BindAttributes(*elements, streams);
     SetUniforms(*program, preTransformed);
+    ApplySamplers();
     BindTextures(!m_pixelShader);
     if (indexType)
     {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        BindElementBuffer(indexBuffer);
         glDrawElementsBaseVertex(PrimitiveMode(type), count, indexType, reinterpret_cast<const void*>(uintptr_t(start)),
                                  baseVertex);
     }
     else
         glDrawArrays(PrimitiveMode(type), static_cast<GLint>(start), count);
+    teD3DCounterSet::Add(m_counters.draws);
     return D3D_OK;
 }
 
@@ -1721,12 +2003,20 @@ HRESULT teD3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primit
         return D3DERR_INVALIDCALL;
     GLsizei count = VertexCount(primitiveType, primitiveCount);
     MakeCurrent();
-    glBindBuffer(GL_ARRAY_BUFFER, m_upVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * vertexStreamZeroStride, vertexStreamZeroData,
-                 GL_STREAM_DRAW);
-    teBoundStream streams[4];
-    streams[0] = {m_upVertexBuffer, 0, vertexStreamZeroStride};
-    HRESULT hr = Draw(primitiveType, primitiveCount, streams, 0, 0, 0, 0);
+    HRESULT hr = D3D_OK;
+    if (count > 0)
+    {
+        const GLintptr at = StreamUpload(&m_upVertices, GL_ARRAY_BUFFER, vertexStreamZeroData,
+                                         static_cast<GLsizeiptr>(count) * vertexStreamZeroStride);
+        teBoundStream streams[4];
+        streams[0] = {m_upVertices.name, static_cast<UINT>(at), vertexStreamZeroStride};
+        hr = Draw(primitiveType, primitiveCount, streams, 0, 0, 0, 0);
+    }
+    else
+    {
+        const teBoundStream none[4];
+        hr = Draw(primitiveType, primitiveCount, none, 0, 0, 0, 0);
+    }
     // As on Direct3D, the stream-zero binding is gone afterwards.
     SAFE_RELEASE(m_streams[0].buffer);
     m_streams[0] = Stream();
@@ -1743,16 +2033,25 @@ HRESULT teD3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT
     GLsizei count = VertexCount(primitiveType, primitiveCount);
     UINT indexSize = indexDataFormat == D3DFMT_INDEX32 ? 4u : 2u;
     MakeCurrent();
-    glBindBuffer(GL_ARRAY_BUFFER, m_upVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(minVertexIndex + numVertices) * vertexStreamZeroStride,
-                 vertexStreamZeroData, GL_STREAM_DRAW);
-    glBindVertexArray(m_vertexArray);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_upIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * indexSize, indexData, GL_STREAM_DRAW);
-    teBoundStream streams[4];
-    streams[0] = {m_upVertexBuffer, 0, vertexStreamZeroStride};
-    HRESULT hr = Draw(primitiveType, primitiveCount, streams, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                      m_upIndexBuffer, 0, 0);
+    HRESULT hr = D3D_OK;
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(minVertexIndex + numVertices) * vertexStreamZeroStride;
+    if (count > 0 && vertexBytes > 0)
+    {
+        const GLintptr vertices = StreamUpload(&m_upVertices, GL_ARRAY_BUFFER, vertexStreamZeroData, vertexBytes);
+        // The element binding belongs to the vertex array, which the mirror follows.
+        const GLintptr indices = StreamUpload(&m_upIndices, GL_ELEMENT_ARRAY_BUFFER, indexData,
+                                              static_cast<GLsizeiptr>(count) * indexSize);
+        m_boundElementBuffer = m_upIndices.name;
+        teBoundStream streams[4];
+        streams[0] = {m_upVertices.name, static_cast<UINT>(vertices), vertexStreamZeroStride};
+        hr = Draw(primitiveType, primitiveCount, streams, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                  m_upIndices.name, static_cast<UINT>(indices), 0);
+    }
+    else
+    {
+        const teBoundStream none[4];
+        hr = Draw(primitiveType, primitiveCount, none, 0, 0, 0, 0);
+    }
     SAFE_RELEASE(m_streams[0].buffer);
     m_streams[0] = Stream();
     SAFE_RELEASE(m_indices);
@@ -1760,7 +2059,31 @@ HRESULT teD3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT
 }
 
 // ---------------------------------------------------------------------------------------------
-// Test seams
+// Counters and test seams
+
+void teD3DCounterSet::Read(TeD3DCounters* out) const
+{
+    auto get = [](const Counter& counter) { return counter.load(std::memory_order_relaxed); };
+    out->draws = get(draws);
+    out->copies = get(copies);
+    out->targetChanges = get(targetChanges);
+    out->depthChanges = get(depthChanges);
+    out->clears = get(clears);
+    out->programChanges = get(programChanges);
+    out->constantBytes = get(constantBytes);
+    out->textureBinds = get(textureBinds);
+    out->bufferBytes = get(bufferBytes);
+    out->waits = get(waits);
+}
+
+void TeD3DGetCounters(IDirect3DDevice9* device, TeD3DCounters* counters)
+{
+    if (!counters)
+        return;
+    *counters = TeD3DCounters();
+    if (device)
+        static_cast<teD3DDevice*>(device)->Counters().Read(counters);
+}
 
 void TeD3DForceDeviceLost(IDirect3DDevice9* device)
 {

@@ -42,6 +42,86 @@ struct teProgramInfo
     /// Which of te_FragColor, te_FragColor1..3 the fragment stage writes: a bound target it
     /// does not write is masked for the draw and keeps its pixels (GL would leave it undefined).
     bool writesTarget[4] = {true, false, false, false};
+    /// Registers of te_VSConst / te_PSConst the program reads (their active sizes), and whether
+    /// element k sits at location + k, so a part of the array can be uploaded alone.
+    GLint vsCount = 0, psCount = 0;
+    bool vsConsecutive = false, psConsecutive = false;
+
+    /// What the program holds: a draw uploads only what differs. Unknown until the first draw.
+    struct Held
+    {
+        bool known = false;
+        D3DMATRIX worldViewProj;
+        GLint preTransformed = 0;
+        float viewport[4] = {};
+        GLint stage[6] = {}; ///< colour op and arguments, alpha op and arguments of stage 0
+        GLint alphaTest = 0, alphaFunc = 0;
+        float alphaRef = 0.f;
+        float textureFactor[4] = {};
+        std::vector<float> vsConstants, psConstants;
+    } held;
+};
+
+/// What the device last bound on one texture unit (target 0: nothing).
+struct teBoundTexture
+{
+    GLenum target = 0;
+    GLuint name = 0;
+    bool operator==(const teBoundTexture& o) const { return target == o.target && name == o.name; }
+    bool operator!=(const teBoundTexture& o) const { return !(*this == o); }
+};
+
+/// A vertex attribute as the last draw specified it.
+struct teBoundAttribute
+{
+    bool enabled = false;
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLsizei stride = 0;
+    uintptr_t offset = 0;
+    bool operator==(const teBoundAttribute& o) const
+    {
+        return enabled == o.enabled && buffer == o.buffer && size == o.size && type == o.type &&
+               normalized == o.normalized && stride == o.stride && offset == o.offset;
+    }
+    bool operator!=(const teBoundAttribute& o) const { return !(*this == o); }
+};
+
+/// A texture level attached to the device's framebuffer (name 0: nothing).
+struct teAttachedLevel
+{
+    GLenum point = 0; ///< the attachment point (depth: GL_DEPTH_ATTACHMENT or GL_DEPTH_STENCIL_ATTACHMENT)
+    GLenum target = 0;
+    GLuint name = 0;
+    GLint level = 0;
+    bool operator==(const teAttachedLevel& o) const
+    {
+        return point == o.point && target == o.target && name == o.name && level == o.level;
+    }
+    bool operator!=(const teAttachedLevel& o) const { return !(*this == o); }
+};
+
+/// A GL buffer that draws from caller memory append to, orphaned when full, so no upload waits
+/// for a draw that still reads the buffer.
+struct teStreamBuffer
+{
+    GLuint name = 0;
+    GLsizeiptr capacity = 0;
+    GLsizeiptr used = 0;
+};
+
+/// The device's counters (see TeD3DCounters); the loader thread adds its uploads and waits too,
+/// so each is atomic.
+struct teD3DCounterSet
+{
+    using Counter = std::atomic<unsigned long long>;
+    Counter draws{0}, copies{0}, targetChanges{0}, depthChanges{0}, clears{0}, programChanges{0}, constantBytes{0},
+        textureBinds{0}, bufferBytes{0}, waits{0};
+    /// Adds n to the counter (relaxed: the counts order nothing).
+    static void Add(Counter& counter, unsigned long long n = 1) { counter.fetch_add(n, std::memory_order_relaxed); }
+    void Read(TeD3DCounters* out) const;
 };
 
 /// A vertex stream as the draw binds it.
@@ -160,7 +240,11 @@ public:
     void FinishIfOffThread();
     /// A shader is going away (on any thread): forget the programs linked with it.
     void ForgetShader(GLuint name);
+    /// A GL texture, buffer or program is being deleted (on any thread): the names the device
+    /// remembers as bound may come back for other objects, so the next draw binds afresh.
+    void NoteDeletion() { m_deletions.fetch_add(1, std::memory_order_relaxed); }
     uint64_t NextShaderSerial() { return ++m_shaderSerial; }
+    teD3DCounterSet& Counters() { return m_counters; }
 
 private:
     enum class LostState
@@ -179,16 +263,28 @@ private:
     bool CreateBackBuffer();
     void ReleaseBindings();
     void SetDefaultStates();
+    /// Sends the sampler states set since the last draw (sampler objects are not per draw).
+    void ApplySamplers();
     void UpdateSampler(DWORD sampler);
     void ApplyFramebuffer();
+    /// StretchRect without scaling or conversion, as a texel copy; false when it cannot be one.
+    bool CopyUnscaled(teD3DSurface* src, const RECT& s, teD3DSurface* dst, const RECT& d);
     void ApplyRenderStates();
-    void ApplyViewport();
-    /// Everything a draw needs bound; false when the draw cannot run.
-    bool CurrentElements(std::vector<D3DVERTEXELEMENT9>* elements) const;
+    /// After a deletion anywhere: forgets what the mirrors of bindings hold.
+    void SyncBindingMirrors();
+    /// The vertex elements of the declaration or FVF; null when neither is set.
+    const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
     void BindAttributes(const std::vector<D3DVERTEXELEMENT9>& elements, const teBoundStream* streams);
-    const teProgramInfo* CurrentProgram();
-    void SetUniforms(const teProgramInfo& info, bool preTransformed);
+    void BindElementBuffer(GLuint buffer);
+    teProgramInfo* CurrentProgram();
+    void UseProgram(GLuint program);
+    void SetUniforms(teProgramInfo& info, bool preTransformed);
+    /// Uploads the registers of a constant bank that differ from what the program holds.
+    unsigned long long UploadConstants(GLint location, GLint count, bool consecutive, const float* registers,
+                                       std::vector<float>* held);
     void BindTextures(bool fixedPixel);
+    /// Copies bytes to the end of the stream buffer (bound to target); the byte offset there.
+    GLintptr StreamUpload(teStreamBuffer* stream, GLenum target, const void* data, GLsizeiptr bytes);
     /// Binds everything and draws: indexType 0 draws arrays from start, else elements at the
     /// byte offset start with the base vertex.
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const teBoundStream* streams, GLenum indexType,
@@ -212,6 +308,8 @@ private:
 
     DWORD m_renderStates[TE_D3DRS_COUNT];
     DWORD m_samplerStates[TE_D3D_MAX_SAMPLERS][TE_D3DSAMP_COUNT];
+    DWORD m_appliedSamplers[TE_D3D_MAX_SAMPLERS][TE_D3DSAMP_COUNT]; ///< what the GL samplers hold
+    unsigned m_samplersDirty = 0; ///< bit s: sampler s changed since the last draw
     DWORD m_stageStates[TE_D3D_MAX_TEXTURE_STAGES][TE_D3DTSS_COUNT];
     std::map<DWORD, D3DMATRIX> m_transforms;
     D3DVIEWPORT9 m_viewport;
@@ -227,10 +325,31 @@ private:
     GLuint m_framebuffer = 0;
     GLuint m_blitFramebuffers[2] = {0, 0};
     GLuint m_vertexArray = 0;
-    GLuint m_upVertexBuffer = 0;
-    GLuint m_upIndexBuffer = 0;
+    teStreamBuffer m_upVertices;
+    teStreamBuffer m_upIndices;
     GLuint m_samplers[TE_D3D_MAX_SAMPLERS] = {};
     GLuint m_whiteTexture = 0;
+    bool m_copyImage = false; ///< glCopyImageSubData is there (GL 4.3 or GL_ARB_copy_image)
+
+    // Mirrors of the GL bindings the draws make, so a draw sends only what changed. Each is
+    // "unknown" after a deletion (SyncBindingMirrors). Uploads and the object code bind their
+    // textures on kScratchUnit, which no draw samples, so they leave the mirrors true.
+    static constexpr GLuint kScratchUnit = TE_D3D_MAX_SAMPLERS;
+    std::atomic<unsigned> m_deletions{0};
+    unsigned m_seenDeletions = 0;
+    bool m_texturesKnown = false;
+    teBoundTexture m_boundTextures[TE_D3D_MAX_SAMPLERS];
+    bool m_attributesKnown = false;
+    teBoundAttribute m_boundAttributes[TE_ATTR_COUNT];
+    GLuint m_boundElementBuffer = 0;
+    bool m_attachmentsKnown = false;
+    teAttachedLevel m_attached[5]; ///< colour 0..3, depth
+    GLsizei m_drawBufferCount = -1;
+    GLenum m_drawBuffers[4] = {};
+    bool m_programKnown = false;
+    GLuint m_usedProgram = 0; ///< the program the last draw made current
+    DWORD m_fvfElementsOf = 0; ///< the FVF m_fvfElements stands for
+    std::vector<D3DVERTEXELEMENT9> m_fvfElements;
 
     IDirect3DBaseTexture9* m_textures[TE_D3D_MAX_SAMPLERS] = {}; ///< references
     Stream m_streams[4];
@@ -246,4 +365,5 @@ private:
     std::map<std::pair<GLuint, GLuint>, teProgramInfo> m_programs; ///< by (vertex, fragment) shader
     GLuint m_fixedVertex = 0, m_fixedFragment = 0;
     std::atomic<uint64_t> m_shaderSerial{0};
+    teD3DCounterSet m_counters;
 };

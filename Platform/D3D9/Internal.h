@@ -137,11 +137,13 @@ public:
     void GenerateMips();
 
 protected:
-    bool CreateStorage(GLenum bindTarget, D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels,
-                       DWORD usage, D3DPOOL pool);
+    /// The GL storage, made in the device's GL objects (the device is borrowed: the texture holds it).
+    bool CreateStorage(teD3DDevice* device, GLenum bindTarget, D3DFORMAT format, UINT width, UINT height, UINT depth,
+                       UINT levels, DWORD usage, D3DPOOL pool);
     void DestroyStorage();
     static UINT FullChain(UINT width, UINT height, UINT depth);
 
+    teD3DDevice* m_storageDevice = nullptr; ///< borrowed; the texture holds a reference to it
     GLuint m_name = 0;
     GLenum m_bindTarget = GL_TEXTURE_2D;
     D3DFORMAT m_format = D3DFMT_UNKNOWN;

@@ -231,6 +231,7 @@ teD3DSurface::~teD3DSurface()
     if (m_ownsTexture && m_texture)
     {
         m_device->MakeCurrent();
+        m_device->NoteDeletion();
         glDeleteTextures(1, &m_texture);
     }
     if (m_owner)
@@ -326,9 +327,10 @@ UINT teD3DBaseTexture::FullChain(UINT width, UINT height, UINT depth)
     return levels;
 }
 
-bool teD3DBaseTexture::CreateStorage(GLenum bindTarget, D3DFORMAT format, UINT width, UINT height, UINT depth,
-                                     UINT levels, DWORD usage, D3DPOOL pool)
+bool teD3DBaseTexture::CreateStorage(teD3DDevice* device, GLenum bindTarget, D3DFORMAT format, UINT width,
+                                     UINT height, UINT depth, UINT levels, DWORD usage, D3DPOOL pool)
 {
+    m_storageDevice = device;
     teGLFormat f;
     if (!teGetGLFormat(format, &f) || width == 0 || height == 0 || depth == 0)
         return false;
@@ -398,7 +400,11 @@ bool teD3DBaseTexture::CreateStorage(GLenum bindTarget, D3DFORMAT format, UINT w
 void teD3DBaseTexture::DestroyStorage()
 {
     if (m_name)
+    {
+        if (m_storageDevice)
+            m_storageDevice->NoteDeletion();
         glDeleteTextures(1, &m_name);
+    }
     m_name = 0;
 }
 
@@ -432,6 +438,7 @@ HRESULT teD3DBaseTexture::LockLevel(GLenum target, UINT level, D3DLOCKED_BOX* bo
         else
             glGetTexImage(target, level, f.format, f.type, lock.data.data());
         glBindTexture(m_bindTarget, 0);
+        teD3DCounterSet::Add(m_storageDevice->Counters().waits);
     }
     size_t offset = 0;
     if (region)
@@ -523,7 +530,7 @@ teD3DTexture::teD3DTexture(teD3DDevice* device, UINT width, UINT height, UINT le
     : teD3DResource(device)
 {
     device->MakeCurrent();
-    *ok = CreateStorage(GL_TEXTURE_2D, format, width, height, 1, levels, usage, pool);
+    *ok = CreateStorage(device, GL_TEXTURE_2D, format, width, height, 1, levels, usage, pool);
     device->FinishIfOffThread();
 }
 
@@ -572,7 +579,7 @@ teD3DCubeTexture::teD3DCubeTexture(teD3DDevice* device, UINT edge, UINT levels, 
     : teD3DResource(device)
 {
     device->MakeCurrent();
-    *ok = CreateStorage(GL_TEXTURE_CUBE_MAP, format, edge, edge, 1, levels, usage, pool);
+    *ok = CreateStorage(device, GL_TEXTURE_CUBE_MAP, format, edge, edge, 1, levels, usage, pool);
     if (*ok)
     {
         glBindTexture(GL_TEXTURE_CUBE_MAP, m_name);
@@ -630,7 +637,7 @@ teD3DVolumeTexture::teD3DVolumeTexture(teD3DDevice* device, UINT width, UINT hei
 {
     device->MakeCurrent();
     *ok = !(usage & D3DUSAGE_RENDERTARGET) &&
-          CreateStorage(GL_TEXTURE_3D, format, width, height, depth, levels, usage, pool);
+          CreateStorage(device, GL_TEXTURE_3D, format, width, height, depth, levels, usage, pool);
 }
 
 HRESULT teD3DVolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc)
@@ -694,6 +701,7 @@ template <class Interface>
 teD3DBuffer<Interface>::~teD3DBuffer()
 {
     this->m_device->MakeCurrent();
+    this->m_device->NoteDeletion();
     glDeleteBuffers(1, &m_name);
 }
 
@@ -724,6 +732,7 @@ HRESULT teD3DBuffer<Interface>::Unlock()
         return D3D_OK;
     this->m_device->MakeCurrent();
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    teD3DCounterSet::Add(this->m_device->Counters().bufferBytes, m_discard ? m_data.size() : m_lockSize);
     if (m_discard)
         glBufferData(GL_COPY_WRITE_BUFFER, m_data.size(), m_data.data(),
                      (m_usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);

@@ -673,3 +673,301 @@ TEST_F(DeviceTest, ResourcesMadeOnALoaderThreadDrawOnTheDeviceThread)
     job.texture->Release();
     job.quad->Release();
 }
+
+namespace
+{
+/// A 2 x 2 managed texture of one colour; the caller releases it.
+IDirect3DTexture9* SolidTexture(IDirect3DDevice9* device, D3DCOLOR colour)
+{
+    IDirect3DTexture9* texture = nullptr;
+    if (device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    if (texture->LockRect(0, &locked, nullptr, 0) == D3D_OK)
+    {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+        texture->UnlockRect(0);
+    }
+    return texture;
+}
+
+TeD3DCounters CountersOf(IDirect3DDevice9* device)
+{
+    TeD3DCounters counters;
+    TeD3DGetCounters(device, &counters);
+    return counters;
+}
+
+// Reads te_PSConst[0] and [200] into the colour: a bank of which one register is set per draw.
+const char* const kConstantVS = R"(#version 330 core
+in vec4 te_Position;
+void main() { gl_Position = vec4(te_Position.xyz, 1.0); }
+)";
+const char* const kConstantPS = R"(#version 330 core
+uniform vec4 te_PSConst[224];
+out vec4 te_FragColor;
+void main() { te_FragColor = te_PSConst[0] + te_PSConst[200]; }
+)";
+} // namespace
+
+// A draw sends GL only what changed since the last one: the same texture, program, constants and
+// targets again cost nothing, and each change is still drawn.
+TEST_F(DeviceTest, RepeatedStateIsNotSentAgainAndEveryChangeIsDrawn)
+{
+    IDirect3DTexture9* red = SolidTexture(m_device, kRed);
+    IDirect3DTexture9* green = SolidTexture(m_device, kGreen);
+    ASSERT_TRUE(red && green);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTexture(0, red);
+    DrawScreenQuad(0.f, 0.f, 64.f, 48.f, 0xFFFFFFFF);
+
+    const TeD3DCounters before = CountersOf(m_device);
+    m_device->SetRenderTarget(0, back);
+    m_device->SetTexture(0, red);
+    DrawScreenQuad(0.f, 0.f, 64.f, 48.f, 0xFFFFFFFF);
+    const TeD3DCounters again = CountersOf(m_device);
+    EXPECT_EQ(again.draws, before.draws + 1);
+    EXPECT_EQ(again.textureBinds, before.textureBinds);
+    EXPECT_EQ(again.programChanges, before.programChanges);
+    EXPECT_EQ(again.constantBytes, before.constantBytes);
+    EXPECT_EQ(again.targetChanges, before.targetChanges) << "the same target set again";
+    EXPECT_EQ(again.depthChanges, before.depthChanges);
+    EXPECT_EQ(At(ReadBackBuffer(), 5, 5), kRed);
+
+    m_device->SetTexture(0, green);
+    DrawScreenQuad(0.f, 0.f, 32.f, 48.f, 0xFFFFFFFF);
+    EXPECT_EQ(CountersOf(m_device).textureBinds, again.textureBinds + 1);
+    std::vector<uint32_t> px = ReadBackBuffer();
+    EXPECT_EQ(At(px, 5, 5), kGreen);
+    EXPECT_EQ(At(px, 40, 5), kRed);
+
+    // One register of a bank of 224 changed: only it is uploaded, and the draw sees it.
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(kConstantVS), &vs), D3D_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(kConstantPS), &ps), D3D_OK);
+    m_device->SetVertexShader(vs);
+    m_device->SetPixelShader(ps);
+    const float zero[4] = {0, 0, 0, 0};
+    const float blue[4] = {0, 0, 1, 1};
+    const float redPart[4] = {1, 0, 0, 0};
+    m_device->SetPixelShaderConstantF(0, blue, 1);
+    m_device->SetPixelShaderConstantF(200, zero, 1);
+    WorldVertex quad[4] = {{-1, 1, 0, 0}, {1, 1, 0, 0}, {-1, -1, 0, 0}, {1, -1, 0, 0}};
+    m_device->SetFVF(kWorldFVF);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
+    EXPECT_EQ(At(ReadBackBuffer(), 5, 5), kBlue);
+    const TeD3DCounters shaded = CountersOf(m_device);
+    m_device->SetPixelShaderConstantF(200, redPart, 1);
+    m_device->SetFVF(kWorldFVF);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
+    EXPECT_EQ(CountersOf(m_device).constantBytes, shaded.constantBytes + 4 * sizeof(float));
+    EXPECT_EQ(At(ReadBackBuffer(), 5, 5), 0xFFFF00FFu) << "blue and the new red";
+
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(0, nullptr);
+    vs->Release();
+    ps->Release();
+    back->Release();
+    red->Release();
+    green->Release();
+}
+
+// GL hands a freed name to the next object: a texture, vertex buffer or render target made in
+// place of a released one draws as itself, not as what the device last bound under that name.
+TEST_F(DeviceTest, ObjectsMadeInPlaceOfReleasedOnesDrawAsThemselves)
+{
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
+    for (D3DCOLOR colour : colours)
+    {
+        IDirect3DTexture9* texture = SolidTexture(m_device, colour);
+        ASSERT_NE(texture, nullptr);
+        m_device->SetTexture(0, texture);
+        DrawScreenQuad(0.f, 0.f, 64.f, 48.f, 0xFFFFFFFF);
+        EXPECT_EQ(At(ReadBackBuffer(), 5, 5), colour) << "texture " << std::hex << colour;
+        m_device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    for (D3DCOLOR colour : colours)
+    {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFVF, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+        const ScreenVertex v[4] = {{-0.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
+                                   {63.5f, -0.5f, 0.f, 1.f, colour, 1.f, 0.f},
+                                   {-0.5f, 47.5f, 0.f, 1.f, colour, 0.f, 1.f},
+                                   {63.5f, 47.5f, 0.f, 1.f, colour, 1.f, 1.f}};
+        memcpy(data, v, sizeof v);
+        vb->Unlock();
+        m_device->SetFVF(kScreenFVF);
+        m_device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        EXPECT_EQ(At(ReadBackBuffer(), 5, 5), colour) << "vertex buffer " << std::hex << colour;
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+    }
+
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    for (D3DCOLOR colour : colours)
+    {
+        IDirect3DSurface9* target = nullptr;
+        ASSERT_EQ(m_device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(m_device->SetRenderTarget(0, target), D3D_OK);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.f, 0);
+        DrawScreenQuad(0.f, 0.f, 4.f, 8.f, colour);
+        std::vector<uint32_t> px = ReadBack(target);
+        EXPECT_EQ(At(px, 1, 1, 8), colour) << "render target " << std::hex << colour;
+        EXPECT_EQ(At(px, 6, 1, 8), kBlack);
+        m_device->SetRenderTarget(0, back);
+        target->Release();
+    }
+    back->Release();
+}
+
+// Copies between targets of one format and size are texel copies; scaled and converting ones
+// still go through the framebuffer. Either way each pixel lands where Direct3D puts it.
+TEST_F(DeviceTest, StretchRectCopiesAndScalesRectangles)
+{
+    IDirect3DSurface9* source = nullptr;
+    IDirect3DSurface9* same = nullptr;
+    IDirect3DSurface9* large = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &source, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &same, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &large, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    for (IDirect3DSurface9* target : {same, large})
+    {
+        m_device->SetRenderTarget(0, target);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.f, 0);
+    }
+    m_device->SetRenderTarget(0, source);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.f, 0);
+    DrawScreenQuad(0.f, 0.f, 4.f, 2.f, kRed); // the top-left 4 x 2 red
+
+    const struct
+    {
+        IDirect3DSurface9* dest;
+        RECT from, to;
+        UINT width;
+        struct
+        {
+            UINT x, y;
+            D3DCOLOR colour;
+        } probes[3];
+    } cases[] = {
+        {same, {0, 0, 8, 8}, {0, 0, 8, 8}, 8, {{0, 0, kRed}, {3, 1, kRed}, {4, 2, kBlue}}},
+        {same, {2, 0, 6, 4}, {4, 4, 8, 8}, 8, {{4, 4, kRed}, {5, 5, kRed}, {6, 6, kBlue}}},
+        {large, {0, 0, 8, 8}, {0, 0, 16, 16}, 16, {{7, 3, kRed}, {8, 4, kBlue}, {15, 15, kBlue}}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(m_device->StretchRect(source, &c.from, c.dest, &c.to, D3DTEXF_POINT), D3D_OK);
+        const std::vector<uint32_t> px = ReadBack(c.dest);
+        for (const auto& probe : c.probes)
+            EXPECT_EQ(At(px, probe.x, probe.y, c.width), probe.colour)
+                << "(" << probe.x << ", " << probe.y << ") of a copy to " << c.to.left << ", " << c.to.top;
+    }
+    EXPECT_EQ(At(ReadBack(same), 0, 0, 8), kRed) << "the later copy leaves the rest";
+    const RECT outside = {4, 4, 12, 12};
+    EXPECT_EQ(m_device->StretchRect(source, &outside, same, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+
+    // Drawing goes on into the target that was set.
+    DrawScreenQuad(4.f, 4.f, 8.f, 8.f, kGreen);
+    EXPECT_EQ(At(ReadBack(source), 5, 5, 8), kGreen);
+    m_device->SetRenderTarget(0, back);
+    back->Release();
+    source->Release();
+    same->Release();
+    large->Release();
+}
+
+// Draws from caller memory append to one stream buffer that starts afresh when full: draws past
+// its end, and indexed ones, show their own vertices.
+TEST_F(DeviceTest, DrawsFromCallerMemoryPastTheStreamBufferShowTheirOwnVertices)
+{
+    // About 1.4 MB of degenerate triangles first, then the visible quad.
+    std::vector<ScreenVertex> filler(48000, ScreenVertex{0.f, 0.f, 0.f, 1.f, kBlack, 0.f, 0.f});
+    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    for (D3DCOLOR colour : colours)
+    {
+        m_device->SetFVF(kScreenFVF);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(filler.size() / 3), filler.data(),
+                                            sizeof(ScreenVertex)),
+                  D3D_OK);
+        DrawScreenQuad(0.f, 0.f, 32.f, 48.f, colour);
+        const ScreenVertex v[4] = {{31.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
+                                   {63.5f, -0.5f, 0.f, 1.f, colour, 1.f, 0.f},
+                                   {31.5f, 47.5f, 0.f, 1.f, colour, 0.f, 1.f},
+                                   {63.5f, 47.5f, 0.f, 1.f, colour, 1.f, 1.f}};
+        const WORD indices[6] = {0, 1, 2, 2, 1, 3};
+        m_device->SetFVF(kScreenFVF);
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, v,
+                                                   sizeof(ScreenVertex)),
+                  D3D_OK);
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        EXPECT_EQ(At(px, 5, 5), colour) << std::hex << colour;
+        EXPECT_EQ(At(px, 50, 40), colour) << std::hex << colour;
+    }
+}
+
+// Sampler states reach GL at the next draw: each draw samples with the states set before it,
+// also when a state is changed and changed back in between.
+TEST_F(DeviceTest, EachDrawSamplesWithTheSamplerStatesSetBeforeIt)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[0] = kRed;
+    static_cast<uint32_t*>(locked.pBits)[1] = kGreen;
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // u runs from 0 to 2 across the screen: wrapping repeats the texture, clamping holds green.
+    const ScreenVertex v[4] = {{-0.5f, -0.5f, 0.f, 1.f, kBlack, 0.f, 0.f},
+                               {63.5f, -0.5f, 0.f, 1.f, kBlack, 2.f, 0.f},
+                               {-0.5f, 47.5f, 0.f, 1.f, kBlack, 0.f, 1.f},
+                               {63.5f, 47.5f, 0.f, 1.f, kBlack, 2.f, 1.f}};
+    const struct
+    {
+        DWORD address;
+        bool flipBack; ///< set to the other mode and back before the draw
+        D3DCOLOR third;
+    } cases[] = {{D3DTADDRESS_WRAP, false, kRed},
+                 {D3DTADDRESS_CLAMP, false, kGreen},
+                 {D3DTADDRESS_WRAP, false, kRed},
+                 {D3DTADDRESS_WRAP, true, kRed},
+                 {D3DTADDRESS_CLAMP, true, kGreen}};
+    for (const auto& c : cases)
+    {
+        if (c.flipBack)
+            m_device->SetSamplerState(0, D3DSAMP_ADDRESSU,
+                                      c.address == D3DTADDRESS_WRAP ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+        m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        m_device->SetFVF(kScreenFVF);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        EXPECT_EQ(At(px, 4, 4), kRed);
+        EXPECT_EQ(At(px, 20, 4), kGreen);
+        EXPECT_EQ(At(px, 36, 4), c.third) << "address mode " << c.address << (c.flipBack ? " after a change back" : "");
+    }
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
