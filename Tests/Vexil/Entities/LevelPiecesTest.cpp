@@ -120,7 +120,9 @@ TEST_F(LevelPiecesTest, OutlinesAreReadLastLineFirstAndCutAtSixteenPoints)
         EXPECT_EQ(polygon->count, c.vertices);
         EXPECT_EQ(!lines.empty(), c.warned);
         if (c.vertices > 0)
+        {
             EXPECT_EQ(polygon->vertices[0], c.first);
+        }
     }
     teConsoleCapture(true);
     teShapePolygon missing;
