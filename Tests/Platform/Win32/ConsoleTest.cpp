@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Platform/Win32/Console.h"
+#include "Tests/Support/NoDevice.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ TEST(ProcessConsole, WindowDrawsCellsAndTakesItsKeys)
     {
         FreeConsole();
         WinConsoleAllowOffscreenWindow(false);
-        GTEST_SKIP() << "no console font or video driver";
+        TE_SKIP_WITHOUT_DEVICE() << "no console font or video driver";
     }
     SDL_Window* window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
