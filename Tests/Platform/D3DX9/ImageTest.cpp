@@ -6,6 +6,7 @@
 #include <png.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -39,7 +40,8 @@ struct DdsSpec
 // A DDS header for spec followed by payload.
 std::vector<uint8_t> MakeDds(const DdsSpec& s, const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> file(128, 0);
+    std::vector<uint8_t> file(128 + payload.size(), 0);
+    std::copy(payload.begin(), payload.end(), file.begin() + 128);
     std::memcpy(file.data(), "DDS ", 4);
     uint32_t flags = 0x1007 | (s.mips > 1 ? 0x20000 : 0) | (s.depth ? 0x800000 : 0);
     PutU32(file, 4, 124);
@@ -63,7 +65,6 @@ std::vector<uint8_t> MakeDds(const DdsSpec& s, const std::vector<uint8_t>& paylo
     }
     PutU32(file, 108, 0x1000);
     PutU32(file, 112, s.caps2);
-    file.insert(file.end(), payload.begin(), payload.end());
     return file;
 }
 
