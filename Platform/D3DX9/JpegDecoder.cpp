@@ -1,5 +1,6 @@
 // libjpeg-turbo reports errors by longjmp to the setjmp of the call that started the decode: the
-// frames it leaves are libjpeg's and ReadPixels', which hold no objects to destroy.
+// frames it leaves are libjpeg's and those of ReadHeader and ReadPixels, which hold no objects to
+// destroy.
 #include <cstdio>
 
 #include <jerror.h>

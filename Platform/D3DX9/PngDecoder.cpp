@@ -1,5 +1,5 @@
 // libpng reports errors by longjmp to the setjmp of the call that started the decode: the frames
-// it leaves are libpng's and ReadPixels', which hold no objects to destroy.
+// it leaves are libpng's and those of ReadHeader and ReadPixels, which hold no objects to destroy.
 #include <png.h>
 
 #include <cstdio>
