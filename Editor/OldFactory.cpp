@@ -41,12 +41,6 @@ int Add(Entity* entity, int category)
     return static_cast<int>(entity->GetId());
 }
 
-void Marker(Entity* entity, const wchar_t* mesh)
-{
-    if (IsEditModeSet())
-        vxAddMeshChild(entity, mesh);
-}
-
 void MarkSensor(baseTrigger* trigger, float width, float height, float depth, const wchar_t* mesh)
 {
     if (!IsEditModeSet())

@@ -1,5 +1,5 @@
-// libFuzzer target for the image decoders (DDS through the project's reader; PNG, JPG, TGA, BMP
-// and the rest through stb_image): the header is read alone, then the whole image is decoded and,
+// libFuzzer target for the image decoders (DDS through the project's reader, PNG through libpng,
+// JPG through libjpeg-turbo, TGA, BMP and the rest through stb_image): the header is read alone, then the whole image is decoded and,
 // when small, keyed, resized and given its mip levels as the texture loader does. A find is any
 // crash or sanitizer report, a header that disagrees with the decoded image, or levels whose
 // pixels do not fill their stated size.

@@ -54,12 +54,6 @@ bool KeyPressed(int key)
     return input && input->IsKeyPressed(key);
 }
 
-bool KeyDown(int key)
-{
-    InputManager* input = Input();
-    return input && input->IsKeyDown(key);
-}
-
 float FrameTime()
 {
     GameCore* core = teGetGameCore();

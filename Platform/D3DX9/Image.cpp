@@ -1,7 +1,7 @@
 #include "Platform/D3DX9/Image.h"
 
+#include "Platform/D3DX9/RasterDecoders.h"
 #include "Platform/D3DX9/StbImage.h"
-
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,8 @@ constexpr UINT kMaxVolumeDepth = 2048;
 constexpr uint64_t kMaxPixels = 1ull << 28; // per image, all levels and faces together
 /// Pixels one byte of a PNG or JPG file can stand for at most: deflate packs at most 1032 bytes
 /// into one (at 1 bit a pixel). stb_image reads the bytes a truncated file lacks as zeros, so a
-/// size beyond this is a lie that would cost gigabytes (TGA and BMP have tighter bounds below).
+/// size beyond this is a lie that would cost gigabytes (TGA and BMP have tighter bounds below);
+/// the same bound keeps a JPEG's stated size within reach of its data.
 constexpr uint64_t kMaxPixelsPerFileByte = 4096;
 
 uint32_t ReadU32(const uint8_t* p)
@@ -377,63 +378,111 @@ bool DecodeDds(const uint8_t* data, size_t size, D3DXImage* out, std::string* er
     return true;
 }
 
-/// Pixels one byte of the file can stand for at most, by format: run-length TGA packs at most
-/// 128 pixels into two bytes, run-length BMP 255 into two; deflate (PNG) and the others go further.
-uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
+/// The raster formats, told apart by their first bytes (TGA has no magic).
+enum class RasterKind
 {
-    const auto starts = [&](const char* magic) {
-        const size_t n = std::strlen(magic);
-        return size >= n && std::memcmp(data, magic, n) == 0;
-    };
-    if (starts("BM"))
-        return 256;
-    if (starts("\x89PNG") || starts("\xFF\xD8"))
-        return kMaxPixelsPerFileByte;
-    return 128; // TGA, which has no magic
+    Png,
+    Jpeg,
+    Other, // TGA and BMP, through stb_image
+};
+
+RasterKind KindOf(const uint8_t* data, size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+        return RasterKind::Png;
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+        return RasterKind::Jpeg;
+    return RasterKind::Other;
 }
 
-/// stb_image's view of the header: the size, and the channels the file stores.
-bool ReadStbHeader(const uint8_t* data, size_t size, int* w, int* h, int* channels, std::string* error)
+/// Pixels one byte of the file can stand for at most, by format: run-length TGA packs at most
+/// 128 pixels into two bytes, run-length BMP 255 into two; deflate (PNG) and JPEG go further.
+uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
+{
+    if (KindOf(data, size) != RasterKind::Other)
+        return kMaxPixelsPerFileByte;
+    if (size >= 2 && std::memcmp(data, "BM", 2) == 0)
+        return 256;
+    return 128; // TGA
+}
+
+/// The header as the format's decoder reads it: the size, and the channels the file stores.
+bool ReadRasterHeader(const uint8_t* data, size_t size, teRasterInfo* info, std::string* error)
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return Fail(error, "image file is too large");
-    if (!StbImageInfo(data, size, w, h, channels))
-        return Fail(error, StbImageFailure());
-    if (*w <= 0 || *h <= 0 || static_cast<UINT>(*w) > kMaxDimension || static_cast<UINT>(*h) > kMaxDimension)
+    switch (KindOf(data, size))
+    {
+    case RasterKind::Png:
+        if (!tePngInfo(data, size, info, error))
+            return false;
+        break;
+    case RasterKind::Jpeg:
+        if (!teJpegInfo(data, size, info, error))
+            return false;
+        break;
+    case RasterKind::Other:
+        if (!StbImageInfo(data, size, &info->width, &info->height, &info->channels))
+            return Fail(error, StbImageFailure());
+        break;
+    }
+    const int w = info->width, h = info->height;
+    if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxDimension || static_cast<UINT>(h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
-    if (static_cast<uint64_t>(*w) * static_cast<uint64_t>(*h) > MaxPixelsPerFileByte(data, size) * size)
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPixelsPerFileByte(data, size) * size)
         return Fail(error, "image file is too short for its size");
     return true;
 }
 
-bool DecodeWithStb(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+/// stb_image's decode of a TGA or BMP into B, G, R, A.
+bool DecodeWithStb(const uint8_t* data, size_t size, size_t budget, teRasterPixels* out, std::string* error)
 {
     int w = 0, h = 0, channels = 0;
-    if (!ReadStbHeader(data, size, &w, &h, &channels, error))
-        return false;
-    // The decoder's working memory: a few copies of the stated size at 16 bits a channel, and the
-    // file's compressed data. More means a damaged stream (it fails as "outofmem").
-    const size_t budget = 32 * static_cast<size_t>(w) * static_cast<size_t>(h) + 2 * size + (1u << 20);
     uint8_t* pixels = StbImageLoad(data, size, budget, &w, &h, &channels);
     if (!pixels)
         return Fail(error, StbImageFailure());
-    D3DXImageLevel level;
-    level.width = static_cast<UINT>(w);
-    level.height = static_cast<UINT>(h);
-    level.rowPitch = level.width * 4;
-    level.slicePitch = level.rowPitch * level.height;
-    level.data.resize(level.slicePitch);
+    out->info.width = w;
+    out->info.height = h;
+    out->info.channels = channels;
+    out->bgra.resize(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
     {
-        level.data[i * 4 + 0] = pixels[i * 4 + 2];
-        level.data[i * 4 + 1] = pixels[i * 4 + 1];
-        level.data[i * 4 + 2] = pixels[i * 4 + 0];
-        level.data[i * 4 + 3] = pixels[i * 4 + 3];
+        out->bgra[i * 4 + 0] = pixels[i * 4 + 2];
+        out->bgra[i * 4 + 1] = pixels[i * 4 + 1];
+        out->bgra[i * 4 + 2] = pixels[i * 4 + 0];
+        out->bgra[i * 4 + 3] = pixels[i * 4 + 3];
     }
     StbImageFree(pixels);
+    return true;
+}
+
+bool DecodeRaster(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
+{
+    teRasterInfo header;
+    if (!ReadRasterHeader(data, size, &header, error))
+        return false;
+    // The decoder's working memory: a few copies of the stated size at 16 bits a channel, and the
+    // file's compressed data. More means a damaged stream.
+    const size_t budget = 32 * static_cast<size_t>(header.width) * static_cast<size_t>(header.height) + 2 * size +
+                          (1u << 20);
+    teRasterPixels pixels;
+    const RasterKind kind = KindOf(data, size);
+    const bool decoded = kind == RasterKind::Png    ? tePngDecode(data, size, budget, &pixels, error)
+                         : kind == RasterKind::Jpeg ? teJpegDecode(data, size, budget, &pixels, error)
+                                                    : DecodeWithStb(data, size, budget, &pixels, error);
+    if (!decoded)
+        return false;
+    if (pixels.info.width != header.width || pixels.info.height != header.height)
+        return Fail(error, "image decodes to another size than its header states");
+    D3DXImageLevel level;
+    level.width = static_cast<UINT>(pixels.info.width);
+    level.height = static_cast<UINT>(pixels.info.height);
+    level.rowPitch = level.width * 4;
+    level.slicePitch = level.rowPitch * level.height;
+    level.data = std::move(pixels.bgra);
     out->kind = D3DXImageKind::Texture2D;
     out->format = D3DFMT_A8R8G8B8;
-    out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    out->fileFormat = pixels.info.channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     out->faces.assign(1, {});
     out->faces[0].push_back(std::move(level));
     return true;
@@ -470,7 +519,7 @@ bool D3DXDecodeImage(const void* data, size_t size, D3DXImage* out, std::string*
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0)
         return DecodeDds(bytes, size, out, error);
-    return DecodeWithStb(bytes, size, out, error);
+    return DecodeRaster(bytes, size, out, error);
 }
 
 bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error)
@@ -492,12 +541,12 @@ bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::s
         out->fileFormat = dds.layout.format;
         return true;
     }
-    int w = 0, h = 0, channels = 0;
-    if (!ReadStbHeader(bytes, size, &w, &h, &channels, error))
+    teRasterInfo header;
+    if (!ReadRasterHeader(bytes, size, &header, error))
         return false;
-    out->width = static_cast<UINT>(w);
-    out->height = static_cast<UINT>(h);
-    out->fileFormat = channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    out->width = static_cast<UINT>(header.width);
+    out->height = static_cast<UINT>(header.height);
+    out->fileFormat = header.channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     return true;
 }
 

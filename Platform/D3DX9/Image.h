@@ -1,9 +1,10 @@
 // Decoding of texture files into images in memory, the first half of the D3DX texture loaders:
-// PNG, JPG, TGA and BMP through stb_image, DDS (2-D, cube and volume; DXT1/3/5 and the plain
-// formats) through the reader here. 8-bit formats and DXT come out as D3DFMT_A8R8G8B8 (bytes B, G,
-// R, A); float formats keep their format. Every size in a file is checked against the file's
-// length before it is read, so a lying header is an error, never a read past the data, and the
-// decoders' working memory has a budget from the stated size (StbImage.h).
+// PNG through libpng, JPG through libjpeg-turbo, TGA and BMP through stb_image (RasterDecoders.h,
+// StbImage.h), DDS (2-D, cube and volume; DXT1/3/5 and the plain formats) through the reader
+// here. 8-bit formats and DXT come out as D3DFMT_A8R8G8B8 (bytes B, G, R, A); float formats keep
+// their format. Every size in a file is checked against the file's length before it is read, so a
+// lying header is an error, never a read past the data, and the decoders' working memory has a
+// budget from the stated size (DecodeBudget.h).
 #pragma once
 
 #include <cstddef>
@@ -56,7 +57,7 @@ struct D3DXImageSize
 };
 
 /// Reads the kind, size, levels and stored format from the header alone (the DDS header, or
-/// stb_image's header reader), with the same checks against the file's length as the decoder.
+/// the format's decoder reading the header alone), with the same checks against the file's length as the decoder.
 /// Cheap: for refusing an image before decoding it.
 bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::string* error);
 

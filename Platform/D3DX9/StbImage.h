@@ -1,10 +1,8 @@
-// stb_image, compiled here from the installed header with a memory budget: every allocation the
-// decoder makes during one call counts against a limit set from the image's stated size, and one
-// past it fails the decode (stb_image then reports "outofmem") instead of taking gigabytes - a few
-// hundred bytes of damaged PNG once had it ask for 1 GB. Only PNG, JPG, TGA and BMP are compiled
-// in (the texture formats of the game's content), and JPEG files whose Huffman tables would
-// overrun the decoder's (a fault of stb_image 2.27) are refused first. The decoder's functions
-// are static to StbImage.cpp; the image decoders (Image.cpp) use only these. Safe on any thread.
+// stb_image for the texture formats without a maintained system decoder here, TGA and BMP,
+// compiled from the installed header with a memory budget (DecodeBudget.h): one allocation past it
+// fails the decode (stb_image then reports "outofmem"). No other format is compiled in. The
+// decoder's functions are static to StbImage.cpp; the image decoders (Image.cpp) use only these.
+// Safe on any thread.
 #pragma once
 
 #include <cstddef>

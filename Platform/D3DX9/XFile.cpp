@@ -705,7 +705,7 @@ bool ToWorld(const Reader& file, const FileMesh& mesh, uint32_t materialBase, ui
     for (int f = mesh.frame, depth = 0; f >= 0 && depth <= kMaxFrameDepth; f = file.frames[f].parent, ++depth)
         world = world.Then(file.frames[f].local);
     const bool identity = world.IsIdentity();
-    double normalMatrix[9];
+    double normalMatrix[9] = {};
     const bool transformNormals = !identity && NormalMatrix(world, normalMatrix);
 
     const size_t faces = mesh.faceStart.size() - 1;

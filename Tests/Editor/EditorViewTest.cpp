@@ -7,6 +7,7 @@
 #include "Editor/Editor.h"
 #include "Engine/Core/InputCodes.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Vexil/States/LevelDarkness.h"
 #include "Vexil/States/RoadLinks.h"
 
@@ -48,7 +49,7 @@ TEST(EditorView, TheDarknessLevelIsBuiltWholeFromItsFileWithAndWithoutTheEditor)
 
     const Shot played = PlayDarkness(false, "darkness_played");
     if (played.pixels.empty())
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     EXPECT_EQ(played.records, lines - 1);
     EXPECT_GT(teGameRun::Colours(played.pixels), 8u);
 
@@ -64,7 +65,7 @@ TEST(EditorView, ZeroInTheDarknessLevelDrawsThePanelOverTheLevel)
 {
     teGameRun run(640, 360);
     if (!run.Start([] { return &vxGSLevelDarkness::Get(); }))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.05;
     for (int i = 0; i < 60; ++i)
         run.Frame();

@@ -341,7 +341,9 @@ TEST_F(LevelEditorMode, MovingAndScalingAShatterablePropTakesItsPiecesAlong)
     }
     EXPECT_NEAR(records().GetRecords()[0].Scale.x, before.x + 0.5f, 1e-4f);
     if (outline->vertices[0].x != 0.f)
+    {
         EXPECT_NEAR(std::fabs(outline->scaledVertices[0].x), widthBefore * (before.x + 0.5f) / before.x, 1e-3f);
+    }
 }
 
 TEST_F(LevelEditorMode, ChangingLevelInEditorModeLeavesNothingDangling)

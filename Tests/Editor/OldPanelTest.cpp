@@ -209,7 +209,9 @@ TEST_F(OldEditorPanel, EveryKindWithSlidersWritesItsValueBack)
         old().UpdatePanel(0.016f);
         EXPECT_FLOAT_EQ(c.object(Object(0)), c.set);
         if (c.record)
+        {
             EXPECT_FLOAT_EQ(c.record(old().GetPlaced()[0]), c.set);
+        }
         EXPECT_EQ(Label(0), c.label);
     }
 

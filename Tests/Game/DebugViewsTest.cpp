@@ -26,6 +26,7 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Console.h"
 #include "Platform/Win32/Time.h"
+#include "Tests/Support/OwnNetwork.h"
 #include "Vexil/GameSetup.h"
 
 namespace
@@ -60,6 +61,7 @@ class DebugViews : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EnterOwnNetwork(nullptr); // the tuning server's port is then this test's alone
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_previousDir = cwd;

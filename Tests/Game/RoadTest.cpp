@@ -19,6 +19,7 @@
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/LifeComponent.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/RoadRoute.h"
 #include "Vexil/States/CityF.h"
 #include "Vexil/States/Credits.h"
@@ -117,7 +118,7 @@ TEST_F(RoadTest, NewGameFromBootToTheCreditsThenQuit)
     // A small window keeps the run short; the menu's buttons are hit where the menu lays them out.
     teGameRun run(320, 180);
     if (!run.Start([] { return &vxGSInit::Get(); }))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     PlayToDarkness(run);
     if (HasFatalFailure())
@@ -153,7 +154,7 @@ TEST_F(RoadTest, LosingAllLifeInDarknessReturnsToTheMainMenu)
 {
     teGameRun run(320, 180);
     if (!run.Start([] { return &vxGSInit::Get(); }))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     PlayToDarkness(run);
     if (HasFatalFailure())

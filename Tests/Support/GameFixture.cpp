@@ -7,6 +7,7 @@
 #include "Platform/Input/InputTestSeam.h"
 #include "Platform/Win32/Time.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/NoDevice.h"
 #include "Vexil/GameSetup.h"
 #include "Vexil/HUD.h"
 
@@ -37,7 +38,7 @@ void GameFixture::SetUp()
     core.CreateManagers();
     m_open = true;
     if (!teGetDevice())
-        GTEST_SKIP() << "no GL device";
+        TE_SKIP_WITHOUT_DEVICE() << "no GL device";
     core.InitDevices();
 }
 

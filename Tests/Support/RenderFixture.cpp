@@ -1,3 +1,4 @@
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/RenderFixture.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@ void RenderFixture::SetUp()
 {
     device.reset(new TestDevice(m_width, m_height));
     if (!device->Get())
-        GTEST_SKIP() << "no GL device";
+        TE_SKIP_WITHOUT_DEVICE() << "no GL device";
     for (const std::string& file : m_content)
     {
         const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources" / file;

@@ -20,6 +20,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/D3DX9/Image.h"
 #include "Platform/D3DX9/XFile.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -155,7 +156,7 @@ protected:
     void SetUp() override
     {
         if (!device.Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
         const std::filesystem::path source = std::filesystem::path(TE_SOURCE_DIR) / "Resources";
         const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources";
         for (const char* file :

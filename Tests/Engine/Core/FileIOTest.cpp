@@ -427,7 +427,9 @@ TEST(FileIOValues, FloatReadsAcceptBothExponentForms)
         EXPECT_FALSE(in.fail()) << in.str();
         EXPECT_EQ(std::isnan(read), std::isnan(special)) << in.str();
         if (!std::isnan(special))
+        {
             EXPECT_EQ(read, special);
+        }
     }
     for (const char* bad : {"", "x", "1.5.5", "--1", "e"})
     {

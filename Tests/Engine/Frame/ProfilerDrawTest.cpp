@@ -13,6 +13,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Text.h"
 #include "Platform/Win32/Time.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -31,7 +32,7 @@ protected:
     {
         device.reset(new TestDevice(kWidth, kHeight));
         if (!device->Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
         const std::filesystem::path to = std::filesystem::path(dir.Path()) / "Resources/Shaders/Effects/profiler.fx";
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources/Shaders/Effects/profiler.fx", to);

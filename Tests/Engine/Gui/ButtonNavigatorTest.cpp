@@ -98,7 +98,9 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseOverTheButton)
         EXPECT_EQ(g_clicks.size(), c.clicks) << c.name;
         EXPECT_EQ(button->GetButtonState(), TEBS_UP) << c.name;
         if (c.clicks)
+        {
             EXPECT_EQ(g_clicks[0], 7) << c.name;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         if (!device.Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
         auto to = std::filesystem::path(dir.Path()) / "Resources" / "Textures" / "null_diffuse.tga";
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(std::filesystem::path(TE_SOURCE_DIR) / "Resources/Textures/null_diffuse.tga", to);

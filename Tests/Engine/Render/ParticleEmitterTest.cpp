@@ -169,7 +169,9 @@ TEST_F(ParticleEmitterTest, CapacityFromBuildAndTheFreeRecord)
             ASSERT_LE(e->GetLiveCount(), std::max(0, c.capacity - 1));
         }
         if (c.maxNumber != 0 || c.capacity == 0)
+        {
             EXPECT_EQ(most, c.live);
+        }
         delete e;
     }
 }

@@ -250,7 +250,9 @@ TEST_F(ParticleSystemTest, ALifetimeRemovesTheSystemFromItsWorld)
         world.Update(kFrame);
         ++frames;
         if (frames == 4)
+        {
             EXPECT_EQ(window->GetEmitter(0)->GetLiveCount(), 128) << "its 128 particles come at once";
+        }
     }
     EXPECT_EQ(world.GetCategorySize(ET_PARTICLESYSTEM), 1u) << "the plain system went first";
     EXPECT_LT(frames, 240);

@@ -12,6 +12,7 @@
 #include "Engine/Render/PhysicsDebugPicture.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Tests/Engine/Render/LitSphereScene.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/RenderFixture.h"
 
 namespace
@@ -65,7 +66,7 @@ protected:
 TEST_F(PhysicsDebugPictureTest, PointsAreRedMarkersAndLinesGreenArrowsBetweenTheirEnds)
 {
     if (!Device())
-        GTEST_SKIP() << "no GL device";
+        TE_SKIP_WITHOUT_DEVICE() << "no GL device";
     tePhysicsDebugPicture* picture = renderer->GetPhysicsDebugPicture();
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->IsReady());

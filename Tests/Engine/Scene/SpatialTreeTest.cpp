@@ -222,7 +222,9 @@ TEST(OctreeTest, RemovalKeepsTheOtherItemsIndicesCurrent)
     root.reset();
     for (auto& item : items)
         if (item)
+        {
             EXPECT_EQ(item->node, nullptr);
+        }
 }
 
 TEST(OctreeTest, InsertingAnItemHeldElsewhereMovesItInsteadOfListingItTwice)

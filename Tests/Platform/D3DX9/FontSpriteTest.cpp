@@ -9,6 +9,7 @@
 
 #include "Platform/D3DX9/Font.h"
 #include "Platform/D3DX9/Sprite.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -84,7 +85,7 @@ protected:
     {
         m_device.reset(new TestDevice(kWidth, kHeight));
         if (!m_device->Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
         Clear(0xFF000000u);
     }
     void TearDown() override { m_device.reset(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/D3DX9/D3DX9.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         if (!device.Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
     }
     TestDevice device;
 };

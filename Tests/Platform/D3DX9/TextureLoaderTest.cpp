@@ -13,6 +13,7 @@
 #include "Platform/D3DX9/D3DX9.h"
 #include "Platform/D3DX9/Image.h"
 #include "Tests/Support/AllocationMeter.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         if (!device.Get())
-            GTEST_SKIP() << "no GL device";
+            TE_SKIP_WITHOUT_DEVICE() << "no GL device";
     }
     TestDevice device;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Win32/Console.h"
+#include "Tests/Support/NoDevice.h"
 
 namespace
 {
@@ -143,7 +144,7 @@ TEST(ProcessConsole, WindowDrawsCellsAndTakesItsKeys)
     {
         FreeConsole();
         WinConsoleAllowOffscreenWindow(false);
-        GTEST_SKIP() << "no console font or video driver";
+        TE_SKIP_WITHOUT_DEVICE() << "no console font or video driver";
     }
     SDL_Window* window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);

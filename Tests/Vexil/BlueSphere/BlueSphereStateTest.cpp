@@ -17,6 +17,7 @@
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Vexil/BlueSphere/BlueSphereLevel.h"
 #include "Vexil/BlueSphere/PlayerSphere.h"
 #include "Vexil/BlueSphere/Sphere.h"
@@ -69,7 +70,7 @@ protected:
 TEST_F(BlueSphereStateTest, EnterRunPauseAndLeave)
 {
     if (!Start())
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     ASSERT_TRUE(Enter());
     EXPECT_EQ(teGetGameCore()->GetWorldCount(), worlds + 1);
     ASSERT_NE(level(), nullptr);
@@ -122,7 +123,7 @@ TEST_F(BlueSphereStateTest, EnterRunPauseAndLeave)
 TEST_F(BlueSphereStateTest, BallTurnsAtCellCentresAndPauses)
 {
     if (!Start(1.0 / 15.0))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     ASSERT_TRUE(Enter());
     UntilRunning();
     ASSERT_TRUE(ball()->IsRunning());
@@ -179,7 +180,7 @@ TEST_F(BlueSphereStateTest, BallTurnsAtCellCentresAndPauses)
 TEST_F(BlueSphereStateTest, AllBlueCollectedFadesToTheMenuAndGivesBackSoundAndPicture)
 {
     if (!Start())
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     teAudioManager* audio = teGetAudioManager();
     ASSERT_NE(audio, nullptr);
     audio->SetMasterVolume(0.8f, true);

@@ -227,7 +227,9 @@ TEST_F(InventoryFileTest, AnInventoryComesBackFromItsFileIntoAFreshOne)
             EXPECT_EQ(loaded.GetRecords()[i].MaxAmount, saved.GetRecords()[i].MaxAmount);
         }
         if (held == 5)
+        {
             EXPECT_EQ(loaded.GetRecords()[4].Type, 104u) << "records beyond the saved ones stay";
+        }
     }
 }
 

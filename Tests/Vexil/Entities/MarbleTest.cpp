@@ -53,7 +53,9 @@ TEST_F(MarbleTest, EachColourMorphsThePlayerOnceAndGoesOrStays)
         EXPECT_EQ(InWorld(id), c.stays);
         EXPECT_EQ(WinTakeCapturedDebugOutput(), c.subKind == 3 ? "What to do /b/?\n" : "") << "once";
         if (c.stays)
+        {
             EXPECT_TRUE(marble->IsUsed());
+        }
         EXPECT_NEAR(Body(player)->GetPosition().x, x, 1e-3f) << "a sensor does not push";
     }
     WinCaptureDebugOutput(false);

@@ -162,7 +162,9 @@ TEST_F(ProjectileTest, ThePlayersShotHitsByTheGroupOfWhatItMeets)
         EXPECT_FLOAT_EQ(Health(victim), c.health);
         EXPECT_EQ(victim->hits, c.viaDamage ? 1 : 0) << "one hit however many contacts";
         if (c.viaDamage)
+        {
             EXPECT_EQ(victim->lastSource, m_shooter);
+        }
         EXPECT_EQ(m_world->GetPendingRemovalCount(), pending + (c.removed ? 1u : 0u));
     }
 }

@@ -27,6 +27,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/Thread.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/WinTrigger.h"
 #include "Vexil/GameplayController.h"
@@ -100,7 +101,7 @@ TEST_F(CityLevelTest, LoadsOnItsThreadBehindTheLoadingWorldThenPlaysPausesAndLea
 {
     teGameRun run(getenv("CITY_TOUR") ? 960 : 480, getenv("CITY_TOUR") ? 540 : 270);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelCity& city = vxGSLevelCity::Get();
     run.Frame();
     const Stacks before = Now();
@@ -223,7 +224,7 @@ TEST_F(CityLevelTest, LeavingWhileTheLoaderRunsCancelsAndJoinsIt)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelCity& city = vxGSLevelCity::Get();
     for (int step : {1, 3, 4, 8, 11})
     {
@@ -260,7 +261,7 @@ TEST_F(CityLevelTest, QuittingWhileTheLoaderRunsStopsItFirst)
     {
         teGameRun run;
         if (!Start(run))
-            GTEST_SKIP() << "no device";
+            TE_SKIP_WITHOUT_DEVICE() << "no device";
         g_holdAt = 6;
         run.Frame();
         teGetGameStateManager()->ChangeState(&vxGSLevelCity::Get());
@@ -291,7 +292,7 @@ TEST_F(CityLevelTest, NoThreadOrAThrowingLoaderStillEndsTheLoad)
     };
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelCity& city = vxGSLevelCity::Get();
     for (const Case& c : cases)
     {
@@ -323,7 +324,7 @@ TEST_F(CityLevelTest, TheGoalOnTheBossPlatformLeadsToTheBlueSphereLevel)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelCity& city = vxGSLevelCity::Get();
     ASSERT_TRUE(EnterLoaded(run));
     // On the slope, 180 units before the summit (the slope climbs 400 over 1380).
@@ -353,7 +354,7 @@ TEST_F(CityLevelTest, TheStreetAndTheSlopeHoldThePlayerWhereverItIsDropped)
                           {1590.f, 200.f}, {2176.f, 370.f}};
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelCity& city = vxGSLevelCity::Get();
     ASSERT_TRUE(EnterLoaded(run));
     for (const Drop& drop : drops)
@@ -377,7 +378,7 @@ TEST_F(CityLevelTest, WithoutTheNightSkyTheCityStillLoads)
     std::filesystem::remove(run.dir.File("Resources/Skyboxes"));
     std::filesystem::create_directories(run.dir.File("Resources/Skyboxes"));
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     ASSERT_TRUE(EnterLoaded(run));
     EXPECT_TRUE(vxGSLevelCity::Get().IsLoadComplete());
     EXPECT_FALSE(vxGSLevelCity::Get().HasSky());
@@ -393,7 +394,7 @@ TEST_F(LoadingScreenTest, DotsCountOnTheFrameClockAndTheCameraWraps)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.1;
     vxGSLoading& loading = vxGSLoading::Get();
     run.Frame();
@@ -435,7 +436,7 @@ TEST_F(LoadingScreenTest, ChangesToTheGivenStateWhenTheLoadHasEnded)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLoading& loading = vxGSLoading::Get();
     run.Frame();
     loading.SetNextState(&stub);

@@ -21,6 +21,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/GameplayController.h"
 #include "Vexil/HUD.h"
@@ -86,7 +87,7 @@ TEST_F(MoreLevelsTest, LoseScreenHasACameraAndNeverLeavesByItself)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLoseScreen& lose = vxGSLoseScreen::Get();
     RoundTrip(run, &lose, [&] {
         ASSERT_NE(lose.GetCamera(), nullptr);
@@ -108,7 +109,7 @@ TEST_F(MoreLevelsTest, HellLevelShowsTheHudWithACameraAndAnUnstartedCurtain)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelHell& hell = vxGSLevelHell::Get();
     RoundTrip(run, &hell, [&] {
         EXPECT_EQ(hell.GetStatus(), 2);
@@ -132,7 +133,7 @@ TEST_F(MoreLevelsTest, IntroPlaysTheMovieWithFramesAndSoundThenGoesToTheMenu)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 30.0;
     vxGSIntro& intro = vxGSIntro::Get();
     teGetGameStateManager()->ChangeState(&intro);
@@ -170,7 +171,7 @@ TEST_F(MoreLevelsTest, IntroSkipsInItsFirstFrameWithEachKey)
     {
         teGameRun run;
         if (!Start(run))
-            GTEST_SKIP() << "no device";
+            TE_SKIP_WITHOUT_DEVICE() << "no device";
         run.Frame();
         const Stacks before = Now();
         teGetGameStateManager()->ChangeState(&vxGSIntro::Get());
@@ -191,7 +192,7 @@ TEST_F(MoreLevelsTest, IntroWithoutItsMovieGoesToTheMenuAtOnce)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     // The run's folder mirrors the content through links: the videos' folder is replaced by an
     // empty one.
     std::error_code ignored;
@@ -209,7 +210,7 @@ TEST_F(MoreLevelsTest, FireLevelBuildsItsLightsWallsAndRocksPlaysAndComesBackAft
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevelFire& fire = vxGSLevelFire::Get();
     RoundTrip(run, &fire, [&] {
@@ -256,7 +257,7 @@ TEST_F(MoreLevelsTest, FireLevelWonGoesToTheMainMenu)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelFire& fire = vxGSLevelFire::Get();
     teGetGameStateManager()->ChangeState(&fire);
     run.Frame();
@@ -270,7 +271,7 @@ TEST_F(MoreLevelsTest, WaterLevelBuildsItsNightCorridorAndRestartsItsTrackOnEver
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevelWater& water = vxGSLevelWater::Get();
     g_next = 0;
@@ -307,7 +308,7 @@ TEST_F(MoreLevelsTest, WaterLevelWithDrawsOfSevensPlacesNoPropsAndWithoutItsSkyG
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     std::error_code ignored;
     std::filesystem::remove("Resources/Skyboxes", ignored);
     g_next = 0;
@@ -327,7 +328,7 @@ TEST_F(MoreLevelsTest, WaterLevelWonGoesToTheCity)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelWater& water = vxGSLevelWater::Get();
     teGetGameStateManager()->ChangeState(&water);
     run.Frame();
@@ -341,7 +342,7 @@ TEST_F(MoreLevelsTest, TestCorridorsMakeTheirPlayerFollowWithTheSecondCameraAndN
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSTestCorridor* corridors[] = {&vxGSLevelT05::Get(), &vxGSLevelT07::Get(), &vxGSLevelT08::Get(),
                                      &vxGSLevelT09::Get(), &vxGSLevelT10::Get()};
@@ -373,7 +374,7 @@ TEST_F(MoreLevelsTest, TestCorridorShowsItsFloorLit)
 {
     teGameRun run(640, 360);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     RoundTrip(run, &vxGSLevelT05::Get(), [&] {
         Play(run, 40);
@@ -403,7 +404,7 @@ TEST_F(MoreLevelsTest, GuidedTutorialIsWonByRunningAndJumpingAlongItsCourse)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     run.Frame();
     teGetGameStateManager()->ChangeState(&vxGSLevelT02::Get());
@@ -419,7 +420,7 @@ TEST_F(MoreLevelsTest, TutorialShootsArrowPairsEveryFiveSecondsAndWonGoesToTheWa
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.25;
     vxGSLevelTutorial& tutorial = vxGSLevelTutorial::Get();
     RoundTrip(run, &tutorial, [&] {
@@ -451,7 +452,7 @@ TEST_F(MoreLevelsTest, GuidedTutorialBuildsItsCourseAndTicksEachFormOnce)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevelT02& t02 = vxGSLevelT02::Get();
     RoundTrip(run, &t02, [&] {

@@ -32,6 +32,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/Action.h"
 #include "Vexil/Entities/Breakable.h"
@@ -135,7 +136,7 @@ TEST_F(RaceLevelsTest, LongRaceBuildsItsCourseRacesAndComesBackAfterAPause)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevel1& race = vxGSLevel1::Get();
     RoundTrip(run, &race, [&] {
@@ -227,7 +228,7 @@ TEST_F(RaceLevelsTest, LongRacePastTheFinishIsWonThatFrameAndThePausingKeysThenL
     };
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevel1& race = vxGSLevel1::Get();
     SetPad(0);
@@ -287,7 +288,7 @@ TEST_F(RaceLevelsTest, LongRaceClockRunsPastZeroWithNothingHappening)
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     // Long frames (the physics keeps to its own step): two minutes pass in about sixty.
     run.core.frameSeconds = 2.0;
     vxGSLevel1& race = vxGSLevel1::Get();
@@ -308,7 +309,7 @@ TEST_F(RaceLevelsTest, LongRacePickUpTakesAllLifeButTheRaceGoesOnWithTheHudAtZer
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevel1& race = vxGSLevel1::Get();
     RoundTrip(run, &race, [&] {
@@ -341,7 +342,7 @@ TEST_F(RaceLevelsTest, LongRaceIntroductionFadesInAndTheCountdownAnnouncesThreeT
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     vxGSLevel1& race = vxGSLevel1::Get();
     teGetGameStateManager()->ChangeState(&race);
@@ -412,7 +413,7 @@ TEST_F(RaceLevelsTest, LongRaceWithoutItsPlayerFileRunsWithItsCameraAndLeavesCle
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     // The run's folder mirrors the content through links: the entity descriptions go.
     std::error_code ignored;
     std::filesystem::remove("Resources/Entities", ignored);
@@ -435,7 +436,7 @@ TEST_F(RaceLevelsTest, NightRaceBuildsItsCourseOverTheWaterRacesAndComesBackAfte
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     SetPad(0);
     vxGSLevel0& race = vxGSLevel0::Get();
@@ -484,7 +485,7 @@ TEST_F(RaceLevelsTest, NightRaceGoalTouchedAsksForTheFireLevelEveryFrameUntilItC
 {
     teGameRun run;
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 20.0;
     // Without its night sky the race goes on.
     std::error_code ignored;

@@ -15,6 +15,7 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Vexil/States/CityF.h"
 #include "Vexil/States/Credits.h"
 #include "Vexil/States/LevelDarkness.h"
@@ -65,7 +66,7 @@ TEST_F(RoadStatesTest, IntroFadesInWaitsForStartRunsAndChangesToDarkness)
 {
     teGameRun run;
     if (!Start(run, &vxGSLevelIntro::Get()))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSLevelIntro& intro = vxGSLevelIntro::Get();
     run.core.frameSeconds = 1.0 / 15.0;
     // Start keys during the 2-second fade-in are ignored.
@@ -111,7 +112,7 @@ TEST_F(RoadStatesTest, HowToPlayLeavesWithReturnOnceTheFadeHasCleared)
 {
     teGameRun run;
     if (!Start(run, &menu))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 1.0 / 15.0;
     vxGSLevelIntro::Get().SetHowToPlay(true);
     teGetGameStateManager()->PushState(&vxGSLevelIntro::Get());
@@ -128,7 +129,7 @@ TEST_F(RoadStatesTest, CreditsShowPicturesThenRollThenWaitThenReturnToTheMenu)
 {
     teGameRun run;
     if (!Start(run, &vxGSCredits::Get()))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     vxGSCredits& credits = vxGSCredits::Get();
     run.core.frameSeconds = 0.25;
     std::vector<int> stages;
@@ -159,7 +160,7 @@ TEST_F(RoadStatesTest, CreditsLeaveWithEscapeAtOnce)
 {
     teGameRun run;
     if (!Start(run, &vxGSCredits::Get()))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.Frame();
     run.Frame({}, {TEK_ESCAPE});
     EXPECT_EQ(run.Current(), &menu);
@@ -169,7 +170,7 @@ TEST_F(RoadStatesTest, WonLevelsFadeByThemselvesAndLeadToTheNext)
 {
     teGameRun run(640, 360);
     if (!Start(run, &vxGSLevelDarkness::Get()))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.05;
     vxGSLevelDarkness& darkness = vxGSLevelDarkness::Get();
     // The picture starts black; the first trigger at the player's start opens it over 4 s, and
@@ -212,7 +213,7 @@ TEST_F(RoadStatesTest, LosingAllLifeInEitherLevelReturnsToTheMainMenu)
     {
         teGameRun run;
         if (!Start(run, &menu))
-            GTEST_SKIP() << "no device";
+            TE_SKIP_WITHOUT_DEVICE() << "no device";
         vxGetRoadLinks().createPlayer = spent;
         run.core.frameSeconds = 0.05;
         teGetGameStateManager()->ChangeState(level);
