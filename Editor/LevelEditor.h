@@ -70,9 +70,8 @@ public:
     /// Mouse editing of the selected record and its object.
     bool SelectByEntity(int id);
     bool SelectAt(int x, int y);
-    /// The placed object under the pixel: the nearest one whose extent holds the ground point;
-    /// -1 for none.
-    int PickAt(int x, int y) const;
+    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1.
+    static int PickAt(int x, int y);
     void MoveSelected(int x, int y);
     void ScaleSelected(float a, float b, float c);
     void RotateSelected(float a, float b, float c);
@@ -85,8 +84,16 @@ public:
     /// The placed objects' records, the placement template and the level save file.
     teLevelRecordList& GetRecords() { return m_records; }
     void PlaceTemplate(const D3DXVECTOR3& position) { m_records.PlaceTemplate(position); }
-    void ClearAll() { m_records.ClearAll(); }
-    void RespawnAll() { m_records.RespawnAll(); }
+    void ClearAll()
+    {
+        m_records.ClearAll();
+        ShowSelectionBounds();
+    }
+    void RespawnAll()
+    {
+        m_records.RespawnAll();
+        ShowSelectionBounds();
+    }
     bool QuickSave(const std::wstring& path) { return m_records.QuickSave(path); }
     bool QuickLoad(const std::wstring& path, bool rebuild) { return m_records.QuickLoad(path, rebuild); }
 
@@ -101,6 +108,12 @@ public:
 private:
     teLevelEditor() = default;
     void LoadButtonFile();
+    /// The handlers of HandleInput, in order, until one ends the chain.
+    void RunInputChain();
+    /// The selection := the entity id (-1 for none), its meshes' debug volumes shown.
+    void Select(int id);
+    /// The selected object's meshes show their debug volumes, the previous selection's no longer.
+    void ShowSelectionBounds();
     void RefreshTypeLabel();
     /// The selected record's object in the active world, or null.
     Entity* SelectedObject() const;
@@ -122,6 +135,7 @@ private:
     bool m_dragIdle = true;
     bool m_spaceHeld = false;
     int m_valueLabelsRecord = -1;
+    int m_boundsShown = -1; ///< the entity whose meshes show their debug volumes
     bool m_firstEntry = true;
 };
 
