@@ -123,6 +123,7 @@ void teContactManager::Clear()
         list.count = 0;
     count = 0;
     m_constraints.clear();
+    m_plan.clear();
 }
 
 teContactList* teContactManager::NextList()
@@ -135,6 +136,21 @@ teContactList* teContactManager::NextList()
 void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 {
     m_constraints.clear();
+    m_bodies.clear();
+    // Bodies are numbered as the constraints meet them (solverIndex: 1 + the number; 0 for none).
+    for (unsigned l = 0; l < count; ++l)
+        for (unsigned i = 0; i < lists[l].count; ++i)
+        {
+            teContact& c = lists[l].contacts[i];
+            c.bodyA->solverIndex = 0;
+            c.bodyB->solverIndex = 0;
+        }
+    m_bodyCount = 0;
+    const auto number = [this](teRigidBody& body) {
+        if (body.solverIndex == 0)
+            body.solverIndex = ++m_bodyCount;
+        return body.solverIndex - 1;
+    };
     for (unsigned l = 0; l < count; ++l)
         for (unsigned i = 0; i < lists[l].count; ++i)
         {
@@ -142,8 +158,10 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
             Prepare(c, inverseDt, world);
             if (c.noResponse)
                 continue;
-            const teRigidBody& a = *c.bodyA;
-            const teRigidBody& b = *c.bodyB;
+            teRigidBody& a = *c.bodyA;
+            teRigidBody& b = *c.bodyB;
+            m_bodies.push_back(number(a));
+            m_bodies.push_back(number(b));
             m_constraints.push_back({c.bodyA->state,
                                      c.bodyB->state,
                                      {a.invMass, a.invMass, b.invMass, b.invMass},
@@ -161,6 +179,39 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
                                      c.tangentImpulse,
                                      &c});
         }
+    PlanPasses(1);
+}
+
+void teContactManager::PlanPasses(unsigned passes)
+{
+    const size_t n = m_constraints.size();
+    m_bodyWave.assign(m_bodyCount, 0u);
+    m_waves.resize(n * passes);
+    m_waveStarts.clear();
+    // Each impulse's wave, and the waves' sizes.
+    for (size_t k = 0, entry = 0; k < passes; ++k)
+        for (size_t i = 0; i < n; ++i, ++entry)
+        {
+            unsigned& a = m_bodyWave[m_bodies[2 * i]];
+            unsigned& b = m_bodyWave[m_bodies[2 * i + 1]];
+            const unsigned wave = a > b ? a : b;
+            a = b = wave + 1;
+            m_waves[entry] = wave;
+            if (wave >= m_waveStarts.size())
+                m_waveStarts.resize(wave + 1, 0u);
+            ++m_waveStarts[wave];
+        }
+    // A counting sort: the waves' starts, then each impulse to its wave's next free place.
+    unsigned start = 0;
+    for (unsigned& entry : m_waveStarts)
+    {
+        const unsigned size = entry;
+        entry = start;
+        start += size;
+    }
+    m_plan.resize(n * passes);
+    for (size_t entry = 0; entry < m_waves.size(); ++entry)
+        m_plan[m_waveStarts[m_waves[entry]]++] = static_cast<unsigned>(entry % n);
 }
 
 // The arithmetic of teContact::ApplyImpulse, written out on the flat record: with
@@ -262,9 +313,10 @@ inline void ApplyConstraintImpulse(teContactConstraint& c)
 void teContactManager::ApplyImpulses()
 {
     teContactConstraint* const constraints = m_constraints.data();
-    const size_t n = m_constraints.size();
+    const unsigned* const plan = m_plan.data();
+    const size_t n = m_plan.size();
     for (size_t i = 0; i < n; ++i)
-        ApplyConstraintImpulse(constraints[i]);
+        ApplyConstraintImpulse(constraints[plan[i]]);
 }
 
 void teContactManager::StoreImpulses()

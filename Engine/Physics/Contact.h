@@ -6,7 +6,12 @@
 //
 // The manager's pre-step copies every responding contact into a flat array of
 // `teContactConstraint`s (reused from step to step): the iterations read only that array and
-// the bodies' momenta, with the same arithmetic, in the same order, as teContact::ApplyImpulse.
+// the bodies' momenta, with the same arithmetic as teContact::ApplyImpulse. The passes run in
+// waves: an impulse's wave is one past the latest wave of the impulses before it (in pass, then
+// contact order) that share a body with it, so the impulses of one wave touch disjoint bodies
+// and commute exactly. Every body still sees its impulses in pass and contact order, so the
+// results are those of the plain order to the bit, while the processor works on the independent
+// impulses of a wave side by side, and a later pass starts where an earlier one is done.
 #pragma once
 
 #include <vector>
@@ -118,9 +123,12 @@ public:
     /// The next list, taken by the broadphase once per step.
     teContactList* NextList();
     /// teContact::PreStep on every contact in use, then the flat constraints of those that
-    /// respond.
+    /// respond, in contact order; plans one pass.
     void PreStep(float inverseDt, const tePhysicsWorld& world);
-    /// One impulse pass over the constraints of the last PreStep, in contact order.
+    /// Plans `passes` impulse passes over the constraints of the last PreStep (in waves).
+    void PlanPasses(unsigned passes);
+    /// The planned passes: each one applies every constraint's impulse once, in contact order
+    /// as far as any body can tell.
     void ApplyImpulses();
     /// Copies the constraints' running impulses back into their contacts (after the iterations).
     void StoreImpulses();
@@ -128,5 +136,12 @@ public:
     unsigned ContactCount() const;
 
 private:
-    std::vector<teContactConstraint> m_constraints; ///< capacity kept between steps
+    // Storage below is kept between steps.
+    std::vector<teContactConstraint> m_constraints; ///< contact order
+    std::vector<unsigned> m_bodies;    ///< per constraint: the indices of its two bodies (2 i, 2 i + 1)
+    unsigned m_bodyCount = 0;          ///< bodies met by the constraints
+    std::vector<unsigned> m_bodyWave;  ///< per body: one past the wave of its latest impulse
+    std::vector<unsigned> m_waves;     ///< per planned impulse: its wave
+    std::vector<unsigned> m_waveStarts;///< per wave: its first place in the plan
+    std::vector<unsigned> m_plan;      ///< the constraint of each impulse, wave by wave
 };

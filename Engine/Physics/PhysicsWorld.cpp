@@ -237,12 +237,20 @@ void tePhysicsWorld::Step(float dt)
     const size_t jointCount = constraints.size();
     for (size_t j = 0; j < jointCount; ++j)
         constraints[j]->PreStep(inverseDt);
-    for (unsigned it = 0; it < settings.Iterations; ++it)
+    if (jointCount == 0)
     {
+        // All the iterations as one plan: a later one starts on the bodies an earlier one is
+        // done with.
+        contactManager.PlanPasses(settings.Iterations);
         contactManager.ApplyImpulses();
-        for (size_t j = 0; j < jointCount; ++j)
-            constraints[j]->ApplyImpulse();
     }
+    else
+        for (unsigned it = 0; it < settings.Iterations; ++it)
+        {
+            contactManager.ApplyImpulses();
+            for (size_t j = 0; j < jointCount; ++j)
+                constraints[j]->ApplyImpulse();
+        }
     contactManager.StoreImpulses();
     SleepPass();
     NotifyContacts();
