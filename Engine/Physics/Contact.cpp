@@ -124,6 +124,7 @@ void teContactManager::Clear()
     count = 0;
     m_constraints.clear();
     m_plan.clear();
+    m_waveStarts.clear();
 }
 
 teContactList* teContactManager::NextList()
@@ -179,29 +180,38 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
                                      c.tangentImpulse,
                                      &c});
         }
-    PlanPasses(1);
+    PlanWaves();
 }
 
-void teContactManager::PlanPasses(unsigned passes)
+void teContactManager::PlanWaves()
 {
     const size_t n = m_constraints.size();
+    // Each constraint's wave, and each body's first and last wave.
     m_bodyWave.assign(m_bodyCount, 0u);
-    m_waves.resize(n * passes);
+    m_bodyFirstWave.assign(m_bodyCount, ~0u);
+    m_waves.resize(n);
     m_waveStarts.clear();
-    // Each impulse's wave, and the waves' sizes.
-    for (size_t k = 0, entry = 0; k < passes; ++k)
-        for (size_t i = 0; i < n; ++i, ++entry)
-        {
-            unsigned& a = m_bodyWave[m_bodies[2 * i]];
-            unsigned& b = m_bodyWave[m_bodies[2 * i + 1]];
-            const unsigned wave = a > b ? a : b;
-            a = b = wave + 1;
-            m_waves[entry] = wave;
-            if (wave >= m_waveStarts.size())
-                m_waveStarts.resize(wave + 1, 0u);
-            ++m_waveStarts[wave];
-        }
-    // A counting sort: the waves' starts, then each impulse to its wave's next free place.
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned bodyA = m_bodies[2 * i];
+        const unsigned bodyB = m_bodies[2 * i + 1];
+        unsigned& a = m_bodyWave[bodyA];
+        unsigned& b = m_bodyWave[bodyB];
+        const unsigned wave = a > b ? a : b;
+        a = b = wave + 1;
+        m_bodyFirstWave[bodyA] = std::min(m_bodyFirstWave[bodyA], wave);
+        m_bodyFirstWave[bodyB] = std::min(m_bodyFirstWave[bodyB], wave);
+        m_waves[i] = wave;
+        if (wave >= m_waveStarts.size())
+            m_waveStarts.resize(wave + 1, 0u);
+        ++m_waveStarts[wave];
+    }
+    // A pass may start this many waves after the one before it: every body's last wave of a pass
+    // then comes before its first wave of the next.
+    m_passShift = 1;
+    for (unsigned body = 0; body < m_bodyCount; ++body)
+        m_passShift = std::max(m_passShift, m_bodyWave[body] - m_bodyFirstWave[body]);
+    // A counting sort: the waves' starts, then each constraint to its wave's next free place.
     unsigned start = 0;
     for (unsigned& entry : m_waveStarts)
     {
@@ -209,9 +219,14 @@ void teContactManager::PlanPasses(unsigned passes)
         entry = start;
         start += size;
     }
-    m_plan.resize(n * passes);
-    for (size_t entry = 0; entry < m_waves.size(); ++entry)
-        m_plan[m_waveStarts[m_waves[entry]]++] = static_cast<unsigned>(entry % n);
+    m_waveStarts.push_back(start);
+    m_plan.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_plan[m_waveStarts[m_waves[i]]++] = static_cast<unsigned>(i);
+    // The starts have moved on to the next wave's: shift them back.
+    for (size_t w = m_waveStarts.size() - 1; w > 0; --w)
+        m_waveStarts[w] = m_waveStarts[w - 1];
+    m_waveStarts[0] = 0;
 }
 
 // The arithmetic of teContact::ApplyImpulse, written out on the flat record: with
@@ -310,13 +325,25 @@ inline void ApplyConstraintImpulse(teContactConstraint& c)
 #endif
 } // namespace
 
-void teContactManager::ApplyImpulses()
+void teContactManager::ApplyImpulses(unsigned passes)
 {
     teContactConstraint* const constraints = m_constraints.data();
     const unsigned* const plan = m_plan.data();
-    const size_t n = m_plan.size();
-    for (size_t i = 0; i < n; ++i)
-        ApplyConstraintImpulse(constraints[plan[i]]);
+    const unsigned* const starts = m_waveStarts.data();
+    const unsigned waves = static_cast<unsigned>(m_waveStarts.size()) - 1;
+    if (m_waveStarts.empty() || waves == 0 || passes == 0)
+        return;
+    // Step t runs wave t - k shift of every pass k: a set of constraints on disjoint bodies.
+    const unsigned steps = waves + (passes - 1) * m_passShift;
+    for (unsigned t = 0; t < steps; ++t)
+        for (unsigned k = 0; k < passes && k * m_passShift <= t; ++k)
+        {
+            const unsigned wave = t - k * m_passShift;
+            if (wave >= waves)
+                continue;
+            for (unsigned i = starts[wave]; i < starts[wave + 1]; ++i)
+                ApplyConstraintImpulse(constraints[plan[i]]);
+        }
 }
 
 void teContactManager::StoreImpulses()

@@ -7,11 +7,13 @@
 // The manager's pre-step copies every responding contact into a flat array of
 // `teContactConstraint`s (reused from step to step): the iterations read only that array and
 // the bodies' momenta, with the same arithmetic as teContact::ApplyImpulse. The passes run in
-// waves: an impulse's wave is one past the latest wave of the impulses before it (in pass, then
-// contact order) that share a body with it, so the impulses of one wave touch disjoint bodies
-// and commute exactly. Every body still sees its impulses in pass and contact order, so the
-// results are those of the plain order to the bit, while the processor works on the independent
-// impulses of a wave side by side, and a later pass starts where an earlier one is done.
+// waves: a constraint's wave is one past the latest wave of the earlier constraints that share a
+// body with it, so the constraints of one wave touch disjoint bodies and commute exactly; each
+// pass starts a fixed number of waves after the one before it, enough for every body to be done
+// with the earlier pass first, and the waves of different passes that fall together are again on
+// disjoint bodies. Every body thus sees its impulses in pass and contact order, and the results
+// are those of one plain pass after the other to the bit, while the processor works on the
+// independent impulses side by side.
 #pragma once
 
 #include <vector>
@@ -123,25 +125,28 @@ public:
     /// The next list, taken by the broadphase once per step.
     teContactList* NextList();
     /// teContact::PreStep on every contact in use, then the flat constraints of those that
-    /// respond, in contact order; plans one pass.
+    /// respond, in contact order, and their waves.
     void PreStep(float inverseDt, const tePhysicsWorld& world);
-    /// Plans `passes` impulse passes over the constraints of the last PreStep (in waves).
-    void PlanPasses(unsigned passes);
-    /// The planned passes: each one applies every constraint's impulse once, in contact order
-    /// as far as any body can tell.
-    void ApplyImpulses();
+    /// `passes` impulse passes over the constraints of the last PreStep: each applies every
+    /// constraint's impulse once, in contact order as far as any body can tell.
+    void ApplyImpulses(unsigned passes = 1);
     /// Copies the constraints' running impulses back into their contacts (after the iterations).
     void StoreImpulses();
     /// Contacts in use over every list.
     unsigned ContactCount() const;
 
 private:
+    /// The constraints' waves, the plan in wave order and the shift between passes.
+    void PlanWaves();
+
     // Storage below is kept between steps.
     std::vector<teContactConstraint> m_constraints; ///< contact order
-    std::vector<unsigned> m_bodies;    ///< per constraint: the indices of its two bodies (2 i, 2 i + 1)
-    unsigned m_bodyCount = 0;          ///< bodies met by the constraints
-    std::vector<unsigned> m_bodyWave;  ///< per body: one past the wave of its latest impulse
-    std::vector<unsigned> m_waves;     ///< per planned impulse: its wave
-    std::vector<unsigned> m_waveStarts;///< per wave: its first place in the plan
-    std::vector<unsigned> m_plan;      ///< the constraint of each impulse, wave by wave
+    std::vector<unsigned> m_bodies;        ///< per constraint: its two bodies' numbers (2 i, 2 i + 1)
+    unsigned m_bodyCount = 0;              ///< bodies met by the constraints
+    std::vector<unsigned> m_bodyWave;      ///< per body: one past its last wave
+    std::vector<unsigned> m_bodyFirstWave; ///< per body: its first wave
+    std::vector<unsigned> m_waves;         ///< per constraint: its wave
+    std::vector<unsigned> m_waveStarts;    ///< per wave: its first place in the plan; then the end
+    std::vector<unsigned> m_plan;          ///< the constraints, wave by wave
+    unsigned m_passShift = 1;              ///< waves between the starts of two passes
 };

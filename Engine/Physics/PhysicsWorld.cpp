@@ -239,10 +239,9 @@ void tePhysicsWorld::Step(float dt)
         constraints[j]->PreStep(inverseDt);
     if (jointCount == 0)
     {
-        // All the iterations as one plan: a later one starts on the bodies an earlier one is
-        // done with.
-        contactManager.PlanPasses(settings.Iterations);
-        contactManager.ApplyImpulses();
+        // The iterations overlapped: a later one starts on the bodies an earlier one is done
+        // with.
+        contactManager.ApplyImpulses(settings.Iterations);
     }
     else
         for (unsigned it = 0; it < settings.Iterations; ++it)
