@@ -271,8 +271,10 @@ inline void ApplyConstraintImpulse(teContactConstraint& c)
     __m128 P = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sa + TE_STATE_PX)),
                             reinterpret_cast<const __m64*>(sb + TE_STATE_PX));
     __m128 L = _mm_unpacklo_ps(_mm_load_ss(sa + TE_STATE_L), _mm_load_ss(sb + TE_STATE_L));
+    // std::max(raw, 0) without a branch: MAXSS gives its second operand unless the first is
+    // larger, so a negative zero and a NaN pass as they do through std::max.
     AxisImpulse(c, _mm_loadu_ps(c.normal), c.bias, c.normalMass, c.normalImpulse,
-                [](float raw) { return std::max(raw, 0.0f); }, P, L);
+                [](float raw) { return _mm_cvtss_f32(_mm_max_ss(_mm_setzero_ps(), _mm_set_ss(raw))); }, P, L);
     const float limit = c.friction * c.normalImpulse;
     AxisImpulse(c, _mm_loadu_ps(c.tangent), 0.0f, c.tangentMass, c.tangentImpulse,
                 [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
@@ -325,6 +327,11 @@ inline void ApplyConstraintImpulse(teContactConstraint& c)
 #endif
 } // namespace
 
+// Where the processor has AVX the same operations run VEX-encoded: three-operand forms need
+// fewer register copies, so more impulses are in flight at once; the values are the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx", "default")))
+#endif
 void teContactManager::ApplyImpulses(unsigned passes)
 {
     teContactConstraint* const constraints = m_constraints.data();
