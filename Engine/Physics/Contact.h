@@ -96,21 +96,17 @@ inline teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3
     return contact;
 }
 
-/// What one iteration needs of a responding contact, copied by the manager's pre-step and laid
-/// out in the lanes the solver works in: body A's values first, body B's after.
+/// What one iteration needs of a responding contact, copied by the manager's pre-step in rows of
+/// four, which the solver turns into lanes of four constraints.
 struct teContactConstraint
 {
-    float* stateA;      ///< borrowed: body A's state (momentum and L change)
-    float* stateB;      ///< borrowed: body B's state
-    float invMass[4];   ///< mA^-1, mA^-1, mB^-1, mB^-1
-    float invInertia[4];///< IA^-1, IB^-1, 0, 0
-    float arm[4];       ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
-    float armX[4];      ///< rA.x, rB.x, 0, 0
-    float armY[4];      ///< rA.y, rB.y, 0, 0
-    float normal[4];    ///< n.x, n.y, 0, 0
-    float tangent[4];   ///< n.y, -n.x, 0, 0
-    float normalMass, tangentMass, bias, friction;
-    float normalImpulse, tangentImpulse; ///< running totals of this step
+    float* stateA;     ///< borrowed: body A's state (momentum and L change)
+    float* stateB;     ///< borrowed: body B's state
+    float mass[4];     ///< mA^-1, mB^-1, IA^-1, IB^-1
+    float arm[4];      ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
+    float offset[4];   ///< rA.x, rB.x, rA.y, rB.y
+    float normal[4];   ///< n.x, n.y, normal mass, tangent mass
+    float values[4];   ///< bias, friction, normal and tangent running totals of this step
     teContact* contact; ///< borrowed: where StoreImpulses writes the totals
 };
 
@@ -149,4 +145,5 @@ private:
     std::vector<unsigned> m_waveStarts;    ///< per wave: its first place in the plan; then the end
     std::vector<unsigned> m_plan;          ///< the constraints, wave by wave
     unsigned m_passShift = 1;              ///< waves between the starts of two passes
+    std::vector<teContactConstraint*> m_group; ///< the constraints of one step of the passes
 };
