@@ -397,7 +397,13 @@ void teContactManager::ApplyImpulses(unsigned passes)
     if (m_waveStarts.size() < 2 || passes == 0)
         return;
     const unsigned waves = static_cast<unsigned>(m_waveStarts.size()) - 1;
-    m_group.resize(m_constraints.size());
+    m_group.resize(m_constraints.size() + 3);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        m_idle[lane] = teContactConstraint{};
+        m_idle[lane].stateA = m_idleState[2 * lane];
+        m_idle[lane].stateB = m_idleState[2 * lane + 1];
+    }
     teContactConstraint** const group = m_group.data();
     // Step t runs wave t - k shift of every pass k: a set of constraints on disjoint bodies.
     const unsigned steps = waves + (passes - 1) * m_passShift;
@@ -413,6 +419,11 @@ void teContactManager::ApplyImpulses(unsigned passes)
         }
         size_t i = 0;
 #if defined(__SSE2__)
+        // A last group of two or three is filled up with idle constraints (no mass, no normal,
+        // on a body of their own) rather than solved one at a time.
+        if (size % 4 >= 2)
+            for (size_t lane = size % 4; lane < 4; ++lane)
+                group[size++] = &m_idle[lane];
         for (; i + 4 <= size; i += 4)
         {
             teFourConstraints four(group + i);

@@ -146,4 +146,6 @@ private:
     std::vector<unsigned> m_plan;          ///< the constraints, wave by wave
     unsigned m_passShift = 1;              ///< waves between the starts of two passes
     std::vector<teContactConstraint*> m_group; ///< the constraints of one step of the passes
+    float m_idleState[8][8] = {};               ///< the bodies of the idle constraints
+    teContactConstraint m_idle[4] = {};         ///< lanes that fill up a last group of four
 };
