@@ -13,7 +13,8 @@
 // with the earlier pass first, and the waves of different passes that fall together are again on
 // disjoint bodies. Every body thus sees its impulses in pass and contact order, and the results
 // are those of one plain pass after the other to the bit, while the processor works on the
-// independent impulses side by side.
+// independent impulses side by side: four at a time, one constraint to an SSE lane, each lane
+// doing the operations of the one-at-a-time path.
 #pragma once
 
 #include <vector>
