@@ -586,6 +586,22 @@ TEST_F(LevelEditorMode, LockingKeepsAnObjectFromDragsAndDeletion)
     D3DXVECTOR3 target;
     ASSERT_TRUE(editor().GroundPoint(900, 200, target));
     EXPECT_NEAR(box->GetPosition()->x, target.x, 1e-3f);
+
+    // Two objects under the cursor: a click passes over the locked one, whichever it is.
+    Entity* other = Place(TRK_PHYSICS_OBJECT, 0, [](teLevelRecord&) {}, 900, 200);
+    ASSERT_NE(other, nullptr);
+    for (Entity* locked : {other, box})
+    {
+        Entity* free = locked == box ? other : box;
+        locked->SetLocked(true);
+        free->SetLocked(false);
+        MoveTo(900, 200);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        EXPECT_EQ(records().GetSelection(), static_cast<int>(free->GetId()));
+        InputTestSetMouseButton(0, false);
+        Pump();
+    }
 }
 
 // Left Alt drags edit the kind's values: the seven value labels appear on the first Alt drag and
