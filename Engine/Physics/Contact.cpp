@@ -384,11 +384,6 @@ struct teFourConstraints
 #endif
 } // namespace
 
-// Where the processor has AVX the same operations run VEX-encoded: three-operand forms need
-// fewer register copies, so more impulses are in flight at once; the values are the same.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx", "default")))
-#endif
 void teContactManager::ApplyImpulses(unsigned passes)
 {
     teContactConstraint* const constraints = m_constraints.data();
