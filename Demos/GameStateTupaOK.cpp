@@ -1,7 +1,6 @@
 #include "Demos/GameStateTupaOK.h"
 
 #include "Demos/DemoCommon.h"
-#include "Engine/Core/InputCodes.h"
 #include "Engine/Frame/GameCore.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiContainer.h"
@@ -71,12 +70,6 @@ void GameStateTupaOK::Load()
     m_ball->LoadMesh(L"Resources\\Meshes\\Ball\\", L"ball.x");
     m_ball->SetPositionZ(30.f, false);
     m_ball->SetScale(20.f, 20.f, 20.f);
-}
-
-void GameStateTupaOK::HandleInput()
-{
-    if (teDemoPressed(TEK_ESCAPE))
-        teDemoPop();
 }
 
 void GameStateTupaOK::Update(float dt)

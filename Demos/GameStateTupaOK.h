@@ -2,8 +2,9 @@
 // "ssdrawing.fx" with an animated "time" and the "shinju.png" texture as "oTexture", a ball
 // mesh, the label "Testing..." and a "new game" button, all updated and drawn by the state
 // itself (the button is also in the state's GUI container, which updates and draws it too).
-// Nothing in the program enters it. Escape (pressed) pops it; Unload deletes the label, the quad,
-// the ball and the effect that only the state holds, then pops the world and the container.
+// Nothing in the program enters it, and no key leaves it (Escape does nothing here); Unload
+// deletes the label, the quad, the ball and the effect that only the state holds, then pops the
+// world and the container.
 #pragma once
 
 #include "Vexil/States/StateOperations.h"
@@ -24,8 +25,8 @@ public:
     void Load() override;
     void Init() override { teNoOp(); }
     void Resume() override { StateResumeCamera(m_ownCamera); }
-    /// Escape pressed: PopState (the screen's way out).
-    void HandleInput() override;
+    /// The screen takes no input: no key leaves it.
+    void HandleInput() override { teNoOp(); }
     void Update(float dt) override;
     /// The quad through the effect's first pass, the ball, the label and the button.
     void Draw() override;

@@ -21,9 +21,11 @@
 #include "Engine/Physics/Shapes.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Render/Water.h"
 #include "Engine/Scene/UseLine.h"
@@ -103,6 +105,23 @@ std::vector<Entity*> PiecesOf(Entity* object)
             if (Entity* piece = Find(id))
                 pieces.push_back(piece);
     return pieces;
+}
+
+/// The debug volumes a selected object's meshes show: bit 0 the box, bit 1 the sphere.
+constexpr unsigned kSelectionBounds = 3u;
+
+/// The debug volume bits of the entity (when it is a mesh) and of every mesh of its model.
+void SetMeshBounds(Entity* entity, unsigned bits)
+{
+    if (!entity)
+        return;
+    if (auto* mesh = dynamic_cast<teMesh*>(entity))
+        mesh->SetDebugBounds(bits);
+    auto* model = dynamic_cast<teModelComponent*>(entity->GetComponent(CT_MODEL));
+    const int count = model ? model->GetChildCount() : 0;
+    for (int i = 0; i < count; ++i)
+        if (auto* mesh = dynamic_cast<teMesh*>(model->GetChild(static_cast<unsigned>(i))))
+            mesh->SetDebugBounds(bits);
 }
 
 void ShowConsole()
@@ -195,7 +214,7 @@ void teLevelEditor::Enter()
         m_cameraWorld = world;
         viewport->SetCamera(camera);
     }
-    m_records.Select(-1);
+    Select(-1);
     m_firstEntry = false;
 
     m_typeLabel = new teGuiLabel;
@@ -242,7 +261,7 @@ void teLevelEditor::Leave()
     m_active = false;
     DropEditorCamera(true);
     m_records.DropTemplate();
-    m_records.Select(-1);
+    Select(-1);
     if (m_panel)
     {
         m_panel->RemoveTemporaryLabels();
@@ -275,6 +294,7 @@ void teLevelEditor::DrawPanel()
 void teLevelEditor::Shutdown()
 {
     DropEditorCamera(true);
+    Select(-1);
     // The records name objects of worlds that are going: forget them and their markers now.
     m_records.ClearAll();
     m_panel.reset();
@@ -327,6 +347,13 @@ void teLevelEditor::HandleInput()
 {
     if (!m_active)
         return;
+    RunInputChain();
+    // Loading, respawning and clearing drop the selection inside the records.
+    ShowSelectionBounds();
+}
+
+void teLevelEditor::RunInputChain()
+{
     if (HandleFileKeys() || HandlePathKeys() || HandleSubEditorKeys() || HandleButtons() || HandleTypeKeys() ||
         HandleMouseEdit() || HandleCameraInput())
         return;
@@ -409,7 +436,7 @@ bool teLevelEditor::HandleButtons()
     if (!MousePressed(TEM_LEFT) || !m_panel || !m_panel->IsMouseOverButton())
         return false;
     Entity* before = SelectedObject();
-    m_records.Select(-1);
+    Select(-1);
     const int role = m_panel->GetClickedRole();
     teLevelRecord* templ = m_records.GetTemplate();
     switch (role)
@@ -528,7 +555,7 @@ bool teLevelEditor::HandlePlacementClick()
         const teLevelRecord* templ = m_records.GetTemplate();
         if (overPanel || !templ || templ->TypeToPlace == TRK_NONE)
         {
-            m_records.Select(-1);
+            Select(-1);
             return false;
         }
         PlaceAtMouse(cursor.X, cursor.Y);
@@ -537,7 +564,7 @@ bool teLevelEditor::HandlePlacementClick()
     {
         if (overPanel)
         {
-            m_records.Select(-1);
+            Select(-1);
             return false;
         }
         DeleteAt(cursor.X, cursor.Y);
@@ -556,49 +583,38 @@ bool teLevelEditor::SelectByEntity(int id)
 {
     if (id >= 0 && m_records.FindByEntity(id))
     {
-        m_records.Select(id);
+        Select(id);
         return true;
     }
-    m_records.Select(-1);
+    Select(-1);
     return false;
 }
 
-int teLevelEditor::PickAt(int x, int y) const
+int teLevelEditor::PickAt(int x, int y)
 {
-    D3DXVECTOR3 point;
-    if (!GroundPoint(x, y, point))
-        return -1;
-    int best = -1;
-    float bestDistance = 0.f;
-    bool bestLocked = false;
-    for (const teLevelRecord& record : m_records.GetRecords())
-    {
-        Entity* entity = Find(record.EntityId);
-        if (!entity)
-            continue;
-        const D3DXVECTOR3& at = *entity->GetPosition();
-        const D3DXVECTOR3& scale = *entity->GetScale();
-        const float reach = std::fmax(1.f, std::fmax(std::fabs(scale.x), std::fabs(scale.y)));
-        const float ddx = at.x - point.x;
-        const float ddy = at.y - point.y;
-        const float distance = std::sqrt(ddx * ddx + ddy * ddy);
-        if (distance > reach)
-            continue;
-        // An unlocked object wins over a locked one; otherwise the nearest.
-        const bool locked = entity->IsLocked();
-        if (best == -1 || (bestLocked && !locked) || (locked == bestLocked && distance < bestDistance))
-        {
-            best = record.EntityId;
-            bestDistance = distance;
-            bestLocked = locked;
-        }
-    }
-    return best;
+    teWorld* world = teWorld::GetActive();
+    return world ? world->PickEntity(x, y) : -1;
 }
 
 bool teLevelEditor::SelectAt(int x, int y)
 {
     return SelectByEntity(PickAt(x, y));
+}
+
+void teLevelEditor::Select(int id)
+{
+    m_records.Select(id);
+    ShowSelectionBounds();
+}
+
+void teLevelEditor::ShowSelectionBounds()
+{
+    const int selection = m_records.GetSelection();
+    if (selection == m_boundsShown)
+        return;
+    SetMeshBounds(Find(m_boundsShown), 0u);
+    SetMeshBounds(Find(selection), kSelectionBounds);
+    m_boundsShown = selection;
 }
 
 bool teLevelEditor::HandleMouseEdit()
@@ -611,7 +627,7 @@ bool teLevelEditor::HandleMouseEdit()
     {
         if (m_panel && m_panel->IsMouseOverButton())
         {
-            m_records.Select(-1);
+            Select(-1);
             return false;
         }
         m_dragIdle = false;
@@ -619,7 +635,7 @@ bool teLevelEditor::HandleMouseEdit()
         if (Pressed(TEK_L) && object)
         {
             object->SetLocked(!object->IsLocked());
-            m_records.Select(-1);
+            Select(-1);
             return false;
         }
         if (object && object->IsLocked())
@@ -628,7 +644,7 @@ bool teLevelEditor::HandleMouseEdit()
                 object->SetLocked(false);
             if (object->IsLocked())
             {
-                m_records.Select(-1);
+                Select(-1);
                 return false;
             }
         }
@@ -915,7 +931,7 @@ void teLevelEditor::DeleteAt(int x, int y)
             list.erase(it);
             break;
         }
-    m_records.Select(-1);
+    Select(-1);
 }
 
 teUseLine* teLevelEditor::PathOf(const teLevelRecord& record, Entity* object)

@@ -4,9 +4,11 @@
 // or opens a sub-editor, and the frame's input goes to the editor's input chain (HandleInput)
 // instead of the player: files (Ctrl+S / Ctrl+L, Return respawns), paths (left Ctrl + clicks),
 // sub-editors (Q, W, Escape), panel buttons, variant keys (period / comma), mouse editing of the
-// picked object (drag moves; with left Shift scales, Space rotates, left Alt edits its values; the
-// wheel raises it, L locks it), the editor camera (left Alt + middle / right drag, the wheel), and
-// placement (left click places the chosen kind at the ground point, right click deletes).
+// object the world's picking finds under the cursor (drag moves; with left Shift scales, Space
+// rotates, left Alt edits its values; the wheel raises it, L locks it; its meshes show their box
+// and sphere while it is selected), the editor camera (left Alt + middle / right drag, the
+// wheel), and placement (left click places the chosen kind at the ground point, right click
+// deletes).
 //
 // One static object. It keeps the live list of placed objects (teLevelRecordList), which lives
 // on while editor mode is off. Its panel and type label live in the panel's own GUI container, so
@@ -70,9 +72,8 @@ public:
     /// Mouse editing of the selected record and its object.
     bool SelectByEntity(int id);
     bool SelectAt(int x, int y);
-    /// The placed object under the pixel: the nearest one whose extent holds the ground point;
-    /// -1 for none.
-    int PickAt(int x, int y) const;
+    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1.
+    static int PickAt(int x, int y);
     void MoveSelected(int x, int y);
     void ScaleSelected(float a, float b, float c);
     void RotateSelected(float a, float b, float c);
@@ -85,8 +86,16 @@ public:
     /// The placed objects' records, the placement template and the level save file.
     teLevelRecordList& GetRecords() { return m_records; }
     void PlaceTemplate(const D3DXVECTOR3& position) { m_records.PlaceTemplate(position); }
-    void ClearAll() { m_records.ClearAll(); }
-    void RespawnAll() { m_records.RespawnAll(); }
+    void ClearAll()
+    {
+        m_records.ClearAll();
+        ShowSelectionBounds();
+    }
+    void RespawnAll()
+    {
+        m_records.RespawnAll();
+        ShowSelectionBounds();
+    }
     bool QuickSave(const std::wstring& path) { return m_records.QuickSave(path); }
     bool QuickLoad(const std::wstring& path, bool rebuild) { return m_records.QuickLoad(path, rebuild); }
 
@@ -101,6 +110,12 @@ public:
 private:
     teLevelEditor() = default;
     void LoadButtonFile();
+    /// The handlers of HandleInput, in order, until one ends the chain.
+    void RunInputChain();
+    /// The selection := the entity id (-1 for none), its meshes' debug volumes shown.
+    void Select(int id);
+    /// The selected object's meshes show their debug volumes, the previous selection's no longer.
+    void ShowSelectionBounds();
     void RefreshTypeLabel();
     /// The selected record's object in the active world, or null.
     Entity* SelectedObject() const;
@@ -122,6 +137,7 @@ private:
     bool m_dragIdle = true;
     bool m_spaceHeld = false;
     int m_valueLabelsRecord = -1;
+    int m_boundsShown = -1; ///< the entity whose meshes show their debug volumes
     bool m_firstEntry = true;
 };
 

@@ -123,6 +123,8 @@ void teContactManager::Clear()
         list.count = 0;
     count = 0;
     m_constraints.clear();
+    m_plan.clear();
+    m_waveStarts.clear();
 }
 
 teContactList* teContactManager::NextList()
@@ -135,6 +137,21 @@ teContactList* teContactManager::NextList()
 void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 {
     m_constraints.clear();
+    m_bodies.clear();
+    // Bodies are numbered as the constraints meet them (solverIndex: 1 + the number; 0 for none).
+    for (unsigned l = 0; l < count; ++l)
+        for (unsigned i = 0; i < lists[l].count; ++i)
+        {
+            teContact& c = lists[l].contacts[i];
+            c.bodyA->solverIndex = 0;
+            c.bodyB->solverIndex = 0;
+        }
+    m_bodyCount = 0;
+    const auto number = [this](teRigidBody& body) {
+        if (body.solverIndex == 0)
+            body.solverIndex = ++m_bodyCount;
+        return body.solverIndex - 1;
+    };
     for (unsigned l = 0; l < count; ++l)
         for (unsigned i = 0; i < lists[l].count; ++i)
         {
@@ -142,25 +159,66 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
             Prepare(c, inverseDt, world);
             if (c.noResponse)
                 continue;
-            const teRigidBody& a = *c.bodyA;
-            const teRigidBody& b = *c.bodyB;
+            teRigidBody& a = *c.bodyA;
+            teRigidBody& b = *c.bodyB;
+            m_bodies.push_back(number(a));
+            m_bodies.push_back(number(b));
             m_constraints.push_back({c.bodyA->state,
                                      c.bodyB->state,
-                                     {a.invMass, a.invMass, b.invMass, b.invMass},
-                                     {a.invInertia, b.invInertia, 0.0f, 0.0f},
+                                     {a.invMass, b.invMass, a.invInertia, b.invInertia},
                                      {-c.rA.y, c.rA.x, -c.rB.y, c.rB.x},
-                                     {c.rA.x, c.rB.x, 0.0f, 0.0f},
-                                     {c.rA.y, c.rB.y, 0.0f, 0.0f},
-                                     {c.normal.x, c.normal.y, 0.0f, 0.0f},
-                                     {c.normal.y, -c.normal.x, 0.0f, 0.0f},
-                                     c.normalMass,
-                                     c.tangentMass,
-                                     c.bias,
-                                     c.friction,
-                                     c.normalImpulse,
-                                     c.tangentImpulse,
+                                     {c.rA.x, c.rB.x, c.rA.y, c.rB.y},
+                                     {c.normal.x, c.normal.y, c.normalMass, c.tangentMass},
+                                     {c.bias, c.friction, c.normalImpulse, c.tangentImpulse},
                                      &c});
         }
+    PlanWaves();
+}
+
+void teContactManager::PlanWaves()
+{
+    const size_t n = m_constraints.size();
+    // Each constraint's wave, and each body's first and last wave.
+    m_bodyWave.assign(m_bodyCount, 0u);
+    m_bodyFirstWave.assign(m_bodyCount, ~0u);
+    m_waves.resize(n);
+    m_waveStarts.clear();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned bodyA = m_bodies[2 * i];
+        const unsigned bodyB = m_bodies[2 * i + 1];
+        unsigned& a = m_bodyWave[bodyA];
+        unsigned& b = m_bodyWave[bodyB];
+        const unsigned wave = a > b ? a : b;
+        a = b = wave + 1;
+        m_bodyFirstWave[bodyA] = std::min(m_bodyFirstWave[bodyA], wave);
+        m_bodyFirstWave[bodyB] = std::min(m_bodyFirstWave[bodyB], wave);
+        m_waves[i] = wave;
+        if (wave >= m_waveStarts.size())
+            m_waveStarts.resize(wave + 1, 0u);
+        ++m_waveStarts[wave];
+    }
+    // A pass may start this many waves after the one before it: every body's last wave of a pass
+    // then comes before its first wave of the next.
+    m_passShift = 1;
+    for (unsigned body = 0; body < m_bodyCount; ++body)
+        m_passShift = std::max(m_passShift, m_bodyWave[body] - m_bodyFirstWave[body]);
+    // A counting sort: the waves' starts, then each constraint to its wave's next free place.
+    unsigned start = 0;
+    for (unsigned& entry : m_waveStarts)
+    {
+        const unsigned size = entry;
+        entry = start;
+        start += size;
+    }
+    m_waveStarts.push_back(start);
+    m_plan.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_plan[m_waveStarts[m_waves[i]]++] = static_cast<unsigned>(i);
+    // The starts have moved on to the next wave's: shift them back.
+    for (size_t w = m_waveStarts.size() - 1; w > 0; --w)
+        m_waveStarts[w] = m_waveStarts[w - 1];
+    m_waveStarts[0] = 0;
 }
 
 // The arithmetic of teContact::ApplyImpulse, written out on the flat record: with
@@ -173,106 +231,212 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 // The bodies were woken by the pre-step, so the impulses need not wake them again.
 namespace
 {
-#if defined(__SSE2__)
-/// One axis of a contact's impulse, the two bodies side by side in the lanes: P = (PA, PB) and
-/// L = (LA, LB). Returns the new running total through `total` after `limit` turns the raw
-/// value into it.
-template <typename Limit>
-inline void AxisImpulse(const teContactConstraint& c, const __m128 axis, float target, float mass,
-                        float& total, Limit limit, __m128& P, __m128& L)
+/// The state of one body as the impulses see it: momentum and angular momentum.
+struct teMomenta
 {
-    const __m128 im = _mm_loadu_ps(c.invMass);
-    const __m128 w = _mm_mul_ps(L, _mm_loadu_ps(c.invInertia));           // wA, wB
-    const __m128 ww = _mm_unpacklo_ps(w, w);                               // wA, wA, wB, wB
-    const __m128 pv = _mm_add_ps(_mm_mul_ps(P, im), _mm_mul_ps(ww, _mm_loadu_ps(c.arm)));
-    const __m128 dv = _mm_sub_ps(pv, _mm_movehl_ps(pv, pv));               // dv.x, dv.y
-    const __m128 t = _mm_mul_ps(dv, axis);
-    const float v = _mm_cvtss_f32(t) + _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
-    const float old = total;
-    total = limit(old - (v - target) * mass);
-    const __m128 p = _mm_mul_ps(axis, _mm_set1_ps(total - old));          // p.x, p.y
-    const __m128 both = _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))); // p, -p
-    P = _mm_add_ps(P, both);
-    const __m128 py = _mm_shuffle_ps(both, both, _MM_SHUFFLE(3, 1, 3, 1)); // p.y, -p.y
-    const __m128 px = _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 0, 2, 0)); // p.x, -p.x
-    L = _mm_add_ps(L, _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(c.armX), py), _mm_mul_ps(_mm_loadu_ps(c.armY), px)));
-}
+    float px, py, l;
+};
 
-inline void ApplyConstraintImpulse(teContactConstraint& c)
-{
-    float* const sa = c.stateA;
-    float* const sb = c.stateB;
-    __m128 P = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sa + TE_STATE_PX)),
-                            reinterpret_cast<const __m64*>(sb + TE_STATE_PX));
-    __m128 L = _mm_unpacklo_ps(_mm_load_ss(sa + TE_STATE_L), _mm_load_ss(sb + TE_STATE_L));
-    AxisImpulse(c, _mm_loadu_ps(c.normal), c.bias, c.normalMass, c.normalImpulse,
-                [](float raw) { return std::max(raw, 0.0f); }, P, L);
-    const float limit = c.friction * c.normalImpulse;
-    AxisImpulse(c, _mm_loadu_ps(c.tangent), 0.0f, c.tangentMass, c.tangentImpulse,
-                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
-    _mm_storel_pi(reinterpret_cast<__m64*>(sa + TE_STATE_PX), P);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(sb + TE_STATE_PX), P);
-    _mm_store_ss(sa + TE_STATE_L, L);
-    _mm_store_ss(sb + TE_STATE_L, _mm_shuffle_ps(L, L, _MM_SHUFFLE(1, 1, 1, 1)));
-}
-#else
-/// One axis of a contact's impulse, body by body (see the lane version above).
+/// One axis of a constraint's impulse on both bodies; `total` is the axis's running total,
+/// which `limit` turns the raw value into.
 template <typename Limit>
-inline void AxisImpulse(const teContactConstraint& c, const float* axis, float target, float mass,
-                        float& total, Limit limit, float* P, float* L)
+inline void AxisImpulse(const teContactConstraint& c, float ax, float ay, float target, float mass, float& total,
+                        Limit limit, teMomenta& a, teMomenta& b)
 {
-    const float wA = L[0] * c.invInertia[0];
-    const float wB = L[1] * c.invInertia[1];
-    const float dvx = (P[0] * c.invMass[0] + wA * c.arm[0]) - (P[2] * c.invMass[2] + wB * c.arm[2]);
-    const float dvy = (P[1] * c.invMass[1] + wA * c.arm[1]) - (P[3] * c.invMass[3] + wB * c.arm[3]);
-    const float v = dvx * axis[0] + dvy * axis[1];
+    const float wA = a.l * c.mass[2];
+    const float wB = b.l * c.mass[3];
+    const float dvx = (a.px * c.mass[0] + wA * c.arm[0]) - (b.px * c.mass[1] + wB * c.arm[2]);
+    const float dvy = (a.py * c.mass[0] + wA * c.arm[1]) - (b.py * c.mass[1] + wB * c.arm[3]);
+    const float v = dvx * ax + dvy * ay;
     const float old = total;
     total = limit(old - (v - target) * mass);
     const float d = total - old;
-    const float px = axis[0] * d, py = axis[1] * d;
-    P[0] += px;
-    P[1] += py;
-    P[2] += -px;
-    P[3] += -py;
-    L[0] += c.armX[0] * py - c.armY[0] * px;
-    L[1] += c.armX[1] * -py - c.armY[1] * -px;
+    const float px = ax * d, py = ay * d;
+    a.px += px;
+    a.py += py;
+    b.px += -px;
+    b.py += -py;
+    a.l += c.offset[0] * py - c.offset[2] * px;
+    b.l += c.offset[1] * -py - c.offset[3] * -px;
+}
+
+inline float MaxWithZero(float raw)
+{
+#if defined(__SSE2__)
+    // std::max(raw, 0) without a branch: MAXSS gives its second operand unless the first is
+    // larger, so a negative zero and a NaN pass as they do through std::max.
+    return _mm_cvtss_f32(_mm_max_ss(_mm_setzero_ps(), _mm_set_ss(raw)));
+#else
+    return std::max(raw, 0.0f);
+#endif
 }
 
 inline void ApplyConstraintImpulse(teContactConstraint& c)
 {
     float* const sa = c.stateA;
     float* const sb = c.stateB;
-    float P[4] = {sa[TE_STATE_PX], sa[TE_STATE_PY], sb[TE_STATE_PX], sb[TE_STATE_PY]};
-    float L[2] = {sa[TE_STATE_L], sb[TE_STATE_L]};
-    AxisImpulse(c, c.normal, c.bias, c.normalMass, c.normalImpulse,
-                [](float raw) { return std::max(raw, 0.0f); }, P, L);
-    const float limit = c.friction * c.normalImpulse;
-    AxisImpulse(c, c.tangent, 0.0f, c.tangentMass, c.tangentImpulse,
-                [limit](float raw) { return std::clamp(raw, -limit, limit); }, P, L);
-    sa[TE_STATE_PX] = P[0];
-    sa[TE_STATE_PY] = P[1];
-    sb[TE_STATE_PX] = P[2];
-    sb[TE_STATE_PY] = P[3];
-    sa[TE_STATE_L] = L[0];
-    sb[TE_STATE_L] = L[1];
+    teMomenta a{sa[TE_STATE_PX], sa[TE_STATE_PY], sa[TE_STATE_L]};
+    teMomenta b{sb[TE_STATE_PX], sb[TE_STATE_PY], sb[TE_STATE_L]};
+    const float nx = c.normal[0], ny = c.normal[1];
+    AxisImpulse(c, nx, ny, c.values[0], c.normal[2], c.values[2], MaxWithZero, a, b);
+    const float limit = c.values[1] * c.values[2];
+    AxisImpulse(c, ny, -nx, 0.0f, c.normal[3], c.values[3],
+                [limit](float raw) { return std::clamp(raw, -limit, limit); }, a, b);
+    sa[TE_STATE_PX] = a.px;
+    sa[TE_STATE_PY] = a.py;
+    sa[TE_STATE_L] = a.l;
+    sb[TE_STATE_PX] = b.px;
+    sb[TE_STATE_PY] = b.py;
+    sb[TE_STATE_L] = b.l;
 }
+
+#if defined(__SSE2__)
+/// Four constraints on disjoint bodies at once, one to a lane: each lane forms what
+/// ApplyConstraintImpulse forms for its constraint, value for value.
+struct teFourConstraints
+{
+    __m128 imA, imB, iiA, iiB;       ///< inverse masses and inertias
+    __m128 armAx, armAy, armBx, armBy; ///< w x r = w arm
+    __m128 rAx, rBx, rAy, rBy;       ///< the offsets
+    __m128 nx, ny, nm, tm;           ///< normal and the two effective masses
+    __m128 bias, friction, jn, jt;   ///< target, friction and the running totals
+    __m128 paX, paY, angleA, lA;     ///< body A: the state from the momentum on
+    __m128 pbX, pbY, angleB, lB;     ///< body B
+
+    static void Rows(const float* r0, const float* r1, const float* r2, const float* r3, __m128& a, __m128& b,
+                     __m128& c, __m128& d)
+    {
+        a = _mm_loadu_ps(r0);
+        b = _mm_loadu_ps(r1);
+        c = _mm_loadu_ps(r2);
+        d = _mm_loadu_ps(r3);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+    }
+
+    static void Store(float* r0, float* r1, float* r2, float* r3, __m128 a, __m128 b, __m128 c, __m128 d)
+    {
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(r0, a);
+        _mm_storeu_ps(r1, b);
+        _mm_storeu_ps(r2, c);
+        _mm_storeu_ps(r3, d);
+    }
+
+    explicit teFourConstraints(teContactConstraint* const* c)
+    {
+        Rows(c[0]->mass, c[1]->mass, c[2]->mass, c[3]->mass, imA, imB, iiA, iiB);
+        Rows(c[0]->arm, c[1]->arm, c[2]->arm, c[3]->arm, armAx, armAy, armBx, armBy);
+        Rows(c[0]->offset, c[1]->offset, c[2]->offset, c[3]->offset, rAx, rBx, rAy, rBy);
+        Rows(c[0]->normal, c[1]->normal, c[2]->normal, c[3]->normal, nx, ny, nm, tm);
+        Rows(c[0]->values, c[1]->values, c[2]->values, c[3]->values, bias, friction, jn, jt);
+        Rows(c[0]->stateA + TE_STATE_PX, c[1]->stateA + TE_STATE_PX, c[2]->stateA + TE_STATE_PX,
+             c[3]->stateA + TE_STATE_PX, paX, paY, angleA, lA);
+        Rows(c[0]->stateB + TE_STATE_PX, c[1]->stateB + TE_STATE_PX, c[2]->stateB + TE_STATE_PX,
+             c[3]->stateB + TE_STATE_PX, pbX, pbY, angleB, lB);
+    }
+
+    void StoreBack(teContactConstraint* const* c) const
+    {
+        Store(c[0]->values, c[1]->values, c[2]->values, c[3]->values, bias, friction, jn, jt);
+        Store(c[0]->stateA + TE_STATE_PX, c[1]->stateA + TE_STATE_PX, c[2]->stateA + TE_STATE_PX,
+              c[3]->stateA + TE_STATE_PX, paX, paY, angleA, lA);
+        Store(c[0]->stateB + TE_STATE_PX, c[1]->stateB + TE_STATE_PX, c[2]->stateB + TE_STATE_PX,
+              c[3]->stateB + TE_STATE_PX, pbX, pbY, angleB, lB);
+    }
+
+    template <typename Limit>
+    void Axis(__m128 ax, __m128 ay, __m128 target, __m128 mass, __m128& total, Limit limit)
+    {
+        const __m128 wA = _mm_mul_ps(lA, iiA);
+        const __m128 wB = _mm_mul_ps(lB, iiB);
+        const __m128 dvx = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(paX, imA), _mm_mul_ps(wA, armAx)),
+                                      _mm_add_ps(_mm_mul_ps(pbX, imB), _mm_mul_ps(wB, armBx)));
+        const __m128 dvy = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(paY, imA), _mm_mul_ps(wA, armAy)),
+                                      _mm_add_ps(_mm_mul_ps(pbY, imB), _mm_mul_ps(wB, armBy)));
+        const __m128 v = _mm_add_ps(_mm_mul_ps(dvx, ax), _mm_mul_ps(dvy, ay));
+        const __m128 old = total;
+        total = limit(_mm_sub_ps(old, _mm_mul_ps(_mm_sub_ps(v, target), mass)));
+        const __m128 d = _mm_sub_ps(total, old);
+        const __m128 px = _mm_mul_ps(ax, d);
+        const __m128 py = _mm_mul_ps(ay, d);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 npx = _mm_xor_ps(px, sign);
+        const __m128 npy = _mm_xor_ps(py, sign);
+        paX = _mm_add_ps(paX, px);
+        paY = _mm_add_ps(paY, py);
+        pbX = _mm_add_ps(pbX, npx);
+        pbY = _mm_add_ps(pbY, npy);
+        lA = _mm_add_ps(lA, _mm_sub_ps(_mm_mul_ps(rAx, py), _mm_mul_ps(rAy, px)));
+        lB = _mm_add_ps(lB, _mm_sub_ps(_mm_mul_ps(rBx, npy), _mm_mul_ps(rBy, npx)));
+    }
+
+    void Apply()
+    {
+        const __m128 zero = _mm_setzero_ps();
+        // max(zero, raw) is std::max(raw, 0); min(hi, max(lo, raw)) is std::clamp(raw, lo, hi).
+        Axis(nx, ny, bias, nm, jn, [zero](__m128 raw) { return _mm_max_ps(zero, raw); });
+        const __m128 limit = _mm_mul_ps(friction, jn);
+        const __m128 low = _mm_xor_ps(limit, _mm_set1_ps(-0.0f));
+        Axis(ny, _mm_xor_ps(nx, _mm_set1_ps(-0.0f)), zero, tm, jt,
+             [limit, low](__m128 raw) { return _mm_min_ps(limit, _mm_max_ps(low, raw)); });
+    }
+};
 #endif
 } // namespace
 
-void teContactManager::ApplyImpulses()
+void teContactManager::ApplyImpulses(unsigned passes)
 {
     teContactConstraint* const constraints = m_constraints.data();
-    const size_t n = m_constraints.size();
-    for (size_t i = 0; i < n; ++i)
-        ApplyConstraintImpulse(constraints[i]);
+    const unsigned* const plan = m_plan.data();
+    const unsigned* const starts = m_waveStarts.data();
+    if (m_waveStarts.size() < 2 || passes == 0)
+        return;
+    const unsigned waves = static_cast<unsigned>(m_waveStarts.size()) - 1;
+    m_group.resize(m_constraints.size() + 3);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        m_idle[lane] = teContactConstraint{};
+        m_idle[lane].stateA = m_idleState[2 * lane];
+        m_idle[lane].stateB = m_idleState[2 * lane + 1];
+    }
+    teContactConstraint** const group = m_group.data();
+    // Step t runs wave t - k shift of every pass k: a set of constraints on disjoint bodies.
+    const unsigned steps = waves + (passes - 1) * m_passShift;
+    for (unsigned t = 0; t < steps; ++t)
+    {
+        size_t size = 0;
+        for (unsigned k = 0; k < passes && k * m_passShift <= t; ++k)
+        {
+            const unsigned wave = t - k * m_passShift;
+            if (wave < waves)
+                for (unsigned i = starts[wave]; i < starts[wave + 1]; ++i)
+                    group[size++] = &constraints[plan[i]];
+        }
+        size_t i = 0;
+#if defined(__SSE2__)
+        // A last group of two or three is filled up with idle constraints (no mass, no normal,
+        // on a body of their own) rather than solved one at a time.
+        if (size % 4 >= 2)
+            for (size_t lane = size % 4; lane < 4; ++lane)
+                group[size++] = &m_idle[lane];
+        for (; i + 4 <= size; i += 4)
+        {
+            teFourConstraints four(group + i);
+            four.Apply();
+            four.StoreBack(group + i);
+        }
+#endif
+        for (; i < size; ++i)
+            ApplyConstraintImpulse(*group[i]);
+    }
 }
 
 void teContactManager::StoreImpulses()
 {
     for (const teContactConstraint& c : m_constraints)
     {
-        c.contact->normalImpulse = c.normalImpulse;
-        c.contact->tangentImpulse = c.tangentImpulse;
+        c.contact->normalImpulse = c.values[2];
+        c.contact->tangentImpulse = c.values[3];
     }
 }
 

@@ -6,7 +6,15 @@
 //
 // The manager's pre-step copies every responding contact into a flat array of
 // `teContactConstraint`s (reused from step to step): the iterations read only that array and
-// the bodies' momenta, with the same arithmetic, in the same order, as teContact::ApplyImpulse.
+// the bodies' momenta, with the same arithmetic as teContact::ApplyImpulse. The passes run in
+// waves: a constraint's wave is one past the latest wave of the earlier constraints that share a
+// body with it, so the constraints of one wave touch disjoint bodies and commute exactly; each
+// pass starts a fixed number of waves after the one before it, enough for every body to be done
+// with the earlier pass first, and the waves of different passes that fall together are again on
+// disjoint bodies. Every body thus sees its impulses in pass and contact order, and the results
+// are those of one plain pass after the other to the bit, while the processor works on the
+// independent impulses side by side: four at a time, one constraint to an SSE lane, each lane
+// doing the operations of the one-at-a-time path.
 #pragma once
 
 #include <vector>
@@ -89,21 +97,17 @@ inline teContact* teContactList::Append(teRigidBody* a, teRigidBody* b, const D3
     return contact;
 }
 
-/// What one iteration needs of a responding contact, copied by the manager's pre-step and laid
-/// out in the lanes the solver works in: body A's values first, body B's after.
+/// What one iteration needs of a responding contact, copied by the manager's pre-step in rows of
+/// four, which the solver turns into lanes of four constraints.
 struct teContactConstraint
 {
-    float* stateA;      ///< borrowed: body A's state (momentum and L change)
-    float* stateB;      ///< borrowed: body B's state
-    float invMass[4];   ///< mA^-1, mA^-1, mB^-1, mB^-1
-    float invInertia[4];///< IA^-1, IB^-1, 0, 0
-    float arm[4];       ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
-    float armX[4];      ///< rA.x, rB.x, 0, 0
-    float armY[4];      ///< rA.y, rB.y, 0, 0
-    float normal[4];    ///< n.x, n.y, 0, 0
-    float tangent[4];   ///< n.y, -n.x, 0, 0
-    float normalMass, tangentMass, bias, friction;
-    float normalImpulse, tangentImpulse; ///< running totals of this step
+    float* stateA;     ///< borrowed: body A's state (momentum and L change)
+    float* stateB;     ///< borrowed: body B's state
+    float mass[4];     ///< mA^-1, mB^-1, IA^-1, IB^-1
+    float arm[4];      ///< -rA.y, rA.x, -rB.y, rB.x: w x r = w arm
+    float offset[4];   ///< rA.x, rB.x, rA.y, rB.y
+    float normal[4];   ///< n.x, n.y, normal mass, tangent mass
+    float values[4];   ///< bias, friction, normal and tangent running totals of this step
     teContact* contact; ///< borrowed: where StoreImpulses writes the totals
 };
 
@@ -118,15 +122,31 @@ public:
     /// The next list, taken by the broadphase once per step.
     teContactList* NextList();
     /// teContact::PreStep on every contact in use, then the flat constraints of those that
-    /// respond.
+    /// respond, in contact order, and their waves.
     void PreStep(float inverseDt, const tePhysicsWorld& world);
-    /// One impulse pass over the constraints of the last PreStep, in contact order.
-    void ApplyImpulses();
+    /// `passes` impulse passes over the constraints of the last PreStep: each applies every
+    /// constraint's impulse once, in contact order as far as any body can tell.
+    void ApplyImpulses(unsigned passes = 1);
     /// Copies the constraints' running impulses back into their contacts (after the iterations).
     void StoreImpulses();
     /// Contacts in use over every list.
     unsigned ContactCount() const;
 
 private:
-    std::vector<teContactConstraint> m_constraints; ///< capacity kept between steps
+    /// The constraints' waves, the plan in wave order and the shift between passes.
+    void PlanWaves();
+
+    // Storage below is kept between steps.
+    std::vector<teContactConstraint> m_constraints; ///< contact order
+    std::vector<unsigned> m_bodies;        ///< per constraint: its two bodies' numbers (2 i, 2 i + 1)
+    unsigned m_bodyCount = 0;              ///< bodies met by the constraints
+    std::vector<unsigned> m_bodyWave;      ///< per body: one past its last wave
+    std::vector<unsigned> m_bodyFirstWave; ///< per body: its first wave
+    std::vector<unsigned> m_waves;         ///< per constraint: its wave
+    std::vector<unsigned> m_waveStarts;    ///< per wave: its first place in the plan; then the end
+    std::vector<unsigned> m_plan;          ///< the constraints, wave by wave
+    unsigned m_passShift = 1;              ///< waves between the starts of two passes
+    std::vector<teContactConstraint*> m_group; ///< the constraints of one step of the passes
+    float m_idleState[8][8] = {};               ///< the bodies of the idle constraints
+    teContactConstraint m_idle[4] = {};         ///< lanes that fill up a last group of four
 };

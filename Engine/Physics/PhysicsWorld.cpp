@@ -237,12 +237,19 @@ void tePhysicsWorld::Step(float dt)
     const size_t jointCount = constraints.size();
     for (size_t j = 0; j < jointCount; ++j)
         constraints[j]->PreStep(inverseDt);
-    for (unsigned it = 0; it < settings.Iterations; ++it)
+    if (jointCount == 0)
     {
-        contactManager.ApplyImpulses();
-        for (size_t j = 0; j < jointCount; ++j)
-            constraints[j]->ApplyImpulse();
+        // The iterations overlapped: a later one starts on the bodies an earlier one is done
+        // with.
+        contactManager.ApplyImpulses(settings.Iterations);
     }
+    else
+        for (unsigned it = 0; it < settings.Iterations; ++it)
+        {
+            contactManager.ApplyImpulses();
+            for (size_t j = 0; j < jointCount; ++j)
+                constraints[j]->ApplyImpulse();
+        }
     contactManager.StoreImpulses();
     SleepPass();
     NotifyContacts();

@@ -49,6 +49,7 @@ public:
     float friction = 0.5f;
     bool noGravity = false;
     int contactCount = 0;                ///< contacts found for the body in the current step
+    unsigned solverIndex = 0;            ///< the contact solver's scratch: 1 + the body's number in the step
     bool asleep = false;
     bool NeverSleeps = false;
     bool isStatic = false;               ///< mass 0; never integrated, counts as asleep

@@ -93,6 +93,14 @@ int teWorld::PickEntity(int x, int y)
         for (Entity* entity : m_lists[category])
             if (entity->HitTest(ray.origin, ray.direction))
                 hits.push_back(entity);
+    if (!hits.empty())
+        return NearestOf(hits);
+    const int enemy = FirstHitOf(ET_ENEMY, ray);
+    return enemy != -1 ? enemy : FirstHitOf(ET_PLAYER, ray);
+}
+
+int teWorld::NearestOf(const std::vector<Entity*>& hits)
+{
     float best = -3.4028235e38f;
     int result = -1;
     bool lockedPick = false;
@@ -107,6 +115,14 @@ int teWorld::PickEntity(int x, int y)
         lockedPick = hit->IsLocked();
     }
     return result;
+}
+
+int teWorld::FirstHitOf(int category, const teRay& ray) const
+{
+    for (Entity* entity : m_lists[category])
+        if (entity->HitTest(ray.origin, ray.direction))
+            return static_cast<int>(entity->GetId());
+    return -1;
 }
 
 teWorld::~teWorld()

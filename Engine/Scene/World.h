@@ -38,6 +38,7 @@ class teMessage;
 class tePhysicsWorld;
 class teOctree;
 class teQuadTree;
+struct teRay;
 
 /// Entity categories of a world (the script host exposes the same names). 16 (overlay) and 17
 /// (held) have no name.
@@ -162,7 +163,8 @@ public:
     /// The id of the entity under client pixel (x, y), or -1: a ray from the screen viewport's
     /// camera through the pixel (the current resolution) tests the general list, then the
     /// forward list; the hit with the largest z wins, a later hit within 0.01 of it replaces it,
-    /// and a locked entity is chosen only when nothing unlocked was hit before it.
+    /// and a locked entity is chosen only when nothing unlocked was hit before it. When neither
+    /// list is hit, the first hit of the enemy list, else of the player list.
     int PickEntity(int x, int y);
     /// The physics world's debug drawing, when there is one.
     void DrawPhysicsDebug();
@@ -244,6 +246,11 @@ private:
     };
 
     static bool IsRemovableCategory(int category);
+    /// Picking's choice among the general and forward hits: the largest z, later within 0.01
+    /// replacing, locked entities only when nothing else was chosen.
+    static int NearestOf(const std::vector<Entity*>& hits);
+    /// The id of the first entity of a category's list that the ray hits, or -1.
+    int FirstHitOf(int category, const teRay& ray) const;
     EntityList* ListOf(int category);
     const EntityList* ListOf(int category) const;
     Holding& HoldingOf(Entity* entity);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -15,10 +16,13 @@
 #include "Engine/Render/AudioManager.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/World.h"
+#include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Path.h"
 
 namespace
 {
+bool g_failNextHost = false;
+
 std::vector<teStateMachine*>& LiveMachines()
 {
     static std::vector<teStateMachine*> machines;
@@ -81,7 +85,12 @@ teStateMachine::teStateMachine(const char* file, ParticleSystem* owner)
     if (!ReadMachineFile(file))
         return;
 
-    m_host.reset(new teLuaScript());
+    m_host.reset(NewHost());
+    if (!m_host)
+    {
+        OutputDebugStringW(L"Couldn't create script file WTF?\n");
+        return;
+    }
     m_host->LoadAndRun(m_path);
     m_host->SetResourceManager(teGetResourceManager());
     m_host->SetWindowManager(teGetWindowManager());
@@ -98,6 +107,16 @@ teStateMachine::teStateMachine(const char* file, ParticleSystem* owner)
 
     m_firstFrame = 1;
     LiveMachines().push_back(this);
+}
+
+teLuaScript* teStateMachine::NewHost()
+{
+    if (g_failNextHost)
+    {
+        g_failNextHost = false;
+        return nullptr;
+    }
+    return new (std::nothrow) teLuaScript();
 }
 
 teStateMachine::~teStateMachine()
@@ -297,4 +316,9 @@ void teReloadStateMachineScripts()
     for (size_t i = 0; i < count && i < LiveMachines().size(); ++i)
         if (teLuaScript* host = LiveMachines()[i]->GetScript())
             host->Rerun();
+}
+
+void teFailNextStateMachineHost()
+{
+    g_failNextHost = true;
 }

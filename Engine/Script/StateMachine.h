@@ -6,7 +6,9 @@
 // Machine files come from an outside tool, so the reader trusts nothing: a file that is missing,
 // short, of the wrong kind, holds no state or counts more records than it has leaves the machine
 // inert (it calls no Lua at all); names that do not fit and transitions to unknown states are
-// skipped. Every live machine is listed for teReloadStateMachineScripts. Main thread only.
+// skipped. A machine whose script host cannot be allocated says so on the debugger output and
+// stays inert and unlisted. Every live machine is listed for teReloadStateMachineScripts. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +126,8 @@ public:
     const char* GetPath() const { return m_path; }
 
 private:
+    /// A new script host, or null when it cannot be allocated.
+    static teLuaScript* NewHost();
     /// Reads and checks the whole file; false (reported) when it cannot be used.
     bool ReadMachineFile(const char* path);
     /// The script's path: the machine file's folder and the header's script name.
@@ -153,3 +157,6 @@ void teReloadStateMachineScripts();
 
 /// The live machines, in construction order (borrowed; each leaves the list when destroyed).
 const std::vector<teStateMachine*>& teLiveStateMachines();
+
+/// Test seam: the next machine's script host cannot be allocated, as when memory runs out.
+void teFailNextStateMachineHost();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Editor/EditorObject.h"
 #include "Editor/EditorPanel.h"
 #include "Editor/LevelEditor.h"
 #include "Engine/Core/InputCodes.h"
@@ -21,17 +22,21 @@
 #include "Editor/SubEditors.h"
 #include "Engine/Gui/GuiSlider.h"
 #include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
+#include "Engine/Scene/ModelComponent.h"
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/UseLine.h"
 #include "Platform/Input/InputTestSeam.h"
 #include "Tests/Editor/EditorWorld.h"
 #include "Tests/Support/BackBuffer.h"
 #include "Vexil/Entities/Breakable.h"
+#include "Vexil/Entities/SpawnTrigger.h"
 #include "Vexil/GameplayController.h"
 
 namespace
@@ -61,6 +66,9 @@ protected:
             return;
         teGetGameStateManager()->ChangeState(&m_screen);
         teGetGameStateManager()->ApplyPendingChanges();
+        // As a level's Resume hands its world to the renderer: drawn, its meshes' boxes follow
+        // their owners, which is what picking tests.
+        teGetRenderer()->SetWorld(world);
         MakeLevelCamera();
         Pump();
     }
@@ -68,7 +76,15 @@ protected:
     {
         if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
             Tap(TEK_0);
+        if (!IsSkipped())
+            teGetRenderer()->SetWorld(nullptr);
         EditorWorld::TearDown();
+    }
+    /// The level changes: a fresh world, drawn from now on.
+    void ChangeLevel()
+    {
+        ReplaceWorld();
+        teGetRenderer()->SetWorld(world);
     }
 
     /// A camera 20 units in front of the ground plane, looking at it (a free camera looks down -z).
@@ -125,6 +141,62 @@ protected:
         ASSERT_EQ(records().GetRecords().size(), 1u);
     }
     teLevelEditor& editor() const { return teLevelEditor::Get(); }
+
+    /// Editor mode on, and a record of the kind placed at the ground point under (x, y) (the
+    /// screen's centre by default) with the template's values that `setup` sets; no template is
+    /// left, so clicks place nothing. The level is drawn once so that the object's meshes stand
+    /// where it does. The placed record's object.
+    template <class Setup>
+    Entity* Place(int kind, int type, Setup setup, int x = 640, int y = 360)
+    {
+        if (!editor().IsActive())
+            Tap(TEK_0);
+        teLevelRecord& made = records().MakeTemplate();
+        made.TypeToPlace = kind;
+        made.Type = type;
+        setup(made);
+        D3DXVECTOR3 at;
+        if (!editor().GroundPoint(x, y, at))
+            return nullptr;
+        records().PlaceTemplate(at);
+        records().DropTemplate();
+        Pump();
+        return records().GetRecords().empty() ? nullptr : world->FindEntity(records().GetRecords().back().EntityId);
+    }
+    Entity* Place(int kind, int type) { return Place(kind, type, [](teLevelRecord&) {}); }
+
+    /// A left drag that starts on (x, y) with the keys held from before the press, then one frame
+    /// per movement (dx, dy, wheel) with the button held, then the release.
+    void Drag(std::initializer_list<int> keys, std::initializer_list<D3DXVECTOR3> moves, int x = 640, int y = 360)
+    {
+        MoveTo(x, y);
+        for (int key : keys)
+            InputTestSetKey(key, true);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        for (const D3DXVECTOR3& move : moves)
+        {
+            InputTestMoveMouse(static_cast<LONG>(move.x), static_cast<LONG>(move.y), static_cast<LONG>(move.z));
+            Pump();
+        }
+        InputTestSetMouseButton(0, false);
+        Pump();
+        for (int key : keys)
+            InputTestSetKey(key, false);
+        Pump();
+    }
+    /// The record of the object.
+    teLevelRecord* RecordOf(const Entity* object) { return records().FindByEntity(static_cast<int>(object->GetId())); }
+    /// The debug volume bits of every mesh of the object's model.
+    static std::vector<unsigned> BoundsOf(Entity* object)
+    {
+        std::vector<unsigned> bits;
+        auto* model = dynamic_cast<teModelComponent*>(object->GetComponent(CT_MODEL));
+        for (int i = 0; model && i < model->GetChildCount(); ++i)
+            if (auto* mesh = dynamic_cast<teMesh*>(model->GetChild(static_cast<unsigned>(i))))
+                bits.push_back(mesh->GetDebugBounds());
+        return bits;
+    }
 
     teBasicCamera* levelCamera = nullptr; ///< owned by the world
 
@@ -346,11 +418,259 @@ TEST_F(LevelEditorMode, MovingAndScalingAShatterablePropTakesItsPiecesAlong)
     }
 }
 
+// A click selects what the world's picking hits: any point of the object's mesh box, however
+// far from its origin, and nothing beside it. The selected object's meshes show their box and
+// sphere until the selection moves on or editor mode ends.
+TEST_F(LevelEditorMode, AClickSelectsByTheMeshBoxAndTheSelectionShowsItsVolumes)
+{
+    Entity* first = Place(TRK_PHYSICS_OBJECT, 0);
+    ASSERT_NE(first, nullptr);
+    auto* model = dynamic_cast<teModelComponent*>(first->GetComponent(CT_MODEL));
+    ASSERT_NE(model, nullptr);
+    auto* mesh = dynamic_cast<teMesh*>(model->GetChild(0));
+    ASSERT_NE(mesh, nullptr);
+    D3DXVECTOR3 boxMin, boxMax;
+    ASSERT_TRUE(mesh->GetWorldBox(&boxMin, &boxMax));
+    // Ground units per pixel, to aim at a ground point.
+    D3DXVECTOR3 origin, right, down;
+    ASSERT_TRUE(editor().GroundPoint(640, 360, origin));
+    ASSERT_TRUE(editor().GroundPoint(740, 360, right));
+    ASSERT_TRUE(editor().GroundPoint(640, 460, down));
+    const float perPixelX = (right.x - origin.x) / 100.f;
+    const float perPixelY = (down.y - origin.y) / 100.f;
+    const auto pixelOf = [&](float gx, float gy) {
+        return std::make_pair(640 + static_cast<int>(std::lround((gx - origin.x) / perPixelX)),
+                              360 + static_cast<int>(std::lround((gy - origin.y) / perPixelY)));
+    };
+    const D3DXVECTOR3 at = *first->GetPosition();
+    const D3DXVECTOR3 corner(at.x + 0.9f * (boxMax.x - at.x), at.y + 0.9f * (boxMax.y - at.y), 0.f);
+    const D3DXVECTOR3 scale = *first->GetScale();
+    ASSERT_GT(std::hypot(corner.x - at.x, corner.y - at.y), std::fmax(1.f, std::fmax(std::fabs(scale.x), std::fabs(scale.y))))
+        << "the corner lies beyond the object's scale from its origin";
+
+    const auto clickGround = [&](float gx, float gy) {
+        const auto pixel = pixelOf(gx, gy);
+        Click(pixel.first, pixel.second);
+    };
+    clickGround(corner.x, corner.y);
+    EXPECT_EQ(records().GetSelection(), static_cast<int>(first->GetId()));
+    EXPECT_EQ(BoundsOf(first), std::vector<unsigned>(BoundsOf(first).size(), 3u));
+    EXPECT_EQ(mesh->GetDebugBounds(), 3u) << "box and sphere";
+
+    // Beside the box: nothing is picked, and the volumes go with the selection.
+    clickGround(boxMax.x + 2.f, at.y);
+    EXPECT_EQ(records().GetSelection(), -1);
+    EXPECT_EQ(mesh->GetDebugBounds(), 0u);
+
+    // Selecting another object moves the volumes to it; leaving editor mode clears them.
+    Entity* second = Place(TRK_PHYSICS_OBJECT, 0, [](teLevelRecord&) {}, 1000, 360);
+    ASSERT_NE(second, nullptr);
+    clickGround(corner.x, corner.y);
+    ASSERT_EQ(records().GetSelection(), static_cast<int>(first->GetId()));
+    Click(1000, 360);
+    EXPECT_EQ(records().GetSelection(), static_cast<int>(second->GetId()));
+    EXPECT_EQ(mesh->GetDebugBounds(), 0u);
+    EXPECT_EQ(BoundsOf(second).front(), 3u);
+    Tap(TEK_0);
+    EXPECT_EQ(records().GetSelection(), -1);
+    EXPECT_EQ(BoundsOf(second).front(), 0u);
+}
+
+// With Space held a drag turns the object: one without a body about x and y with the mouse and
+// about z with the wheel; one with a body only about z, by the wheel, its body's angle along.
+TEST_F(LevelEditorMode, SpaceDragsRotateByKindOfObject)
+{
+    Entity* proxy = Place(TRK_LIGHT, 0, [](teLevelRecord& r) {
+        r.ExtraOne.x = 10.f;
+        r.Val = 1.f;
+    });
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_EQ(proxy->GetComponent(2), nullptr) << "a light has no body";
+    Drag({TEK_SPACE}, {D3DXVECTOR3(100.f, 50.f, 120.f)});
+    EXPECT_NEAR(proxy->GetRotation()->x, 0.002f * 50.f, 1e-5f);
+    EXPECT_NEAR(proxy->GetRotation()->y, 0.002f * 100.f, 1e-5f);
+    EXPECT_NEAR(proxy->GetRotation()->z, 0.001f * 120.f, 1e-5f);
+    EXPECT_EQ(RecordOf(proxy)->Rot, *proxy->GetRotation());
+    EXPECT_NEAR(proxy->GetPosition()->x, 0.f, 0.05f) << "turned, not moved";
+    Tap(TEK_0);
+
+    Entity* box = Place(TRK_PHYSICS_OBJECT, 0);
+    ASSERT_NE(box, nullptr);
+    auto* physics = dynamic_cast<tePhysicsComponent*>(box->GetComponent(2));
+    ASSERT_NE(physics, nullptr);
+    ASSERT_NE(physics->GetBody(), nullptr);
+    Drag({TEK_SPACE}, {D3DXVECTOR3(100.f, 50.f, 0.f), D3DXVECTOR3(0.f, 0.f, 240.f)});
+    EXPECT_EQ(box->GetRotation()->x, 0.f);
+    EXPECT_EQ(box->GetRotation()->y, 0.f);
+    EXPECT_NEAR(box->GetRotation()->z, 0.001f * 240.f, 1e-5f);
+    EXPECT_FLOAT_EQ(physics->GetBody()->state[TE_STATE_ANGLE], box->GetRotation()->z);
+    EXPECT_EQ(RecordOf(box)->Rot, *box->GetRotation());
+}
+
+// A plain drag with the wheel turned raises the object by the frame time times the wheel; R puts
+// it back on the ground; the record follows.
+TEST_F(LevelEditorMode, TheWheelRaisesADraggedObjectAndRPutsItDown)
+{
+    Entity* box = Place(TRK_PHYSICS_OBJECT, 0);
+    ASSERT_NE(box, nullptr);
+    MoveTo(640, 360);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    InputTestMoveMouse(0, 0, 120);
+    Pump();
+    const float t = core.GetFrameTime();
+    ASSERT_GT(t, 0.f);
+    EXPECT_NEAR(RecordOf(box)->Pos.z, t * 120.f, 1e-4f);
+    EXPECT_NEAR(box->GetPosition()->z, t * 120.f, 1e-4f);
+    InputTestMoveMouse(0, 0, 120);
+    Pump();
+    EXPECT_NEAR(RecordOf(box)->Pos.z, 2.f * t * 120.f, 1e-3f);
+    InputTestSetKey(TEK_R, true);
+    Pump();
+    InputTestSetKey(TEK_R, false);
+    EXPECT_EQ(RecordOf(box)->Pos.z, 0.f);
+    EXPECT_EQ(box->GetPosition()->z, 0.f);
+    InputTestSetMouseButton(0, false);
+    Pump();
+}
+
+// L during a drag locks the object and ends the drag; a locked object is then neither dragged
+// nor deleted; holding L from before the press unlocks it and the drag goes on.
+TEST_F(LevelEditorMode, LockingKeepsAnObjectFromDragsAndDeletion)
+{
+    Entity* box = Place(TRK_PHYSICS_OBJECT, 0);
+    ASSERT_NE(box, nullptr);
+    const int id = static_cast<int>(box->GetId());
+    MoveTo(640, 360);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    ASSERT_EQ(records().GetSelection(), id);
+    InputTestSetKey(TEK_L, true);
+    Pump();
+    InputTestSetKey(TEK_L, false);
+    EXPECT_TRUE(box->IsLocked());
+    EXPECT_EQ(records().GetSelection(), -1) << "the drag ends";
+    MoveTo(900, 200);
+    InputTestSetMouseButton(0, false);
+    Pump();
+    EXPECT_NEAR(box->GetPosition()->x, 0.f, 0.05f);
+
+    // Locked: a press finds it but lets it go at once; the drag leaves it in place.
+    Drag({}, {D3DXVECTOR3(80.f, 0.f, 0.f)});
+    MoveTo(900, 200);
+    Pump();
+    EXPECT_EQ(records().GetSelection(), -1);
+    EXPECT_NEAR(box->GetPosition()->x, 0.f, 0.05f);
+    EXPECT_NEAR(RecordOf(box)->Pos.x, 0.f, 0.05f);
+    // A right click does not delete it.
+    MoveTo(640, 360);
+    InputTestSetMouseButton(1, true);
+    Pump();
+    InputTestSetMouseButton(1, false);
+    Pump();
+    Settle();
+    EXPECT_EQ(records().GetRecords().size(), 1u);
+    EXPECT_EQ(world->FindEntity(id), box);
+
+    // L held from before the press unlocks it, and the drag carries it along.
+    MoveTo(640, 360);
+    InputTestSetKey(TEK_L, true);
+    Pump();
+    InputTestSetMouseButton(0, true);
+    Pump();
+    EXPECT_FALSE(box->IsLocked());
+    MoveTo(900, 200);
+    InputTestSetMouseButton(0, false);
+    InputTestSetKey(TEK_L, false);
+    Pump();
+    D3DXVECTOR3 target;
+    ASSERT_TRUE(editor().GroundPoint(900, 200, target));
+    EXPECT_NEAR(box->GetPosition()->x, target.x, 1e-3f);
+
+    // Two objects under the cursor: a click passes over the locked one, whichever it is.
+    Entity* other = Place(TRK_PHYSICS_OBJECT, 0, [](teLevelRecord&) {}, 900, 200);
+    ASSERT_NE(other, nullptr);
+    for (Entity* locked : {other, box})
+    {
+        Entity* free = locked == box ? other : box;
+        locked->SetLocked(true);
+        free->SetLocked(false);
+        MoveTo(900, 200);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        EXPECT_EQ(records().GetSelection(), static_cast<int>(free->GetId()));
+        InputTestSetMouseButton(0, false);
+        Pump();
+    }
+}
+
+// Left Alt drags edit the kind's values: the seven value labels appear on the first Alt drag and
+// go when the button is released; a light's negative colour channel becomes 0 instead of following
+// the mouse, and then follows it; a spawn trigger's spawn mode stays within 0 to 3.
+TEST_F(LevelEditorMode, AltDragsEditValuesWithinTheirLimits)
+{
+    Entity* proxy = Place(TRK_LIGHT, 0, [](teLevelRecord& r) {
+        r.ExtraOne.x = 10.f;
+        r.Val = 1.f;
+        r.ExtraTwo = D3DXVECTOR3(-0.5f, 0.2f, 0.3f);
+    });
+    ASSERT_NE(proxy, nullptr);
+    auto* wrapper = dynamic_cast<EditorObject<tePointLight>*>(proxy);
+    ASSERT_NE(wrapper, nullptr);
+    tePointLight* light = wrapper->GetObject();
+    ASSERT_NE(light, nullptr);
+    const size_t labels = editor().GetPanel()->GetValueLabelCount();
+
+    // The mouse already moves in the frame of the press.
+    MoveTo(640, 360);
+    InputTestSetKey(TEK_LALT, true);
+    InputTestSetMouseButton(0, true);
+    InputTestMoveMouse(50, 100, 0);
+    Pump();
+    EXPECT_EQ(editor().GetPanel()->GetValueLabelCount(), labels + 7);
+    teLevelRecord* record = RecordOf(proxy);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ExtraTwo.x, 0.f) << "negative: set to 0, not -0.5 + 0.2";
+    EXPECT_NEAR(record->ExtraTwo.y, 0.2f + 0.002f * 50.f, 1e-5f);
+    EXPECT_NEAR(record->ExtraTwo.z, 0.3f, 1e-5f);
+    EXPECT_EQ(light->GetColor(), record->ExtraTwo);
+    InputTestMoveMouse(0, 100, 0);
+    Pump();
+    EXPECT_NEAR(record->ExtraTwo.x, 0.2f, 1e-5f) << "from 0 it follows the mouse";
+    EXPECT_EQ(editor().GetPanel()->GetValueLabelCount(), labels + 7) << "shown once per drag";
+    InputTestSetMouseButton(0, false);
+    Pump();
+    InputTestSetKey(TEK_LALT, false);
+    EXPECT_EQ(editor().GetPanel()->GetValueLabelCount(), labels);
+    Tap(TEK_0);
+
+    Entity* object = Place(TRK_ENEMY, 1, [](teLevelRecord& r) {
+        r.ExtraOne = D3DXVECTOR3(60.f, 0.f, 1.f); // the spawner off to the side
+        r.Val = 3.f;
+        r.Scale = D3DXVECTOR3(4.f, 4.f, 4.f);
+    });
+    auto* trigger = dynamic_cast<teTrigger*>(object);
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_EQ(trigger->GetSpawnMode(), 1);
+    struct Step
+    {
+        float wheel;
+        int mode;
+    };
+    for (const Step& step : {Step{120.f, 2}, Step{1000.f, 3}, Step{1000.f, 3}, Step{-1000.f, 0}, Step{-120.f, 0}})
+    {
+        SCOPED_TRACE(step.wheel);
+        Drag({TEK_LALT, TEK_SPACE}, {D3DXVECTOR3(0.f, 0.f, step.wheel)});
+        EXPECT_EQ(trigger->GetSpawnMode(), step.mode);
+        EXPECT_EQ(RecordOf(trigger)->ExtraOne.z, static_cast<float>(step.mode));
+    }
+}
+
 TEST_F(LevelEditorMode, ChangingLevelInEditorModeLeavesNothingDangling)
 {
     Tap(TEK_0);
     ASSERT_TRUE(editor().IsActive());
-    ReplaceWorld();
+    ChangeLevel();
     core.PopGuiContainer();
     core.PushGuiContainer();
     MakeLevelCamera();

@@ -1,5 +1,7 @@
 #include "Vexil/Entities/FallingFire.h"
 
+#include <cmath>
+
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/Shapes.h"
@@ -22,6 +24,9 @@ constexpr float kArmedDepth = -30.f;
 constexpr float kDepthPerUnit = 1.1641532e-07f; // 500 / 2^32
 constexpr float kPlacePerUnit = 1.1641532e-06f; // 5000 / 2^32
 constexpr float kLaunchHeight = 200.f;
+constexpr float kDeepest = -500.f;    // excluded: depths lie in (-500, 0]
+constexpr float kLeftEdge = -2500.f;  // places lie in [-2500, 2500)
+constexpr float kRightEdge = 2500.f;  // excluded
 const char* const kFlare = "Resources\\Textures\\flare.tga";
 const char* const kParticleEffect = "Resources\\Shaders\\Effects\\GeneralParticle.fx";
 
@@ -87,6 +92,19 @@ bool MakeSystem(ParticleSystem*& system, ParticleEmitter*& first, ParticleEmitte
     return false;
 }
 
+/// The depth of a draw in (-500, 0]. The float product of the top draws (2^32 - 128 and up)
+/// rounds to 500, so it is kept just inside.
+float DepthOf(uint32_t draw)
+{
+    return std::fmax(-static_cast<float>(draw) * kDepthPerUnit, std::nextafter(kDeepest, 0.f));
+}
+
+/// The place x of a draw in [-2500, 2500), the top draws kept just inside as for the depth.
+float PlaceOf(uint32_t draw)
+{
+    return std::fmin(static_cast<float>(draw) * kPlacePerUnit + kLeftEdge, std::nextafter(kRightEdge, 0.f));
+}
+
 void AddLight(Entity& owner, const D3DXVECTOR3& colour, float radius, float intensity)
 {
     auto* light = static_cast<teLightComponent*>(teCreateComponent(CT_LIGHT, &owner));
@@ -149,7 +167,7 @@ void vxFallingRock::Launch()
     float z = m_kind.fixedDepth;
     if (m_kind.randomDepth)
     {
-        z = -static_cast<float>(vxTriggerRandom()) * kDepthPerUnit;
+        z = DepthOf(vxTriggerRandom());
         if (z >= kArmedDepth)
         {
             m_armed = 1;
@@ -158,7 +176,7 @@ void vxFallingRock::Launch()
     }
 
     // 5. The place.
-    const float x = static_cast<float>(vxTriggerRandom()) * kPlacePerUnit - 2500.f;
+    const float x = PlaceOf(vxTriggerRandom());
     m_body->SetPosition(D3DXVECTOR2(x, kLaunchHeight));
     m_body->position = D3DXVECTOR3(x, kLaunchHeight, z);
     m_body->state[TE_STATE_ANGLE] = 0.f;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "Engine/Physics/Contact.h"
 #include "Engine/Physics/Joint.h"
@@ -148,6 +151,108 @@ TEST_F(ContactTest, FilterLetsThePlayerInFormOneBreakThroughAtSpeed)
     tePhysicsWorld::SetGameHooks(nullptr);
     EXPECT_TRUE(world.ShouldRespond(&contact));
     world.SetEntityHooks(nullptr);
+}
+
+namespace
+{
+/// Bodies and contacts between random pairs of them (some static), all drawn from one seed, so
+/// two scenes of the same seed are equal to the bit.
+struct RandomContacts
+{
+    std::vector<Body> bodies;
+    teContactManager manager;
+
+    RandomContacts(unsigned seed, int bodyCount, int staticCount, int contactCount, const tePhysicsWorld& world)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> place(-5.0f, 5.0f);
+        std::uniform_real_distribution<float> speed(-3.0f, 3.0f);
+        for (int i = 0; i < bodyCount; ++i)
+        {
+            bodies.emplace_back(MakeBox(place(random), place(random), 0.5f, 0.5f, i < staticCount ? 0.0f : 1.0f));
+            teRigidBody& body = *bodies.back();
+            if (body.isStatic)
+                continue;
+            body.state[TE_STATE_PX] = speed(random);
+            body.state[TE_STATE_PY] = speed(random);
+            body.state[TE_STATE_L] = speed(random);
+        }
+        std::uniform_int_distribution<int> pick(0, bodyCount - 1);
+        std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+        std::uniform_real_distribution<float> depth(0.0f, 0.3f);
+        teContactList& list = *manager.NextList();
+        for (int i = 0; i < contactCount; ++i)
+        {
+            const int a = pick(random);
+            int b = pick(random);
+            if (b == a)
+                b = (a + 1) % bodyCount;
+            const float turn = angle(random);
+            teRigidBody* bodyA = bodies[size_t(a)].get();
+            teRigidBody* bodyB = bodies[size_t(b)].get();
+            list.Append(bodyA, bodyB, D3DXVECTOR2(std::cos(turn), std::sin(turn)),
+                        (bodyA->GetPosition() + bodyB->GetPosition()) * 0.5f, depth(random));
+        }
+        manager.PreStep(60.0f, world);
+    }
+
+    /// Every body's state and every contact's impulses, as bits.
+    std::vector<uint32_t> Bits() const
+    {
+        std::vector<uint32_t> bits;
+        const auto add = [&bits](float value) {
+            uint32_t u;
+            std::memcpy(&u, &value, sizeof u);
+            bits.push_back(u);
+        };
+        for (const Body& body : bodies)
+            for (float value : body->state)
+                add(value);
+        for (unsigned i = 0; i < manager.lists[0].count; ++i)
+        {
+            add(manager.lists[0].contacts[i].normalImpulse);
+            add(manager.lists[0].contacts[i].tangentImpulse);
+        }
+        return bits;
+    }
+};
+} // namespace
+
+// The solver overlaps its iterations wherever the bodies allow; the results must be those of one
+// plain pass after the other, whatever the pattern of shared bodies.
+TEST(ContactPasses, OverlappedPassesGiveThePlainPassesResultsBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        int bodies, statics, contacts;
+        unsigned passes;
+    };
+    const Case cases[] = {
+        {"one pair, many contacts", 2, 0, 6, 10},
+        {"a crowd on one static body", 8, 1, 60, 10},
+        {"many bodies, few shared", 60, 2, 80, 10},
+        {"dense", 12, 3, 300, 7},
+        {"a single pass", 10, 1, 40, 1},
+    };
+    const tePhysicsWorld world(1000, 1000, 1000);
+    for (const Case& c : cases)
+        for (unsigned seed = 1; seed <= 3; ++seed)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            RandomContacts overlapped(seed, c.bodies, c.statics, c.contacts, world);
+            RandomContacts plain(seed, c.bodies, c.statics, c.contacts, world);
+            ASSERT_EQ(overlapped.Bits(), plain.Bits());
+            overlapped.manager.ApplyImpulses(c.passes);
+            for (unsigned k = 0; k < c.passes; ++k)
+                plain.manager.ApplyImpulses(1);
+            overlapped.manager.StoreImpulses();
+            plain.manager.StoreImpulses();
+            EXPECT_EQ(overlapped.Bits(), plain.Bits());
+            // And the impulses did something.
+            RandomContacts untouched(seed, c.bodies, c.statics, c.contacts, world);
+            EXPECT_NE(overlapped.Bits(), untouched.Bits());
+        }
 }
 
 TEST(Joint, PendulumKeepsItsLengthAndPeriod)

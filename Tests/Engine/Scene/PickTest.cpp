@@ -142,6 +142,54 @@ TEST_F(PickTest, HitsWithinAHundredthOfTheBestGoToTheLaterInListOrder)
     EXPECT_EQ(world.PickEntity(320, 240), -1);
 }
 
+TEST_F(PickTest, EnemiesThenPlayersAreTriedOnlyWhenTheGeneralAndForwardListsMiss)
+{
+    // Which lists hold an entity under the centre (true) and which one's entity is picked.
+    struct Case
+    {
+        const char* name;
+        bool general;
+        bool enemy;
+        bool player;
+        int expected; ///< 0 general, 1 enemy, 2 player, -1 none
+    };
+    const Case cases[] = {
+        {"a general hit wins over enemy and player, even farther away", true, true, true, 0},
+        {"no general or forward hit: the enemy", false, true, true, 1},
+        {"no enemy hit either: the player", false, false, true, 2},
+        {"nothing hit anywhere", false, false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        teWorld world;
+        const bool present[3] = {c.general, c.enemy, c.player};
+        const int categories[3] = {ET_GENERAL, ET_ENEMY, ET_PLAYER};
+        Entity* entities[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            // The general entity stands farthest from the camera: list order decides, not z.
+            const float z = static_cast<float>(i) * 3.f;
+            auto* entity = new Entity;
+            entity->SetPosition(0.f, 0.f, z);
+            const float x = present[i] ? 0.f : 50.f; // a box off to the side is missed
+            entity->AddModel(new BoxChild(D3DXVECTOR3(x - 1.f, -1.f, z - 0.5f), D3DXVECTOR3(x + 1.f, 1.f, z + 0.5f)));
+            world.AddEntity(entity, categories[i]);
+            entities[i] = entity;
+        }
+        const int expected = c.expected < 0 ? -1 : Id(entities[c.expected]);
+        EXPECT_EQ(world.PickEntity(320, 240), expected);
+    }
+}
+
+TEST_F(PickTest, TheFirstHitOfTheEnemyListWinsWhateverItsDepthOrLock)
+{
+    Entity* first = AddAt(0.f, ET_ENEMY, true);
+    Entity* nearer = AddAt(5.f, ET_ENEMY);
+    EXPECT_EQ(PickCentre(), Id(first)) << "list order alone decides among enemies";
+    (void)nearer;
+}
+
 TEST_F(PickTest, OnlyTheFirstShownChildDecides)
 {
     auto* entity = new Entity;

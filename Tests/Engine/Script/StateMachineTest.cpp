@@ -17,6 +17,7 @@
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Script/StateMachineComponent.h"
+#include "Platform/Win32/Debug.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -240,6 +241,30 @@ TEST_F(StateMachineTest, UnusableFilesLeaveAnInertMachine)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(L"Warning: State machine"), std::wstring::npos);
     }
+}
+
+TEST_F(StateMachineTest, AHostThatCannotBeAllocatedIsReportedAndTheMachineIsNotListed)
+{
+    m_dir.Write("m.tsd", MachineFile({{1, "A"}, {2, "B"}}, {{10, 1, 2}}, 1));
+    WinCaptureDebugOutput(true);
+    teFailNextStateMachineHost();
+    {
+        teStateMachine machine("m.tsd", nullptr);
+        EXPECT_EQ(WinTakeCapturedDebugOutput(), "Couldn't create script file WTF?\n");
+        EXPECT_TRUE(machine.IsInert());
+        EXPECT_EQ(machine.GetScript(), nullptr);
+        EXPECT_EQ(machine.GetStateCount(), 0u) << "not set up";
+        EXPECT_TRUE(teLiveStateMachines().empty());
+        machine.Update();
+        teReloadStateMachineScripts();
+    }
+    // The failure was for one machine only: the next one gets its host and runs.
+    teStateMachine next("m.tsd", nullptr);
+    WinCaptureDebugOutput(false);
+    ASSERT_NE(next.GetScript(), nullptr);
+    EXPECT_EQ(teLiveStateMachines().size(), 1u);
+    next.Update();
+    EXPECT_EQ(TakeLog(next), "A+");
 }
 
 TEST_F(StateMachineTest, ScriptLivesInTheMachineFilesFolder)

@@ -127,6 +127,43 @@ TEST_F(FallingFireTest, ARockIsLaunchedHighWithItsBodyTrailLightAndLife)
     EXPECT_EQ(world->FindEntity(id), nullptr);
 }
 
+// The depth lies in (-500, 0] and the place in [-2500, 2500) for every draw, the top ones too:
+// from 2^32 - 128 up the plain float product rounds onto the excluded ends.
+TEST_F(FallingFireTest, EveryDrawPlacesTheRockInsideItsRanges)
+{
+    struct Case
+    {
+        uint32_t draw;
+        float nearZ; ///< the depth expected, within 0.001
+        float nearX; ///< the place expected, within 0.001
+    };
+    const Case cases[] = {
+        {0u, 0.f, -2500.f},
+        {2147483648u, -250.f, 0.f},
+        {4294967167u, -500.f, 2500.f}, // 2^32 - 129: the last draw that stays inside unaided
+        {4294967168u, -500.f, 2500.f}, // 2^32 - 128
+        {4294967295u, -500.f, 2500.f}, // 2^32 - 1
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.draw);
+        draws = {c.draw, c.draw};
+        auto* rock = new AsteroidFire();
+        rock->SetMeshDirectory(L"Resources\\Meshes\\Asteroid01");
+        rock->SetMeshFile(L"asteroid01.x");
+        rock->Launch();
+        teRigidBody* body = rock->GetBody();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GT(body->position.z, -500.f);
+        EXPECT_LE(body->position.z, 0.f);
+        EXPECT_NEAR(body->position.z, c.nearZ, 1e-3f);
+        EXPECT_GE(body->GetPosition().x, -2500.f);
+        EXPECT_LT(body->GetPosition().x, 2500.f);
+        EXPECT_NEAR(body->GetPosition().x, c.nearX, 1e-3f);
+        EXPECT_EQ(body->position.x, body->GetPosition().x);
+    }
+}
+
 TEST_F(FallingFireTest, OnlyAnArmedRockExplodesOnLevelGeometryAndOnlyOnce)
 {
     AsteroidFire* deep = LaunchOne<AsteroidFire>(-31.f);
