@@ -58,7 +58,7 @@ float teIniReader::ReadFloat(const wchar_t* section, const wchar_t* key, float d
     // A value no float holds (inf, nan, 1e39) would be undefined as a float: the default stands.
     if (!std::isfinite(read) || std::fabs(read) > std::numeric_limits<float>::max())
     {
-        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%s{end}> [%s] %s = %s is not a finite number; "
+        WindowManager::ConsolePrint(L"{f=14;}Warning:{end} <{f=10;}%s{end}> [%s] %s=%s is not a finite number; "
                                     L"%g is kept",
                                     m_path.c_str(), section ? section : L"", key ? key : L"", buffer,
                                     static_cast<double>(defaultValue));
