@@ -2,8 +2,10 @@
 // the engine's formatted printing into the console's "History" window.
 //
 // One instance exists, made by GameCore::CreateManagers right after the memory manager. It reads
-// [Global] and [Graphics] of "Resources\Config\engine.ini", opens the window with the exact client
-// size, creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
+// [Global] and [Graphics] of "Resources\Config\engine.ini" (a resolution side outside 1..8192 or a
+// window corner off every display falls back to its default with a console warning), opens the
+// window with the exact client size inside the desktop's usable area (centred on an axis where it
+// would run off it), creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
 // frame CheckDevice tests the device; a lost device is reset here, with the lost/reset broadcast
 // around the Reset. Main thread only, except ConsolePrint / ConsolePrintA.
 #pragma once
@@ -14,6 +16,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
+class teIniReader;
 class teResolutionFinder;
 class teWindowsConsole;
 
@@ -98,6 +101,10 @@ public:
     static void SetFullscreenListener(std::function<void()> entering);
 
 private:
+    /// The position and resolution of [Graphics], each checked (see the banner).
+    void ReadWindowSettings(const teIniReader& settings);
+    /// Moves the position so that the window lies in the desktop's usable area where it can.
+    void PlaceInWorkArea();
     void CreateAppWindow();
     void DetectOSVersion();
     void CreateDevice();

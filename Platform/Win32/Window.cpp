@@ -692,6 +692,46 @@ void WinFailNextCreateWindow()
     System().failCreate = true;
 }
 
+BOOL SystemParametersInfoW(UINT action, UINT, void* data, UINT)
+{
+    SDL_Rect usable;
+    if (action != SPI_GETWORKAREA || !data || !VideoReady() || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return FALSE;
+    *static_cast<RECT*>(data) = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+    if (index < SM_XVIRTUALSCREEN || index > SM_CYVIRTUALSCREEN || !VideoReady())
+        return 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    RECT all = {0, 0, 0, 0};
+    bool any = false;
+    for (int i = 0; i < displays; ++i)
+    {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const RECT r = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        all = any ? RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                         std::max(all.bottom, r.bottom)}
+                  : r;
+        any = true;
+    }
+    switch (index)
+    {
+    case SM_XVIRTUALSCREEN:
+        return all.left;
+    case SM_YVIRTUALSCREEN:
+        return all.top;
+    case SM_CXVIRTUALSCREEN:
+        return all.right - all.left;
+    default:
+        return all.bottom - all.top;
+    }
+}
+
 int WinPendingMessageCount()
 {
     std::lock_guard<std::mutex> lock(System().queueLock);

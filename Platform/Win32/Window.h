@@ -199,6 +199,20 @@ HWND SetActiveWindow(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetActiveWindow();
 
+#define SPI_GETWORKAREA 0x0030u
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+
+/// SPI_GETWORKAREA only: the primary display's usable area (less panels and docks) into the RECT
+/// at data, in screen coordinates. FALSE for another action or when no display can be asked.
+BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+/// The virtual screen (SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN,
+/// SM_CYVIRTUALSCREEN: the rectangle around every display); 0 for another index or when no display
+/// can be asked.
+int GetSystemMetrics(int index);
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
