@@ -63,6 +63,7 @@ TEST(ContentFiles, WritesOnlyWhatItMadeAndNobodyChangedSince)
         bool recordedBefore;       ///< the first write made the file (else the user wrote it first)
         const char* expected;      ///< what the file holds after the second write
         bool reported;             ///< the second write names the file on standard error
+        bool recordKept = true;    ///< the root has a record (empty at first)
     };
     const Case cases[] = {
         {"missing file is made", nullptr, false, "new output", false},
@@ -71,12 +72,16 @@ TEST(ContentFiles, WritesOnlyWhatItMadeAndNobodyChangedSince)
         {"file the generator never wrote is kept", "user's own", false, "user's own", true},
         {"removed file is made again", nullptr, true, "new output", false},
         {"user's file that already holds the output is taken over", "new output", false, "new output", false},
+        {"tree filled before there was a record: its files are the generator's", "old output", false, "new output",
+         false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TempDir root;
         const std::string file = "Resources/Levels/DARKNESS/data/v35";
+        if (c.recordKept)
+            root.Write(".contentgen-record", "");
         if (c.recordedBefore)
         {
             EXPECT_EQ(WriteCapturingErrors(root, file, "old output"), "");
@@ -102,6 +107,7 @@ TEST(ContentFiles, WritesOnlyWhatItMadeAndNobodyChangedSince)
 TEST(ContentFiles, TakenOverFileFollowsLaterOutputs)
 {
     TempDir root;
+    root.Write(".contentgen-record", "");
     root.Write("citylevel4", "LEDSAVE\r\n");
     EXPECT_EQ(WriteCapturingErrors(root, "citylevel4", "LEDSAVE\r\n"), "");
     EXPECT_EQ(WriteCapturingErrors(root, "citylevel4", "LEDSAVE\r\n<Pos1,2,3>\r\n"), "");

@@ -6,7 +6,8 @@
 // any file may be edited by hand. So the generator keeps a record of what it last wrote under the
 // root (ROOT/.contentgen-record, the hash of each file's bytes) and writes a file only when it is
 // missing or still holds what the record says; a file it did not write, or one changed since, is
-// kept and named in one line on standard error. Removing such a file has it made again.
+// kept and named in one line on standard error. Removing such a file has it made again. In a tree
+// without a record (filled before the generator kept one) the files at its paths are its own.
 #pragma once
 
 #include <cstdint>

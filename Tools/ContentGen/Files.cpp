@@ -39,6 +39,9 @@ bool IsScratch(const std::string& relative)
 struct Record
 {
     std::map<std::string, uint64_t> hashes;
+    /// False in a tree the generator last filled before it kept a record: there every file it
+    /// finds at its paths is taken as its own, as it was rewritten on every build.
+    bool existed = false;
 };
 
 /// Lines "<16 hex digits> <relative path>"; a line that does not parse is dropped (its file then
@@ -47,6 +50,7 @@ Record LoadRecord(const std::filesystem::path& file)
 {
     Record record;
     std::ifstream in(file);
+    record.existed = static_cast<bool>(in);
     std::string line;
     while (std::getline(in, line))
     {
@@ -136,7 +140,7 @@ bool WriteFile(const std::string& root, const std::string& relative, const std::
     Record& record = RecordOf(root);
     const uint64_t hash = Hash(bytes);
     const auto known = record.hashes.find(relative);
-    if (exists && old != bytes)
+    if (exists && old != bytes && record.existed)
     {
         if (known == record.hashes.end())
         {
