@@ -55,14 +55,16 @@ int CheckedPosition(const wchar_t* key, int value, int low, int high, int fallba
     return fallback;
 }
 
-/// Where a window side of the size starts on one axis of the area [low, high): where it is when it
-/// lies inside, else centred, and at the area's start when it is larger than the area (so the
-/// title bar stays reachable).
-int FitOnAxis(int position, int size, int low, int high)
+/// Where a window of the size starts on one axis of the area [low, high): where it is when it lies
+/// inside, else centred (so a client area as large as the area fills it, its frame off the edges).
+/// With keepStart a window larger than the area starts at the area's start instead: the title bar
+/// stays reachable.
+int FitOnAxis(int position, int size, int low, int high, bool keepStart)
 {
     if (position >= low && position + size <= high)
         return position;
-    return std::max(low, low + (high - low - size) / 2);
+    const int centred = low + (high - low - size) / 2;
+    return keepStart ? std::max(low, centred) : centred;
 }
 
 /// The debugger line of the sizing messages: what the client size fits at 16:9.
@@ -168,8 +170,8 @@ void WindowManager::PlaceInWorkArea()
         return;
     RECT outer = {0, 0, m_width, m_height};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    m_positionX = static_cast<short>(FitOnAxis(m_positionX, outer.right - outer.left, work.left, work.right));
-    m_positionY = static_cast<short>(FitOnAxis(m_positionY, outer.bottom - outer.top, work.top, work.bottom));
+    m_positionX = static_cast<short>(FitOnAxis(m_positionX, outer.right - outer.left, work.left, work.right, false));
+    m_positionY = static_cast<short>(FitOnAxis(m_positionY, outer.bottom - outer.top, work.top, work.bottom, true));
 }
 
 WindowManager::~WindowManager()

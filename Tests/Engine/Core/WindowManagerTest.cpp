@@ -322,10 +322,16 @@ TEST_F(WindowManagerTest, WindowStartsInsideTheUsableArea)
     EXPECT_EQ(placed.outer.left, work.left + (workWidth - small.cx) / 2);
     EXPECT_EQ(placed.outer.top, work.top + 5);
 
-    // Larger than the area: at its start, so the title bar can be reached.
+    // A client area as wide as the usable area fills it, the side frames just off its edges.
+    placed = OpenWith("Resolution_X=" + std::to_string(workWidth) + "\r\nResolution_Y=180\r\n");
+    EXPECT_EQ(placed.outer.left, work.left - (OuterSize(workWidth, 180).cx - workWidth) / 2);
+    EXPECT_EQ(placed.outer.top, 100) << "it fits down from 100";
+
+    // Larger than the area: centred across, its title bar at the top of the area.
     placed = OpenWith("Resolution_X=" + std::to_string(workWidth + 100) + "\r\nResolution_Y=" +
                       std::to_string(workHeight + 100) + "\r\n");
+    const SIZE large = OuterSize(workWidth + 100, workHeight + 100);
     EXPECT_EQ(placed.client.right, workWidth + 100) << "the resolution stays what was asked";
-    EXPECT_EQ(placed.outer.left, work.left);
+    EXPECT_EQ(placed.outer.left, work.left + (workWidth - large.cx) / 2);
     EXPECT_EQ(placed.outer.top, work.top);
 }
