@@ -63,14 +63,15 @@ ProgramRun RunProgram(std::chrono::milliseconds runTime, const std::string& mark
     }
     int status = 0;
     bool ended = false;
-    for (auto waited = std::chrono::milliseconds(0); waited < runTime && !ended; waited += std::chrono::milliseconds(100))
+    const auto step = std::chrono::milliseconds(100);
+    for (auto waited = std::chrono::milliseconds(0); waited < runTime && !ended; waited += step)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(step);
         ended = waitpid(pid, &status, WNOHANG) == pid;
     }
     for (int wait = 0; wait < 600 && !ended && ReadLog(logName).find(marker) == std::string::npos; ++wait)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(step);
         ended = waitpid(pid, &status, WNOHANG) == pid;
     }
     if (!ended)

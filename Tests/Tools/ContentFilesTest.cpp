@@ -123,6 +123,18 @@ TEST(ContentFiles, ScratchFilesAreWrittenOverAndNeverRecorded)
     EXPECT_EQ(root.Read(".contentgen-record").find(".part"), std::string::npos);
 }
 
+TEST(ContentFiles, FileThatCannotBeWrittenIsAFailureAndLeavesNothing)
+{
+    TempDir root;
+    root.Write("Resources", "a file where the folder should be");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(content::WriteText(root.Path(), "Resources/Textures/unknown.png", "png"));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("cannot write"), std::string::npos) << errors;
+    EXPECT_EQ(root.Read(".contentgen-record").find("unknown.png"), std::string::npos);
+    EXPECT_EQ(root.Read("Resources"), "a file where the folder should be");
+}
+
 TEST(ContentFiles, DamagedRecordKeepsFilesItNoLongerVouchesFor)
 {
     TempDir root;

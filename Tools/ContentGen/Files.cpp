@@ -32,7 +32,8 @@ uint64_t Hash(const std::vector<uint8_t>& bytes)
 bool IsScratch(const std::string& relative)
 {
     const std::string suffix = ".part";
-    return relative.size() >= suffix.size() && relative.compare(relative.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return relative.size() >= suffix.size() &&
+           relative.compare(relative.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 /// What the generator last wrote under one root: relative path -> hash of the bytes.
@@ -109,15 +110,28 @@ bool ReadExisting(const std::filesystem::path& path, std::vector<uint8_t>* bytes
     return true;
 }
 
+/// Written beside and renamed over: a run stopped halfway leaves no half file, which would read
+/// as one changed since it was made.
 bool Store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path scratch = path.string() + ".contentgen-new";
     {
-        std::fprintf(stderr, "contentgen: cannot write %s\n", path.string().c_str());
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "contentgen: cannot write %s\n", path.string().c_str());
+            std::filesystem::remove(scratch, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(scratch, path, error);
+    if (error)
+    {
+        std::fprintf(stderr, "contentgen: cannot write %s: %s\n", path.string().c_str(), error.message().c_str());
+        std::filesystem::remove(scratch, error);
         return false;
     }
     return true;
@@ -150,7 +164,8 @@ bool WriteFile(const std::string& root, const std::string& relative, const std::
         }
         if (known->second != Hash(old))
         {
-            std::fprintf(stderr, "contentgen: kept %s: it was changed after it was made (remove it to have it made again)\n",
+            std::fprintf(stderr,
+                         "contentgen: kept %s: it was changed after it was made (remove it to have it made again)\n",
                          relative.c_str());
             return true;
         }

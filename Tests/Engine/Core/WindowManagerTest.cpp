@@ -1,6 +1,7 @@
 // The window manager on the offscreen driver: the window from engine.ini or its defaults, values
-// the desktop cannot show and the placement inside its usable area, the device test with a failing reset, the full-screen round trip, the 16:9 sizing, the quit path
-// and the fatal start-up failures.
+// the desktop cannot show and the placement inside its usable area, the device test with a
+// failing reset, the full-screen round trip, the 16:9 sizing, the quit path and the fatal
+// start-up failures.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -317,8 +318,8 @@ TEST_F(WindowManagerTest, WindowStartsInsideTheUsableArea)
     EXPECT_EQ(placed.outer.top, work.top + (workHeight - small.cy) / 2);
 
     // Off one axis only: the other keeps its value.
-    placed = OpenWith("WindowPosition_X=" + std::to_string(work.right - 10) +
-                      "\r\nWindowPosition_Y=" + std::to_string(work.top + 5) + "\r\nResolution_X=320\r\nResolution_Y=180\r\n");
+    placed = OpenWith("WindowPosition_X=" + std::to_string(work.right - 10) + "\r\nWindowPosition_Y=" +
+                      std::to_string(work.top + 5) + "\r\nResolution_X=320\r\nResolution_Y=180\r\n");
     EXPECT_EQ(placed.outer.left, work.left + (workWidth - small.cx) / 2);
     EXPECT_EQ(placed.outer.top, work.top + 5);
 
