@@ -165,8 +165,14 @@ void WindowManager::ReadWindowSettings(const teIniReader& settings)
 
 void WindowManager::PlaceInWorkArea()
 {
+    // The usable area of the display nearest the window's corner (the primary one holds it when
+    // the display cannot be told).
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
     RECT work;
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{m_positionX, m_positionY}, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = monitor.rcWork;
+    else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         return;
     RECT outer = {0, 0, m_width, m_height};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);

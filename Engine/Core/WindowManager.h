@@ -4,8 +4,8 @@
 // One instance exists, made by GameCore::CreateManagers right after the memory manager. It reads
 // [Global] and [Graphics] of "Resources\Config\engine.ini" (a resolution side outside 1..8192 or a
 // window corner off every display falls back to its default with a console warning), opens the
-// window with the exact client size inside the desktop's usable area (centred on an axis where it
-// would run off it, but never above its top), creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
+// window with the exact client size inside the usable area of the display nearest that corner
+// (centred on an axis where it would run off it, but never above its top), creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
 // frame CheckDevice tests the device; a lost device is reset here, with the lost/reset broadcast
 // around the Reset. Main thread only, except ConsolePrint / ConsolePrintA.
 #pragma once
@@ -103,7 +103,7 @@ public:
 private:
     /// The position and resolution of [Graphics], each checked (see the banner).
     void ReadWindowSettings(const teIniReader& settings);
-    /// Moves the position so that the window lies in the desktop's usable area where it can.
+    /// Moves the position so that the window lies in its display's usable area where it can.
     void PlaceInWorkArea();
     void CreateAppWindow();
     void DetectOSVersion();
