@@ -148,8 +148,8 @@ void WindowManager::ReadWindowSettings(const teIniReader& settings)
         m_width = static_cast<short>(width);
         m_height = static_cast<short>(height);
     }
-    // A corner off every display is no place for the window; without a display to ask, any value
-    // the 16-bit position holds is taken.
+    // A position outside the desktop (the rectangle around every display) puts the window on no
+    // screen; without a display to ask, any value the 16-bit position holds is taken.
     const int screenX = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int screenY = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -165,8 +165,7 @@ void WindowManager::ReadWindowSettings(const teIniReader& settings)
 
 void WindowManager::PlaceInWorkArea()
 {
-    // The usable area of the display nearest the window's corner (the primary one holds it when
-    // the display cannot be told).
+    // The usable area of the display nearest the window's corner, else of the primary display.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
     RECT work;
@@ -176,8 +175,10 @@ void WindowManager::PlaceInWorkArea()
         return;
     RECT outer = {0, 0, m_width, m_height};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    m_positionX = static_cast<short>(FitOnAxis(m_positionX, outer.right - outer.left, work.left, work.right, false));
-    m_positionY = static_cast<short>(FitOnAxis(m_positionY, outer.bottom - outer.top, work.top, work.bottom, true));
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    m_positionX = static_cast<short>(FitOnAxis(m_positionX, width, work.left, work.right, false));
+    m_positionY = static_cast<short>(FitOnAxis(m_positionY, height, work.top, work.bottom, true));
 }
 
 WindowManager::~WindowManager()

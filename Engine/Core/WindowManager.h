@@ -3,11 +3,12 @@
 //
 // One instance exists, made by GameCore::CreateManagers right after the memory manager. It reads
 // [Global] and [Graphics] of "Resources\Config\engine.ini" (a resolution side outside 1..8192 or a
-// window corner off every display falls back to its default with a console warning), opens the
-// window with the exact client size inside the usable area of the display nearest that corner
-// (centred on an axis where it would run off it, but never above its top), creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
-// frame CheckDevice tests the device; a lost device is reset here, with the lost/reset broadcast
-// around the Reset. Main thread only, except ConsolePrint / ConsolePrintA.
+// window position outside the desktop falls back to its default with a console warning), opens
+// the window with the exact client size inside the usable area of the display nearest its corner
+// (centred on an axis where it would run off it, but never above its top), creates the device and
+// keeps it in the process-wide pointer teGetDevice returns. Each frame CheckDevice tests the
+// device; a lost device is reset here, with the lost/reset broadcast around the Reset. Main
+// thread only, except ConsolePrint / ConsolePrintA.
 #pragma once
 
 #include <functional>
