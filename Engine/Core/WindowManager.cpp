@@ -2,6 +2,8 @@
 // printing lives with the log (ConsoleLog.cpp).
 #include "Engine/Core/WindowManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +29,12 @@ const wchar_t* const kWindowClass = L"Tupa Engine";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kWindowExStyle = WS_EX_CLIENTEDGE;
 constexpr int kAspect16To9 = NRF_16_9;
+constexpr int kDefaultPositionX = 100;
+constexpr int kDefaultPositionY = 100;
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+/// The largest back buffer side, in pixels, the device makes (its MaxTextureWidth).
+constexpr int kMaxResolution = 8192;
 constexpr int kConsoleColumns = 110;
 constexpr int kConsoleRows = 30;
 
@@ -34,6 +42,29 @@ constexpr int kConsoleRows = 30;
 {
     MessageBoxW(nullptr, text, title, MB_ICONWARNING);
     exit(code);
+}
+
+/// The value when it lies in [low, high], else the default, with a console warning.
+int CheckedPosition(const wchar_t* key, int value, int low, int high, int fallback)
+{
+    if (value >= low && value <= high)
+        return value;
+    WindowManager::ConsolePrint(L"{f=14;}Warning:{end} engine.ini [Graphics] %s=%i is off the desktop (%i to %i), "
+                                L"using %i",
+                                key, value, low, high, fallback);
+    return fallback;
+}
+
+/// Where a window of the size starts on one axis of the area [low, high): where it is when it lies
+/// inside, else centred (so a client area as large as the area fills it, its frame off the edges).
+/// With keepStart a window larger than the area starts at the area's start instead: the title bar
+/// stays reachable.
+int FitOnAxis(int position, int size, int low, int high, bool keepStart)
+{
+    if (position >= low && position + size <= high)
+        return position;
+    const int centred = low + (high - low - size) / 2;
+    return keepStart ? std::max(low, centred) : centred;
 }
 
 /// The debugger line of the sizing messages: what the client size fits at 16:9.
@@ -91,22 +122,63 @@ WindowManager::WindowManager()
     m_deviceType = D3DDEVTYPE_HAL;
     m_vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING;
     m_standardOutput = nullptr;
-    m_positionX = static_cast<short>(settings.ReadInt(L"Graphics", L"WindowPosition_X", 100));
-    m_positionY = static_cast<short>(settings.ReadInt(L"Graphics", L"WindowPosition_Y", 100));
-    m_width = static_cast<short>(settings.ReadInt(L"Graphics", L"Resolution_X", 800));
-    m_height = static_cast<short>(settings.ReadInt(L"Graphics", L"Resolution_Y", 600));
-    if (m_width <= 0 || m_height <= 0)
-    {
-        ConsolePrint(L"{f=12;}Error:{end} resolution %ix%i in engine.ini is not usable; using 800x600",
-                     static_cast<int>(m_width), static_cast<int>(m_height));
-        m_width = 800;
-        m_height = 600;
-    }
+    ReadWindowSettings(settings);
+    PlaceInWorkArea();
     CreateAppWindow();
     CreateDevice();
     CreateConsole();
     m_mouseX = m_mouseY = 0;
     settings.Close();
+}
+
+void WindowManager::ReadWindowSettings(const teIniReader& settings)
+{
+    const int width = settings.ReadInt(L"Graphics", L"Resolution_X", kDefaultWidth);
+    const int height = settings.ReadInt(L"Graphics", L"Resolution_Y", kDefaultHeight);
+    if (width < 1 || width > kMaxResolution || height < 1 || height > kMaxResolution)
+    {
+        ConsolePrint(L"{f=14;}Warning:{end} engine.ini [Graphics] Resolution_X/_Y %ix%i is out of range (1 to %i "
+                     L"each), using %ix%i",
+                     width, height, kMaxResolution, kDefaultWidth, kDefaultHeight);
+        m_width = kDefaultWidth;
+        m_height = kDefaultHeight;
+    }
+    else
+    {
+        m_width = static_cast<short>(width);
+        m_height = static_cast<short>(height);
+    }
+    // A position outside the desktop (the rectangle around every display) puts the window on no
+    // screen; without a display to ask, any value the 16-bit position holds is taken.
+    const int screenX = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int screenY = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const bool known = screenWidth > 0 && screenHeight > 0;
+    m_positionX = static_cast<short>(CheckedPosition(
+        L"WindowPosition_X", settings.ReadInt(L"Graphics", L"WindowPosition_X", kDefaultPositionX),
+        known ? screenX : SHRT_MIN, known ? screenX + screenWidth - 1 : SHRT_MAX, kDefaultPositionX));
+    m_positionY = static_cast<short>(CheckedPosition(
+        L"WindowPosition_Y", settings.ReadInt(L"Graphics", L"WindowPosition_Y", kDefaultPositionY),
+        known ? screenY : SHRT_MIN, known ? screenY + screenHeight - 1 : SHRT_MAX, kDefaultPositionY));
+}
+
+void WindowManager::PlaceInWorkArea()
+{
+    // The usable area of the display nearest the window's corner, else of the primary display.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    RECT work;
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{m_positionX, m_positionY}, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = monitor.rcWork;
+    else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    RECT outer = {0, 0, m_width, m_height};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    m_positionX = static_cast<short>(FitOnAxis(m_positionX, width, work.left, work.right, false));
+    m_positionY = static_cast<short>(FitOnAxis(m_positionY, height, work.top, work.bottom, true));
 }
 
 WindowManager::~WindowManager()

@@ -2,10 +2,13 @@
 // the engine's formatted printing into the console's "History" window.
 //
 // One instance exists, made by GameCore::CreateManagers right after the memory manager. It reads
-// [Global] and [Graphics] of "Resources\Config\engine.ini", opens the window with the exact client
-// size, creates the device and keeps it in the process-wide pointer teGetDevice returns. Each
-// frame CheckDevice tests the device; a lost device is reset here, with the lost/reset broadcast
-// around the Reset. Main thread only, except ConsolePrint / ConsolePrintA.
+// [Global] and [Graphics] of "Resources\Config\engine.ini" (a resolution side outside 1..8192 or a
+// window position outside the desktop falls back to its default with a console warning), opens
+// the window with the exact client size inside the usable area of the display nearest its corner
+// (centred on an axis where it would run off it, but never above its top), creates the device and
+// keeps it in the process-wide pointer teGetDevice returns. Each frame CheckDevice tests the
+// device; a lost device is reset here, with the lost/reset broadcast around the Reset. Main
+// thread only, except ConsolePrint / ConsolePrintA.
 #pragma once
 
 #include <functional>
@@ -14,6 +17,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Window.h"
 
+class teIniReader;
 class teResolutionFinder;
 class teWindowsConsole;
 
@@ -98,6 +102,10 @@ public:
     static void SetFullscreenListener(std::function<void()> entering);
 
 private:
+    /// The position and resolution of [Graphics], each checked (see the banner).
+    void ReadWindowSettings(const teIniReader& settings);
+    /// Moves the position so that the window lies in its display's usable area where it can.
+    void PlaceInWorkArea();
     void CreateAppWindow();
     void DetectOSVersion();
     void CreateDevice();

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "Platform/Win32/WideFormat.h"
@@ -71,7 +74,73 @@ FILE* OpenNative(const std::string& native, const std::string& mode)
     return file;
 }
 
+bool HoldsResources(const std::string& folder)
+{
+    const std::string name = FindNoCase(folder, "Resources");
+    struct stat info;
+    return !name.empty() && ::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
+
+std::string WinFindGameFolder(const std::string& workingDirectory, const std::string& executable,
+                              std::vector<std::string>* looked)
+{
+    std::vector<std::string> candidates;
+    if (!workingDirectory.empty())
+        candidates.push_back(workingDirectory);
+    if (!executable.empty())
+    {
+        std::filesystem::path folder = std::filesystem::path(executable).lexically_normal().parent_path();
+        for (int up = 0; up < 4 && !folder.empty(); ++up, folder = folder.parent_path())
+        {
+            candidates.push_back(folder.string());
+            if (folder == folder.root_path())
+                break;
+        }
+    }
+    std::vector<std::string> tried;
+    for (const std::string& candidate : candidates)
+    {
+        if (std::find(tried.begin(), tried.end(), candidate) != tried.end())
+            continue;
+        tried.push_back(candidate);
+        if (HoldsResources(candidate))
+        {
+            if (looked)
+                *looked = tried;
+            return candidate;
+        }
+    }
+    if (looked)
+        *looked = tried;
+    return std::string();
+}
+
+bool WinEnterGameFolder(std::string* error)
+{
+    std::error_code failed;
+    const std::string working = std::filesystem::current_path(failed).string();
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", failed).string();
+    std::vector<std::string> looked;
+    const std::string folder = WinFindGameFolder(working, executable, &looked);
+    if (folder.empty())
+    {
+        if (error)
+        {
+            *error = "no game folder: none of ";
+            for (size_t i = 0; i < looked.size(); ++i)
+                *error += (i ? ", " : "") + looked[i];
+            *error += " holds a Resources folder";
+        }
+        return false;
+    }
+    if (::chdir(folder.c_str()) == 0)
+        return true;
+    if (error)
+        *error = "cannot enter the game folder " + folder + ": " + std::strerror(errno);
+    return false;
+}
 
 std::string WinResolvePath(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Types.h"
 
@@ -25,6 +26,18 @@ bool WinIsConfinedPath(const std::string& path);
 
 /// WinResolvePath for a path from outside; an empty result when the path is not confined.
 std::string WinResolveConfinedPath(const std::wstring& path);
+
+/// The game folder: the first of the working directory, the executable's folder and the three
+/// folders above it (a build tree's bin/ is build/<tree>/bin in the repository) that holds a folder
+/// named "Resources" (in any case). Empty when none does. looked (may be null) receives the
+/// folders tried, in order, each once.
+std::string WinFindGameFolder(const std::string& workingDirectory, const std::string& executable,
+                              std::vector<std::string>* looked);
+
+/// Makes this process's game folder (see WinFindGameFolder) the working directory, since every
+/// engine path is relative to it. False, with one line for the user in error naming the folders
+/// tried, when there is none or it cannot be entered.
+bool WinEnterGameFolder(std::string* error);
 
 /// fopen/_wfopen on an engine path (resolved as above). A stream opened only for reading ("r",
 /// "rb", "rt") opens regular files only: folders, devices and FIFOs give null, without blocking.

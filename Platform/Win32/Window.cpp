@@ -692,6 +692,101 @@ void WinFailNextCreateWindow()
     System().failCreate = true;
 }
 
+BOOL SystemParametersInfoW(UINT action, UINT, void* data, UINT)
+{
+    SDL_Rect usable;
+    if (action != SPI_GETWORKAREA || !data || !VideoReady() || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return FALSE;
+    *static_cast<RECT*>(data) = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+    if (index < SM_XVIRTUALSCREEN || index > SM_CYVIRTUALSCREEN || !VideoReady())
+        return 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    RECT all = {0, 0, 0, 0};
+    bool any = false;
+    for (int i = 0; i < displays; ++i)
+    {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const RECT r = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        all = any ? RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                         std::max(all.bottom, r.bottom)}
+                  : r;
+        any = true;
+    }
+    switch (index)
+    {
+    case SM_XVIRTUALSCREEN:
+        return all.left;
+    case SM_YVIRTUALSCREEN:
+        return all.top;
+    case SM_CXVIRTUALSCREEN:
+        return all.right - all.left;
+    default:
+        return all.bottom - all.top;
+    }
+}
+
+namespace
+{
+/// Squared distance from the point to the rectangle (0 inside it).
+long long DistanceSquared(const SDL_Rect& r, int x, int y)
+{
+    const long long dx = x < r.x ? r.x - x : (x >= r.x + r.w ? x - (r.x + r.w - 1) : 0);
+    const long long dy = y < r.y ? r.y - y : (y >= r.y + r.h ? y - (r.y + r.h - 1) : 0);
+    return dx * dx + dy * dy;
+}
+} // namespace
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags)
+{
+    if (!VideoReady())
+        return nullptr;
+    const int displays = SDL_GetNumVideoDisplays();
+    int nearest = -1;
+    long long best = 0;
+    for (int i = 0; i < displays; ++i)
+    {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const long long distance = DistanceSquared(bounds, point.x, point.y);
+        if (nearest < 0 || distance < best)
+        {
+            nearest = i;
+            best = distance;
+        }
+    }
+    if (nearest < 0)
+        return nullptr;
+    if (best > 0)
+    {
+        if (flags == MONITOR_DEFAULTTONULL)
+            return nullptr;
+        if (flags == MONITOR_DEFAULTTOPRIMARY)
+            nearest = 0;
+    }
+    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(nearest + 1));
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
+{
+    const int index = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
+    SDL_Rect bounds, usable;
+    if (!info || index < 0 || !VideoReady() || index >= SDL_GetNumVideoDisplays() ||
+        SDL_GetDisplayBounds(index, &bounds) != 0 || SDL_GetDisplayUsableBounds(index, &usable) != 0)
+        return FALSE;
+    info->rcMonitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0u;
+    return TRUE;
+}
+
 int WinPendingMessageCount()
 {
     std::lock_guard<std::mutex> lock(System().queueLock);

@@ -199,6 +199,39 @@ HWND SetActiveWindow(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetActiveWindow();
 
+#define SPI_GETWORKAREA 0x0030u
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+
+/// SPI_GETWORKAREA only: the primary display's usable area (less panels and docks) into the RECT
+/// at data, in screen coordinates. FALSE for another action or when no display can be asked.
+BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
+/// The virtual screen (SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN,
+/// SM_CYVIRTUALSCREEN: the rectangle around every display); 0 for another index or when no display
+/// can be asked.
+int GetSystemMetrics(int index);
+
+/// A display (its SDL index + 1); never dereferenced.
+typedef struct HMONITOR__* HMONITOR;
+#define MONITOR_DEFAULTTONULL 0x0u
+#define MONITOR_DEFAULTTOPRIMARY 0x1u
+#define MONITOR_DEFAULTTONEAREST 0x2u
+struct MONITORINFO
+{
+    DWORD cbSize;
+    RECT rcMonitor; ///< the display's bounds
+    RECT rcWork;    ///< its usable area
+    DWORD dwFlags;  ///< MONITORINFOF_PRIMARY for the first display
+};
+#define MONITORINFOF_PRIMARY 0x1u
+/// The display that holds the point; otherwise, by the flags, none, the first or the nearest one.
+/// Null when no display can be asked.
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+/// The display's bounds and usable area; FALSE for a display that is not there.
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);

@@ -1,6 +1,13 @@
 // The stand-in content generator: every binary file the game reads that the repository does not
 // hold as text is made here, deterministically, under the paths the game asks for. A file is only
 // rewritten when its bytes change, so builds stay incremental.
+//
+// Some of these files are also the user's: the level editor saves over the level save files, and
+// any file may be edited by hand. So the generator keeps a record of what it last wrote under the
+// root (ROOT/.contentgen-record, the hash of each file's bytes) and writes a file only when it is
+// missing or still holds what the record says; a file it did not write, or one changed since, is
+// kept and named in one line on standard error. Removing such a file has it made again. In a tree
+// without a record (filled before the generator kept one) the files at its paths are its own.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +18,15 @@
 namespace content
 {
 
-/// Writes bytes to root/relative (folders made on the way) unless the file already holds them.
-/// Returns false when the file cannot be written.
+/// Writes bytes to root/relative (folders made on the way) unless the file already holds them, and
+/// records them. A file that holds other bytes than the record says (or that the record does not
+/// know) is kept, with one line on standard error. A name ending in ".part" is a scratch file:
+/// written whatever it holds and never recorded. Returns false when the file cannot be written;
+/// a kept file is no failure.
 bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes);
 bool WriteText(const std::string& root, const std::string& relative, const std::string& text);
+/// The record of what the generator wrote under root.
+std::string RecordPath(const std::string& root);
 
 /// A small deterministic pseudo-random sequence (xorshift), so generated noise never changes.
 class Noise

@@ -1,7 +1,13 @@
+// The generator's file writing with its record of what it wrote, and the small encoders of
+// images and sounds (see Content.h).
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <stb_image_write.h>
 
@@ -10,26 +16,166 @@
 namespace content
 {
 
+namespace
+{
+const char* const kRecordName = ".contentgen-record";
+
+/// 64-bit FNV-1a: enough to tell one file's versions apart.
+uint64_t Hash(const std::vector<uint8_t>& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : bytes)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+bool IsScratch(const std::string& relative)
+{
+    const std::string suffix = ".part";
+    return relative.size() >= suffix.size() &&
+           relative.compare(relative.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// What the generator last wrote under one root: relative path -> hash of the bytes.
+struct Record
+{
+    std::map<std::string, uint64_t> hashes;
+    /// False in a tree the generator last filled before it kept a record: there every file it
+    /// finds at its paths is taken as its own, as it was rewritten on every build.
+    bool existed = false;
+};
+
+/// Lines "<16 hex digits> <relative path>"; a line that does not parse is dropped (its file then
+/// counts as one the generator did not write, so it is kept).
+Record LoadRecord(const std::filesystem::path& file)
+{
+    Record record;
+    std::ifstream in(file);
+    record.existed = static_cast<bool>(in);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.size() < 18 || line[16] != ' ')
+            continue;
+        const std::string digits = line.substr(0, 16);
+        char* end = nullptr;
+        const uint64_t hash = std::strtoull(digits.c_str(), &end, 16);
+        if (end == digits.c_str() + digits.size() && std::isxdigit(static_cast<unsigned char>(digits[0])))
+            record.hashes[line.substr(17)] = hash;
+    }
+    return record;
+}
+
+/// Written beside and renamed over, so an interrupted run leaves the old record whole.
+void SaveRecord(const std::filesystem::path& file, const Record& record)
+{
+    const std::filesystem::path scratch = file.string() + ".part";
+    {
+        std::ofstream out(scratch, std::ios::trunc);
+        for (const auto& entry : record.hashes)
+        {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(entry.second));
+            out << hex << ' ' << entry.first << '\n';
+        }
+        if (!out)
+        {
+            std::fprintf(stderr, "contentgen: cannot write %s\n", scratch.string().c_str());
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(scratch, file, error);
+    if (error)
+        std::fprintf(stderr, "contentgen: cannot write %s: %s\n", file.string().c_str(), error.message().c_str());
+}
+
+/// The record of a root, loaded on first use and kept for the run.
+Record& RecordOf(const std::string& root)
+{
+    static std::map<std::string, Record> records;
+    auto found = records.find(root);
+    if (found == records.end())
+        found = records.emplace(root, LoadRecord(std::filesystem::path(root) / kRecordName)).first;
+    return found->second;
+}
+
+bool ReadExisting(const std::filesystem::path& path, std::vector<uint8_t>* bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+/// Written beside and renamed over: a run stopped halfway leaves no half file, which would read
+/// as one changed since it was made.
+bool Store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path scratch = path.string() + ".contentgen-new";
+    {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "contentgen: cannot write %s\n", path.string().c_str());
+            std::filesystem::remove(scratch, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(scratch, path, error);
+    if (error)
+    {
+        std::fprintf(stderr, "contentgen: cannot write %s: %s\n", path.string().c_str(), error.message().c_str());
+        std::filesystem::remove(scratch, error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string RecordPath(const std::string& root)
+{
+    return (std::filesystem::path(root) / kRecordName).string();
+}
+
 bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes)
 {
     const std::filesystem::path path = std::filesystem::path(root) / relative;
+    std::vector<uint8_t> old;
+    const bool exists = ReadExisting(path, &old);
+    if (IsScratch(relative))
+        return (exists && old == bytes) || Store(path, bytes);
+
+    Record& record = RecordOf(root);
+    const uint64_t hash = Hash(bytes);
+    const auto known = record.hashes.find(relative);
+    if (exists && old != bytes && record.existed)
     {
-        std::ifstream existing(path, std::ios::binary);
-        if (existing)
+        if (known == record.hashes.end())
         {
-            std::vector<uint8_t> old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-            if (old == bytes)
-                return true;
+            std::fprintf(stderr, "contentgen: kept %s: the generator did not write it (remove it to have it made)\n",
+                         relative.c_str());
+            return true;
+        }
+        if (known->second != Hash(old))
+        {
+            std::fprintf(stderr,
+                         "contentgen: kept %s: it was changed after it was made (remove it to have it made again)\n",
+                         relative.c_str());
+            return true;
         }
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-    {
-        std::fprintf(stderr, "contentgen: cannot write %s\n", path.string().c_str());
+    if ((!exists || old != bytes) && !Store(path, bytes))
         return false;
+    if (known == record.hashes.end() || known->second != hash)
+    {
+        record.hashes[relative] = hash;
+        SaveRecord(RecordPath(root), record);
     }
     return true;
 }

@@ -1,6 +1,7 @@
-// The window manager on the offscreen driver: the window from engine.ini or its defaults, the
-// device test with a failing reset, the full-screen round trip, the 16:9 sizing, the quit path
-// and the fatal start-up failures.
+// The window manager on the offscreen driver: the window from engine.ini or its defaults, values
+// the desktop cannot show and the placement inside its usable area, the device test with a
+// failing reset, the full-screen round trip, the 16:9 sizing, the quit path and the fatal
+// start-up failures.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/WindowManager.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/MessageBox.h"
@@ -214,4 +216,123 @@ TEST_F(WindowManagerTest, FatalStartFailuresEndTheProcessAfterTheirMessage)
             new WindowManager;
         },
         ::testing::ExitedWithCode(254), "Window Creation Failed!");
+}
+
+namespace
+{
+struct PlacedWindow
+{
+    RECT outer;
+    RECT client;
+    std::vector<std::wstring> warnings;
+};
+
+/// The window made from the [Graphics] lines, and the warnings printed on the way.
+PlacedWindow OpenWith(const std::string& graphics)
+{
+    TempDir dir;
+    dir.Write("Resources/Config/engine.ini", "[Graphics]\r\n" + graphics);
+    dir.Enter();
+    teConsoleCapture(true);
+    teConsoleTakeCaptured();
+    auto* manager = new WindowManager;
+    PlacedWindow placed;
+    for (const std::wstring& line : teConsoleTakeCaptured())
+        if (line.find(L"Warning:") != std::wstring::npos)
+            placed.warnings.push_back(line);
+    teConsoleCapture(false);
+    GetWindowRect(manager->GetHWND(), &placed.outer);
+    GetClientRect(manager->GetHWND(), &placed.client);
+    manager->Release();
+    delete manager;
+    return placed;
+}
+
+/// The outer size of a window with the given client size.
+SIZE OuterSize(int width, int height)
+{
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+} // namespace
+
+TEST_F(WindowManagerTest, SettingsTheDesktopCannotShowFallBackWithAWarning)
+{
+    struct Case
+    {
+        const char* graphics;
+        LONG width, height;     ///< the client size made
+        LONG left, top;         ///< where the window starts
+        const wchar_t* warning; ///< in the one warning printed; null: none
+    };
+    const Case cases[] = {
+        {"Resolution_X=640\r\nResolution_Y=360\r\n", 640, 360, 100, 100, nullptr},
+        // Past 16 bits: once wrapped to 1280 x 720 and -31072.
+        {"Resolution_X=66816\r\nResolution_Y=66256\r\n", 800, 600, 100, 100, L"Resolution_X/_Y 66816x66256"},
+        {"Resolution_X=100000\r\nResolution_Y=600\r\n", 800, 600, 100, 100, L"100000x600 is out of range"},
+        {"Resolution_X=0\r\nResolution_Y=600\r\n", 800, 600, 100, 100, L"0x600"},
+        {"Resolution_X=640\r\nResolution_Y=-360\r\n", 800, 600, 100, 100, L"640x-360"},
+        {"WindowPosition_X=5000\r\nResolution_X=640\r\nResolution_Y=360\r\n", 640, 360, 100, 100,
+         L"WindowPosition_X=5000 is off the desktop"},
+        {"WindowPosition_Y=-70000\r\nResolution_X=640\r\nResolution_Y=360\r\n", 640, 360, 100, 100,
+         L"WindowPosition_Y=-70000 is off the desktop"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.graphics);
+        const PlacedWindow placed = OpenWith(c.graphics);
+        EXPECT_EQ(placed.client.right, c.width);
+        EXPECT_EQ(placed.client.bottom, c.height);
+        EXPECT_EQ(placed.outer.left, c.left);
+        EXPECT_EQ(placed.outer.top, c.top);
+        if (c.warning)
+        {
+            ASSERT_EQ(placed.warnings.size(), 1u);
+            EXPECT_NE(placed.warnings[0].find(c.warning), std::wstring::npos) << placed.warnings[0];
+        }
+        else
+        {
+            EXPECT_TRUE(placed.warnings.empty());
+        }
+    }
+}
+
+TEST_F(WindowManagerTest, WindowStartsInsideTheUsableArea)
+{
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const LONG workWidth = work.right - work.left;
+    const LONG workHeight = work.bottom - work.top;
+    const SIZE small = OuterSize(320, 180);
+    ASSERT_LT(small.cx, workWidth / 2);
+    ASSERT_LT(small.cy, workHeight / 2);
+
+    // Running off the right and bottom edges: centred on both axes.
+    const std::string offEdge = "WindowPosition_X=" + std::to_string(work.right - small.cx / 2) +
+                                "\r\nWindowPosition_Y=" + std::to_string(work.bottom - small.cy / 2) +
+                                "\r\nResolution_X=320\r\nResolution_Y=180\r\n";
+    PlacedWindow placed = OpenWith(offEdge);
+    EXPECT_TRUE(placed.warnings.empty()) << "a corner on the desktop is no bad value";
+    EXPECT_EQ(placed.outer.left, work.left + (workWidth - small.cx) / 2);
+    EXPECT_EQ(placed.outer.top, work.top + (workHeight - small.cy) / 2);
+
+    // Off one axis only: the other keeps its value.
+    placed = OpenWith("WindowPosition_X=" + std::to_string(work.right - 10) + "\r\nWindowPosition_Y=" +
+                      std::to_string(work.top + 5) + "\r\nResolution_X=320\r\nResolution_Y=180\r\n");
+    EXPECT_EQ(placed.outer.left, work.left + (workWidth - small.cx) / 2);
+    EXPECT_EQ(placed.outer.top, work.top + 5);
+
+    // A client area as wide as the usable area fills it, the side frames just off its edges.
+    placed = OpenWith("Resolution_X=" + std::to_string(workWidth) + "\r\nResolution_Y=180\r\n");
+    EXPECT_EQ(placed.outer.left, work.left - (OuterSize(workWidth, 180).cx - workWidth) / 2);
+    EXPECT_EQ(placed.outer.top, 100) << "it fits down from 100";
+
+    // Larger than the area: centred across, its title bar at the top of the area.
+    placed = OpenWith("Resolution_X=" + std::to_string(workWidth + 100) + "\r\nResolution_Y=" +
+                      std::to_string(workHeight + 100) + "\r\n");
+    const SIZE large = OuterSize(workWidth + 100, workHeight + 100);
+    EXPECT_EQ(placed.client.right, workWidth + 100) << "the resolution stays what was asked";
+    EXPECT_EQ(placed.outer.left, work.left + (workWidth - large.cx) / 2);
+    EXPECT_EQ(placed.outer.top, work.top);
 }

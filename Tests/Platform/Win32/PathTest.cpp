@@ -161,3 +161,42 @@ TEST_F(RegularFileTest, ReadOnlyOpensRefuseDevicesFifosAndFolders)
 }
 
 } // namespace
+
+TEST(GameFolder, WorkingDirectoryFirstThenBesideTheExecutable)
+{
+    // A tree like a checkout: root/Resources, root/build/release/bin/game, and elsewhere/.
+    TempDir dir;
+    dir.Write("root/Resources/Config/engine.ini", "");
+    dir.Write("root/build/release/bin/game", "");
+    dir.Write("other/resources/x", "");
+    dir.Write("elsewhere/RESOURCES", "a file, not a folder");
+    dir.Write("bare/deep/er/bin/game", "");
+    const std::string exe = dir.File("root/build/release/bin/game");
+    struct Case
+    {
+        const char* name;
+        std::string working;
+        std::string executable;
+        std::string found;
+        size_t looked;
+    };
+    const Case cases[] = {
+        {"started in the game folder", dir.File("root"), exe, dir.File("root"), 1},
+        {"working directory wins, any case", dir.File("other"), exe, dir.File("other"), 1},
+        {"started elsewhere: found above bin/", dir.File("elsewhere"), exe, dir.File("root"), 5},
+        {"started in bin/ itself", dir.File("root/build/release/bin"), exe, dir.File("root"), 4},
+        {"no game folder anywhere", dir.File("elsewhere"), dir.File("bare/deep/er/bin/game"), "", 5},
+        {"no working directory known", "", exe, dir.File("root"), 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> looked;
+        EXPECT_EQ(WinFindGameFolder(c.working, c.executable, &looked), c.found);
+        ASSERT_EQ(looked.size(), c.looked);
+        if (!c.working.empty())
+        {
+            EXPECT_EQ(looked.front(), c.working);
+        }
+    }
+}

@@ -166,3 +166,27 @@ TEST_F(WindowTest, RegistrationAndCreationFailuresReturnNothing)
     WinFailNextCreateWindow();
     EXPECT_EQ(Create(WS_POPUP, 0, 0, 0, 10, 10), nullptr);
 }
+
+TEST(Monitors, EachPointFindsItsDisplayAndItsUsableArea)
+{
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const POINT inside = {work.left + 1, work.top + 1};
+    const POINT far = {-100000, 100000};
+    HMONITOR display = MonitorFromPoint(inside, MONITOR_DEFAULTTONULL);
+    ASSERT_NE(display, nullptr);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(display, &info));
+    EXPECT_EQ(info.rcWork.left, work.left);
+    EXPECT_EQ(info.rcWork.right, work.right);
+    EXPECT_EQ(info.rcWork.bottom, work.bottom);
+    EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTONULL), nullptr) << "off every display";
+    EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTONEAREST), display);
+    EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTOPRIMARY), display);
+    EXPECT_FALSE(GetMonitorInfoW(nullptr, &info));
+    EXPECT_FALSE(GetMonitorInfoW(reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(99)), &info));
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), info.rcMonitor.right - info.rcMonitor.left);
+    EXPECT_EQ(GetSystemMetrics(12345), 0);
+}
