@@ -108,7 +108,7 @@ TEST_F(IniReaderTest, FloatsThatNoFloatHoldsGiveTheDefault)
         const std::vector<std::wstring> lines = teConsoleTakeCaptured();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(L"numbers.ini"), std::wstring::npos) << lines[0];
-        EXPECT_NE(lines[0].find(std::wstring(L"[Physics] ") + key + L" = "), std::wstring::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::wstring(L"[Physics] ") + key + L"="), std::wstring::npos) << lines[0];
     }
     EXPECT_FLOAT_EQ(ini.ReadFloat(L"Physics", L"E", 0.25f), 3.4e38f);
     EXPECT_TRUE(teConsoleTakeCaptured().empty());

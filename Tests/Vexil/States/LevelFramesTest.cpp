@@ -19,7 +19,7 @@
 #include "Engine/Core/ProcessServices.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Frame/GameStateManager.h"
-#include "Platform/D3DX9/StbImage.h"
+#include "Platform/D3DX9/Image.h"
 #include "Tests/Support/GameRun.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/States/CityF.h"
@@ -64,16 +64,21 @@ FrameImage ReadFrame(const std::string& name)
     std::ifstream file(FramePath(name), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     FrameImage frame;
-    int w = 0, h = 0, channels = 0;
-    uint8_t* rgba = StbImageLoad(bytes.data(), bytes.size(), 64u << 20, &w, &h, &channels);
-    if (!rgba)
+    D3DXImage image;
+    std::string error;
+    if (bytes.empty() || !D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error) || image.MipLevels() == 0)
         return frame;
-    frame.width = unsigned(w);
-    frame.height = unsigned(h);
-    frame.pixels.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-        frame.pixels[i] = 0xFF000000u | uint32_t(rgba[i * 4]) << 16 | uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
-    StbImageFree(rgba);
+    const D3DXImageLevel& level = image.faces[0][0];
+    frame.width = level.width;
+    frame.height = level.height;
+    frame.pixels.resize(size_t(level.width) * level.height);
+    for (UINT y = 0; y < level.height; ++y)
+        for (UINT x = 0; x < level.width; ++x)
+        {
+            const uint8_t* bgra = &level.data[size_t(y) * level.rowPitch + size_t(x) * 4];
+            frame.pixels[size_t(y) * level.width + x] =
+                0xFF000000u | uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+        }
     return frame;
 }
 
