@@ -22,6 +22,7 @@
 #include "Engine/Render/Texture.h"
 #include "Platform/Win32/Console.h"
 #include "Tests/Support/OwnNetwork.h"
+#include "Tests/Support/RunCommand.h"
 #include "Vexil/GameSetup.h"
 
 namespace
@@ -177,20 +178,13 @@ TEST(PipedConsole, RenderStateAndLoadRepliesComeFromTheDeviceAndTheResourceManag
                                 "Load texture Resources\\\\Textures\\\\unknown.png\\n"
                                 "Load texture Resources\\\\Textures\\\\unknown.png\\n"
                                 "Exit\\n' | timeout 120 '" TE_BINARY_DIR "/bin/vivovuruzo' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, got);
-    const int status = pclose(pipe);
+    const teCommandRun run = teRunCommand(command);
+    const std::string& output = run.output;
     const size_t set = output.find("] SetRenderState fillmode WIREFRAME\nRender state successfully changed.");
     EXPECT_NE(set, std::string::npos) << output;
     const size_t added = output.find("] Load texture Resources\\Textures\\unknown.png\nAdded texture to resource manager.");
     EXPECT_NE(added, std::string::npos) << output;
     EXPECT_NE(output.find("is in the resource manager already", added), std::string::npos) << output;
     EXPECT_EQ(output.find("there is no device"), std::string::npos) << output;
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
 }

@@ -3,11 +3,9 @@
 // generator itself run twice over a level save file edited in between.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
+#include "Tests/Support/RunCommand.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/ContentGen/Content.h"
 
@@ -23,26 +21,10 @@ std::string WriteCapturingErrors(const TempDir& root, const std::string& relativ
     return errors;
 }
 
-struct GeneratorRun
+teCommandRun RunGenerator(const std::string& root, const std::string& areas)
 {
-    int exitCode = -1;
-    std::string output;
-};
-
-GeneratorRun RunGenerator(const std::string& root, const std::string& areas)
-{
-    const std::string command =
-        std::string("\"") + TE_BINARY_DIR + "/bin/tool_contentgen\" \"" + root + "\" " + areas + " 2>&1";
-    GeneratorRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return teRunCommand(std::string("\"") + TE_BINARY_DIR + "/bin/tool_contentgen\" \"" + root + "\" " + areas +
+                        " 2>&1");
 }
 
 size_t Lines(const std::string& text)
@@ -149,7 +131,7 @@ TEST(ContentFiles, RegeneratingKeepsEditedLevelSaveFiles)
 {
     TempDir root;
     const std::string level = "Resources/Levels/DARKNESS/data/v35";
-    const GeneratorRun first = RunGenerator(root.Path(), "levels");
+    const teCommandRun first = RunGenerator(root.Path(), "levels");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(first.output.find("kept "), std::string::npos) << first.output;
     const std::string generated = root.Read(level);
@@ -160,7 +142,7 @@ TEST(ContentFiles, RegeneratingKeepsEditedLevelSaveFiles)
     const std::string edited = generated + "<Pos1.000000,2.000000,0.000000>an object placed in the editor\r\n";
     root.Write(level, edited);
     root.Write("citylevel4", "");
-    const GeneratorRun second = RunGenerator(root.Path(), "levels");
+    const teCommandRun second = RunGenerator(root.Path(), "levels");
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(root.Read(level), edited);
     EXPECT_EQ(Lines(second.output), 2u) << "one line for each kept file:\n" << second.output;
@@ -173,7 +155,7 @@ TEST(ContentFiles, RegeneratingKeepsEditedLevelSaveFiles)
 TEST(ContentFiles, UnknownAreaIsRefusedBeforeAnythingIsWritten)
 {
     TempDir root;
-    const GeneratorRun run = RunGenerator(root.Path(), "levels no_such_area");
+    const teCommandRun run = RunGenerator(root.Path(), "levels no_such_area");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("no area named \"no_such_area\""), std::string::npos) << run.output;
     EXPECT_EQ(root.Read("citylevel4"), "");

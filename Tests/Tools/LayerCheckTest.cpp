@@ -2,36 +2,19 @@
 // fixture trees where an include climbs a floor.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
+#include "Tests/Support/RunCommand.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
 {
 
-struct CheckRun
+teCommandRun RunCheck(const std::string& root)
 {
-    int exitCode = -1;
-    std::string output;
-};
-
-CheckRun RunCheck(const std::string& root)
-{
-    const std::string command = std::string("\"") + TE_BINARY_DIR + "/bin/tool_layercheck\" \"" + root + "\" 2>&1";
-    CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return teRunCommand(std::string("\"") + TE_BINARY_DIR + "/bin/tool_layercheck\" \"" + root + "\" 2>&1");
 }
 
 const char* const kFloors = "# lowest first\n"
@@ -64,7 +47,7 @@ void WriteGoodTree(const TempDir& dir)
 
 TEST(LayerCheck, TheProjectKeepsItsFloors)
 {
-    const CheckRun run = RunCheck(TE_SOURCE_DIR);
+    const teCommandRun run = RunCheck(TE_SOURCE_DIR);
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
@@ -72,7 +55,7 @@ TEST(LayerCheck, AFixtureThatKeepsItsFloorsPasses)
 {
     TempDir dir;
     WriteGoodTree(dir);
-    const CheckRun run = RunCheck(dir.Path());
+    const teCommandRun run = RunCheck(dir.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, std::string("layer check: ") + kReadmeLine + "\n");
 }
@@ -104,7 +87,7 @@ TEST(LayerCheck, EachClimbingIncludeIsNamedWithItsFileAndLine)
         TempDir dir;
         WriteGoodTree(dir);
         dir.Write(c.file, c.text);
-        const CheckRun run = RunCheck(dir.Path());
+        const teCommandRun run = RunCheck(dir.Path());
         EXPECT_EQ(run.exitCode, 1) << c.file;
         EXPECT_EQ(run.output, std::string(c.expected) + "\n") << c.file;
     }
@@ -116,7 +99,7 @@ TEST(LayerCheck, AReadmeWithoutTheFloorsAndAMissingFloorsFileFail)
         TempDir dir;
         WriteGoodTree(dir);
         dir.Write("README.md", "# Fixture\n\nPlatform < Engine/Core < Engine/Frame < Engine/Render < Vexil, Editor < App\n");
-        const CheckRun run = RunCheck(dir.Path());
+        const teCommandRun run = RunCheck(dir.Path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.output.find(std::string("does not show the floors as \"") + kReadmeLine + "\""),
                   std::string::npos)
@@ -125,7 +108,7 @@ TEST(LayerCheck, AReadmeWithoutTheFloorsAndAMissingFloorsFileFail)
     {
         TempDir dir;
         dir.Write("Engine/Core/Timer.h", "#pragma once\n");
-        const CheckRun run = RunCheck(dir.Path());
+        const teCommandRun run = RunCheck(dir.Path());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.output.find("cannot read the floors file"), std::string::npos) << run.output;
     }
