@@ -892,17 +892,19 @@ int GenerateLevels(const std::string& root)
         card.Fill(120, 40, 400, 280, Argb(200, 10, 15, 35));
         card.Frame(120, 40, 400, 280, 3, Argb(255, 80, 170, 255));
         CentredText(card, 58, "CONTROLS", 4, Argb(255, 255, 255, 255));
-        const char* lines[][2] = {{"A / D", "MOVE"},          {"SPACE", "JUMP"},       {"MOUSE", "AIM + FIRE"},
-                                  {"WHEEL", "WEAPON"},        {"SHIFT", "BULLET TIME"}, {"Q / E", "CHANGE FORM"},
-                                  {"ESC", "PAUSE"}};
-        int y = 106;
+        // Only what a level's controls do: the forms change by the marbles alone, and the same
+        // card leads into the run of a new game and back out of How to Play, so its prompt
+        // names no goal.
+        const char* lines[][2] = {{"A / D", "MOVE"},   {"SPACE", "JUMP"},        {"MOUSE", "AIM + FIRE"},
+                                  {"WHEEL", "WEAPON"}, {"SHIFT", "BULLET TIME"}, {"ESC", "PAUSE"}};
+        int y = 118;
         for (const auto& line : lines)
         {
             Text(card, 150, y, line[0], 2, Argb(255, 120, 200, 255));
             Text(card, 300, y, line[1], 2, Argb(255, 230, 230, 230));
             y += 24;
         }
-        CentredText(card, 284, "PRESS ENTER TO START", 2, Argb(255, 255, 210, 80));
+        CentredText(card, 284, "PRESS ENTER TO CONTINUE", 2, Argb(255, 255, 210, 80));
         put("Resources/Textures/Titles/controls.png", card.Png());
     }
 
