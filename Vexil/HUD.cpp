@@ -25,7 +25,7 @@ constexpr float kReactivationEnergy = 1.4f; ///< seconds of energy that end exha
 constexpr float kMaxStrength = 2.5f;       ///< post-processing brightness at full bullet time
 constexpr float kStrengthRate = 3.f;       ///< brightness per second, up and down
 
-// Layout, in pixels (H: the client height).
+// Layout, in pixels of a 1280-wide screen (H: the client height); x and widths follow the width.
 constexpr float kPanelHeight = 101.f;            ///< panel at (0, H - 101), full width
 constexpr float kBarTop = 100.f;                 ///< bars at H - 100
 constexpr float kLifeX = 553.f, kLifeWidth = 75.f;
@@ -180,9 +180,12 @@ void vxHUD::BuildWidgets()
         height = kDefaultHeight;
     }
     m_panelQuad = MakeQuad(0.f, height - kPanelHeight, width, kPanelHeight, kPanelIndex, m_panelTexture, m_panelEffect);
-    m_lifeQuad = MakeQuad(kLifeX, height - kBarTop, kLifeWidth, kBarHeight, kLifeIndex, m_lifeTexture, m_lifeEffect);
-    m_bulletTimeQuad = MakeQuad(kBulletTimeX, height - kBarTop, kBulletTimeWidth, kBarHeight, kBulletTimeIndex,
-                                m_bulletTimeTexture, m_bulletTimeEffect);
+    // The bars show through the panel's windows, which stretch with it across the width.
+    const float across = width / kPanelReferenceWidth;
+    m_lifeQuad = MakeQuad(kLifeX * across, height - kBarTop, kLifeWidth * across, kBarHeight, kLifeIndex,
+                          m_lifeTexture, m_lifeEffect);
+    m_bulletTimeQuad = MakeQuad(kBulletTimeX * across, height - kBarTop, kBulletTimeWidth * across, kBarHeight,
+                                kBulletTimeIndex, m_bulletTimeTexture, m_bulletTimeEffect);
     m_scoreLabel = MakeLabel(kScoreLeft, kScoreRight, width, height);
     m_scoreLabel->SetText(L"Score: %10i", m_score);
     m_timeLabel = MakeLabel(kTimeLeft, kTimeRight, width, height);

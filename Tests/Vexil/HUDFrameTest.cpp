@@ -282,8 +282,8 @@ void PrintTo(const ScreenSize& size, std::ostream* out)
     *out << size.width << " x " << size.height;
 }
 
-/// The HUD alone on a black screen of the parameter's size, drawn twice: once with the labels'
-/// widest texts and once with empty ones, so the pixels that differ are the labels' own.
+/// The HUD alone on a black screen of the parameter's size. Drawn with the labels' widest texts
+/// and again with empty ones, the pixels that differ are the labels' own.
 class HUDLabelFitTest : public GameFixture, public ::testing::WithParamInterface<ScreenSize>
 {
 protected:
@@ -344,6 +344,28 @@ TEST_P(HUDLabelFitTest, TheClockAndTheScoreStayOnTheirPlatesInsideThePanel)
     EXPECT_GT(onTime, 40) << "the clock is drawn";
     EXPECT_GT(onScore, 40) << "the score is drawn";
     EXPECT_EQ(astray, 0) << "label pixels off their plates; the lowest on row " << lowest << " of " << height;
+}
+
+TEST_P(HUDLabelFitTest, TheFullBarsShowThroughThePanelsWindows)
+{
+    const int width = screenWidth, height = screenHeight;
+    vxHUD* hud = Hud();
+    hud->SetMaxHealth(150.f);
+    hud->SetHealth(150.f);
+    hud->SetBulletTimeMax(4.f, true);
+    hud->Update(0.f);
+    const std::vector<uint32_t> frame = DrawHUD(L"", L"");
+    ASSERT_EQ(frame.size(), static_cast<size_t>(width) * height);
+    // The middles of the two windows (x 553..628 and 631..728 of the 1280-wide panel).
+    const auto at = [&](int x1280) {
+        const uint32_t p = frame[static_cast<size_t>(height - 60) * width + static_cast<size_t>(x1280 * width / 1280)];
+        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    };
+    const Rgb life = at(590), energy = at(680);
+    EXPECT_GT(life.r, 140) << "the life bar's red";
+    EXPECT_LT(life.g, 80);
+    EXPECT_GT(energy.b, 150) << "the bullet-time bar's blue";
+    EXPECT_LT(energy.r, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsResolutions, HUDLabelFitTest,
