@@ -684,8 +684,25 @@ int GenerateLevels(const std::string& root)
 
     // --- Darkness: route blocks, ruins.
     {
-        put("Resources/Levels/DARKNESS/block.png",
-            Surface(64, Argb(255, 70, 60, 90), 31, 0.15f, 32, Argb(255, 200, 120, 255), 3).Png());
+        // Dark stone in courses under a pale rim. The levels stretch this one box to walls and
+        // ramps many times longer than high, so the picture's detail runs along its rows, which
+        // survive the stretch; and it is dark, so the Darkness level's strong magenta lights shade
+        // it rather than wash it out to one flat colour.
+        put("Resources/Levels/DARKNESS/block.png", [] {
+            Image i = Surface(64, Argb(255, 46, 42, 56), 31, 0.2f, 0, 0);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    const int course = y / 16;
+                    if (y < 4 || y >= 60)
+                        i.Set(x, y, Argb(255, 120, 112, 140)); // the rim
+                    else if (y % 16 < 2 || (x + course * 16) % 32 < 2)
+                        i.Set(x, y, Argb(255, 18, 16, 24)); // mortar between the courses and stones
+                    else if (y % 16 < 5)
+                        i.Set(x, y, Shade(Argb(255, 46, 42, 56), 1.4f)); // each course's lit upper edge
+                }
+            return i;
+        }().Png());
         MeshBuilder b;
         b.Box(-1, -1, -1, 1, 1, 1, b.Material("block.png"));
         mesh("Resources/Levels/DARKNESS/block.x", b);

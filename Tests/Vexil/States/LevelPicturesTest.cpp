@@ -1,13 +1,15 @@
 // What each level shows once its picture has opened: every level is entered from the stub and
 // its frame read back, once with the player standing where the level put it and once after it
-// has rolled right. A mesh without its picture or its light shows as flat pure magenta (the
-// unknown texture and the built-in texel are magenta), so a frame with a large area of it fails;
-// and the standing hero must be found at a glance: its aura a bright ring round the ball, whatever
-// the level's light. Frames are written to $ROAD_FRAMES when it is set.
+// has rolled right. A mesh without its picture (the unknown texture and the built-in texel are
+// magenta) or one washed out by a level's magenta lights shows as flat bright magenta, so a frame
+// with a large area of it fails; and the standing hero must be found at a glance: its aura a
+// bright ring round the ball, whatever the level's light. Frames are written to $ROAD_FRAMES when
+// it is set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -74,11 +76,11 @@ const LevelCase kLevels[] = {
     {"bluesphere", &Level<vxGSLevelBlueSphere>, nullptr},
 };
 
-/// Near pure magenta: red and blue at full, no green.
+/// Bright magenta: strong red and blue, next to no green.
 bool Magenta(uint32_t pixel)
 {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r >= 240 && b >= 240 && g <= 16;
+    return r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80;
 }
 
 /// The largest count of magenta pixels in any 32 x 32 tile of the frame.
