@@ -25,16 +25,23 @@ constexpr float kReactivationEnergy = 1.4f; ///< seconds of energy that end exha
 constexpr float kMaxStrength = 2.5f;       ///< post-processing brightness at full bullet time
 constexpr float kStrengthRate = 3.f;       ///< brightness per second, up and down
 
-// Layout, in pixels (H: the client height).
+// Layout, in pixels of a 1280-wide screen (H: the client height); x and widths follow the width.
 constexpr float kPanelHeight = 101.f;            ///< panel at (0, H - 101), full width
 constexpr float kBarTop = 100.f;                 ///< bars at H - 100
 constexpr float kLifeX = 553.f, kLifeWidth = 75.f;
 constexpr float kBulletTimeX = 623.f, kBulletTimeWidth = 105.f;
 constexpr float kBarHeight = 100.f;
 constexpr int kPanelIndex = 612402, kLifeIndex = 612403, kBulletTimeIndex = 612404;
-constexpr int kScoreRect[4] = {898, 688, 400, 720};
-constexpr int kTimeRect[4] = {200, 688, 400, 720};
+// The labels lie on the panel's two plates. The panel is stretched across the screen's width, so
+// the plates (x 200..546 and 898..1268 of a 1280-wide panel, inner rows 64..97 of its 101) move
+// and widen with the width while their rows stay; the font follows the width up to its 40 at 1280.
+constexpr float kPanelReferenceWidth = 1280.f;
+constexpr float kTimeLeft = 200.f, kTimeRight = 546.f;
+constexpr float kScoreLeft = 898.f, kScoreRight = 1268.f;
+constexpr float kPlateMiddleRow = 81.f; ///< the text's cell is centred on this row of the panel
+constexpr float kPlateBottomRow = 97.f; ///< the text is clipped below this row
 constexpr unsigned kFontSize = 40;
+constexpr unsigned kSmallestFontSize = 6;
 const wchar_t* const kFontFace = L"Papyrus";
 /// Without a window manager the HUD lays itself out for the game's default client area.
 constexpr float kDefaultWidth = 1280.f, kDefaultHeight = 720.f;
@@ -70,12 +77,26 @@ void SetColor(teGuiLabel* label, const uint8_t color[4])
     label->SetColor(color[0], color[1], color[2], color[3]);
 }
 
-teGuiLabel* MakeLabel(const int rect[4])
+/// The font size of the labels on a screen of the width: 40 from 1280 pixels up, less below.
+unsigned LabelFontSize(float screenWidth)
 {
+    const float scaled = kFontSize * std::min(screenWidth / kPanelReferenceWidth, 1.f);
+    return std::max(static_cast<unsigned>(scaled + 0.5f), kSmallestFontSize);
+}
+
+/// A label on the plate from left to right (x of the 1280-wide panel) of a width x height screen.
+teGuiLabel* MakeLabel(float left, float right, float width, float height)
+{
+    const float across = width / kPanelReferenceWidth;
+    const unsigned fontSize = LabelFontSize(width);
+    const float panelTop = height - kPanelHeight;
+    const int x = static_cast<int>(left * across);
+    const int y = static_cast<int>(panelTop + kPlateMiddleRow - fontSize * 0.5f);
+    const int bottom = static_cast<int>(panelTop + kPlateBottomRow);
     auto* label = new teGuiLabel;
-    label->SetRect(rect[0], rect[1], rect[2], rect[3]);
+    label->SetRect(x, y, static_cast<int>(right * across) - x, std::max(bottom - y, 1));
     SetColor(label, kNormal);
-    label->SetFontSize(kFontSize);
+    label->SetFontSize(fontSize);
     label->SetFont(kFontFace);
     return label;
 }
@@ -159,12 +180,15 @@ void vxHUD::BuildWidgets()
         height = kDefaultHeight;
     }
     m_panelQuad = MakeQuad(0.f, height - kPanelHeight, width, kPanelHeight, kPanelIndex, m_panelTexture, m_panelEffect);
-    m_lifeQuad = MakeQuad(kLifeX, height - kBarTop, kLifeWidth, kBarHeight, kLifeIndex, m_lifeTexture, m_lifeEffect);
-    m_bulletTimeQuad = MakeQuad(kBulletTimeX, height - kBarTop, kBulletTimeWidth, kBarHeight, kBulletTimeIndex,
-                                m_bulletTimeTexture, m_bulletTimeEffect);
-    m_scoreLabel = MakeLabel(kScoreRect);
+    // The bars show through the panel's windows, which stretch with it across the width.
+    const float across = width / kPanelReferenceWidth;
+    m_lifeQuad = MakeQuad(kLifeX * across, height - kBarTop, kLifeWidth * across, kBarHeight, kLifeIndex,
+                          m_lifeTexture, m_lifeEffect);
+    m_bulletTimeQuad = MakeQuad(kBulletTimeX * across, height - kBarTop, kBulletTimeWidth * across, kBarHeight,
+                                kBulletTimeIndex, m_bulletTimeTexture, m_bulletTimeEffect);
+    m_scoreLabel = MakeLabel(kScoreLeft, kScoreRight, width, height);
     m_scoreLabel->SetText(L"Score: %10i", m_score);
-    m_timeLabel = MakeLabel(kTimeRect);
+    m_timeLabel = MakeLabel(kTimeLeft, kTimeRight, width, height);
     SetTimeText(m_timeLabel, m_clock);
 }
 

@@ -47,7 +47,10 @@ public:
     /// (tag 0) and takes one reference on it; nothing without a resource manager.
     void LoadResources();
     /// LoadResources, then builds the quads and labels for the current client size (1280 x 720
-    /// without a window manager). Calling it again rebuilds the widgets.
+    /// without a window manager): the panel across the width, the bars behind its windows and
+    /// the clock and the score on its plates, their x and widths (and the labels' font, 40 at
+    /// 1280 pixels and wider) following the width, the labels' text inside the panel's rows at
+    /// every size. Calling it again rebuilds the widgets.
     void Initialize();
     /// Deletes the three quads and the two labels and releases the three effects.
     void Release();

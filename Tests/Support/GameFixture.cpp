@@ -1,6 +1,7 @@
 #include "Tests/Support/GameFixture.h"
 
 #include <filesystem>
+#include <string>
 
 #include "App/GameHandOver.h"
 #include "Engine/Core/WindowManager.h"
@@ -26,7 +27,8 @@ void GameFixture::SetUp()
     for (const fs::directory_entry& entry : fs::directory_iterator(source))
         if (entry.is_directory() && entry.path().filename() != "Videos")
             fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
-    dir.Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=1280\r\nResolution_Y=720\r\n");
+    dir.Write("Resources/Config/engine.ini", "[Graphics]\r\nResolution_X=" + std::to_string(screenWidth) +
+                                                 "\r\nResolution_Y=" + std::to_string(screenHeight) + "\r\n");
     dir.Enter();
     WinUseFakeClock(true);
     InputUseTestDevices(true);

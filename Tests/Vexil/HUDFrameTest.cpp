@@ -1,16 +1,21 @@
 // The HUD over a level's frame, read back headless from the back buffer: a small test level (a
 // temple prop under its orbiting lights, the ground sparks, the player) built with the level kit
 // the way the playing states build theirs, played for a few frames through the frame shell, its
-// input slot handing the frame's keys to the gameplay controller.
+// input slot handing the frame's keys to the gameplay controller; and the HUD's labels on their
+// plates at the resolutions the settings may give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/InputCodes.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Frame/GameState.h"
+#include "Engine/Gui/GuiLabel.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/Effect.h"
@@ -20,6 +25,7 @@
 #include "Engine/Scene/LifeComponent.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Input/InputTestSeam.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Tests/Support/GameFixture.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/GameplayController.h"
@@ -263,3 +269,108 @@ TEST_F(HUDFrameTest, TheLevelsInputSlotDrivesThePlayerAndCommaSwitchesTheComposi
     EXPECT_GT(body->GetVelocity().x, 1.f);
     EXPECT_GT(body->GetPosition().x, x + 0.1f);
 }
+
+namespace
+{
+struct ScreenSize
+{
+    int width, height;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+
+/// The HUD alone on a black screen of the parameter's size. Drawn with the labels' widest texts
+/// and again with empty ones, the pixels that differ are the labels' own.
+class HUDLabelFitTest : public GameFixture, public ::testing::WithParamInterface<ScreenSize>
+{
+protected:
+    HUDLabelFitTest()
+    {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+    }
+    std::vector<uint32_t> DrawHUD(const wchar_t* score, const wchar_t* time)
+    {
+        vxHUD* hud = Hud();
+        hud->GetScoreLabel()->SetText(L"%ls", score);
+        hud->GetTimeLabel()->SetText(L"%ls", time);
+        IDirect3DDevice9* device = teGetDevice();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.f, 0);
+        device->BeginScene();
+        hud->Draw();
+        device->EndScene();
+        unsigned width = 0, height = 0;
+        std::vector<uint32_t> pixels = teReadBackBuffer(&width, &height);
+        EXPECT_EQ(width, static_cast<unsigned>(screenWidth));
+        EXPECT_EQ(height, static_cast<unsigned>(screenHeight));
+        return pixels;
+    }
+};
+} // namespace
+
+TEST_P(HUDLabelFitTest, TheClockAndTheScoreStayOnTheirPlatesInsideThePanel)
+{
+    const int width = screenWidth, height = screenHeight;
+    ASSERT_EQ(teGetWindowManager()->GetScreenRect().bottom, height);
+    const std::vector<uint32_t> bare = DrawHUD(L"", L"");
+    const std::vector<uint32_t> shown = DrawHUD(L"Score: -2147483648", L"Time:   59'59\".99");
+    ASSERT_EQ(bare.size(), static_cast<size_t>(width) * height);
+    ASSERT_EQ(shown.size(), bare.size());
+
+    // The plates' columns on the stretched panel, and the rows every label pixel must keep to:
+    // inside the panel and clear of the screen's last four rows.
+    const int timeLeft = width * 190 / 1280, timeRight = width * 548 / 1280;
+    const int scoreLeft = width * 888 / 1280, scoreRight = width * 1270 / 1280;
+    const int top = height - 101, bottom = height - 4;
+    int onTime = 0, onScore = 0, astray = 0, lowest = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            if (shown[i] == bare[i])
+                continue;
+            lowest = std::max(lowest, y);
+            const bool rows = y >= top && y < bottom;
+            if (rows && x >= timeLeft && x < timeRight)
+                ++onTime;
+            else if (rows && x >= scoreLeft && x < scoreRight)
+                ++onScore;
+            else
+                ++astray;
+        }
+    EXPECT_GT(onTime, 40) << "the clock is drawn";
+    EXPECT_GT(onScore, 40) << "the score is drawn";
+    EXPECT_EQ(astray, 0) << "label pixels off their plates; the lowest on row " << lowest << " of " << height;
+}
+
+TEST_P(HUDLabelFitTest, TheFullBarsShowThroughThePanelsWindows)
+{
+    const int width = screenWidth, height = screenHeight;
+    vxHUD* hud = Hud();
+    hud->SetMaxHealth(150.f);
+    hud->SetHealth(150.f);
+    hud->SetBulletTimeMax(4.f, true);
+    hud->Update(0.f);
+    const std::vector<uint32_t> frame = DrawHUD(L"", L"");
+    ASSERT_EQ(frame.size(), static_cast<size_t>(width) * height);
+    // The middles of the two windows (x 553..628 and 631..728 of the 1280-wide panel).
+    const auto at = [&](int x1280) {
+        const uint32_t p = frame[static_cast<size_t>(height - 60) * width + static_cast<size_t>(x1280 * width / 1280)];
+        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    };
+    const Rgb life = at(590), energy = at(680);
+    EXPECT_GT(life.r, 140) << "the life bar's red";
+    EXPECT_LT(life.g, 80);
+    EXPECT_GT(energy.b, 150) << "the bullet-time bar's blue";
+    EXPECT_LT(energy.r, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsResolutions, HUDLabelFitTest,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 600}, ScreenSize{640, 360},
+                                           ScreenSize{1024, 768}, ScreenSize{1280, 1024}, ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

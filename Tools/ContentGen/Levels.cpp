@@ -684,8 +684,25 @@ int GenerateLevels(const std::string& root)
 
     // --- Darkness: route blocks, ruins.
     {
-        put("Resources/Levels/DARKNESS/block.png",
-            Surface(64, Argb(255, 70, 60, 90), 31, 0.15f, 32, Argb(255, 200, 120, 255), 3).Png());
+        // Dark stone in courses under a pale rim. The levels stretch this one box to walls and
+        // ramps many times longer than high, so the picture's detail runs along its rows, which
+        // survive the stretch; and it is dark, so the Darkness level's strong magenta lights shade
+        // it rather than wash it out to one flat colour.
+        put("Resources/Levels/DARKNESS/block.png", [] {
+            Image i = Surface(64, Argb(255, 46, 42, 56), 31, 0.2f, 0, 0);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    const int course = y / 16;
+                    if (y < 4 || y >= 60)
+                        i.Set(x, y, Argb(255, 120, 112, 140)); // the rim
+                    else if (y % 16 < 2 || (x + course * 16) % 32 < 2)
+                        i.Set(x, y, Argb(255, 18, 16, 24)); // mortar between the courses and stones
+                    else if (y % 16 < 5)
+                        i.Set(x, y, Shade(Argb(255, 46, 42, 56), 1.4f)); // each course's lit upper edge
+                }
+            return i;
+        }().Png());
         MeshBuilder b;
         b.Box(-1, -1, -1, 1, 1, 1, b.Material("block.png"));
         mesh("Resources/Levels/DARKNESS/block.x", b);
@@ -892,17 +909,19 @@ int GenerateLevels(const std::string& root)
         card.Fill(120, 40, 400, 280, Argb(200, 10, 15, 35));
         card.Frame(120, 40, 400, 280, 3, Argb(255, 80, 170, 255));
         CentredText(card, 58, "CONTROLS", 4, Argb(255, 255, 255, 255));
-        const char* lines[][2] = {{"A / D", "MOVE"},          {"SPACE", "JUMP"},       {"MOUSE", "AIM + FIRE"},
-                                  {"WHEEL", "WEAPON"},        {"SHIFT", "BULLET TIME"}, {"Q / E", "CHANGE FORM"},
-                                  {"ESC", "PAUSE"}};
-        int y = 106;
+        // Only what a level's controls do: the forms change by the marbles alone, and the same
+        // card leads into the run of a new game and back out of How to Play, so its prompt
+        // names no goal.
+        const char* lines[][2] = {{"A / D", "MOVE"},   {"SPACE", "JUMP"},        {"MOUSE", "AIM + FIRE"},
+                                  {"WHEEL", "WEAPON"}, {"SHIFT", "BULLET TIME"}, {"ESC", "PAUSE"}};
+        int y = 118;
         for (const auto& line : lines)
         {
             Text(card, 150, y, line[0], 2, Argb(255, 120, 200, 255));
             Text(card, 300, y, line[1], 2, Argb(255, 230, 230, 230));
             y += 24;
         }
-        CentredText(card, 284, "PRESS ENTER TO START", 2, Argb(255, 255, 210, 80));
+        CentredText(card, 284, "PRESS ENTER TO CONTINUE", 2, Argb(255, 255, 210, 80));
         put("Resources/Textures/Titles/controls.png", card.Png());
     }
 

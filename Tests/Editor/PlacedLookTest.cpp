@@ -1,0 +1,134 @@
+// What a newly placed object looks like: on an empty level under one point light, seen by a
+// camera 20 units in front of the ground plane with deferred shading on (as a level's Resume
+// leaves the renderer; the game's HUD along the bottom is not looked at), the moving platform and every entry of the three palette files are placed
+// through the editor's template one at a time and the frame is read back. Each must show as an
+// object of a size a level can use (neither a speck nor most of the screen) that the light shades
+// (not black, not one flat colour).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Editor/LevelRecord.h"
+#include "Editor/Palettes.h"
+#include "Editor/RecordFactory.h"
+#include "Engine/Core/WindowManager.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Lights.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
+#include "Tests/Editor/EditorWorld.h"
+#include "Tests/Support/BackBuffer.h"
+
+namespace
+{
+/// What the read-back frame shows of the placed object: the rectangle of its lit pixels, how many
+/// there are and how many colours they take.
+struct Look
+{
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int lit = 0;
+    size_t colours = 0;
+    int Height() const { return bottom - top + 1; }
+    int Width() const { return right - left + 1; }
+};
+
+class PlacedLookTest : public EditorWorld
+{
+protected:
+    void SetUp() override
+    {
+        EditorWorld::SetUp();
+        if (IsSkipped())
+            return;
+        auto* camera = new teBasicCamera(CT_BASIC);
+        camera->SetPosition(0.f, 0.f, 20.f);
+        world->AddEntity(camera, 11);
+        camera->Update(0.f);
+        auto* light = new tePointLight();
+        light->SetPosition(0.f, 3.f, 10.f);
+        light->SetRadius(60.f);
+        light->SetIntensity(2.f);
+        light->SetColor(1.f, 1.f, 1.f);
+        world->AddEntity(light, ET_LIGHT);
+        teRenderer* renderer = teGetRenderer();
+        renderer->GetScreenViewport()->SetCamera(camera);
+        renderer->SetCamera(camera);
+        renderer->SetWorld(world);
+        renderer->EnableDeferredShading();
+    }
+
+    /// Places the kind's variant at the origin, draws two frames and reads the look back; the
+    /// object is removed again afterwards.
+    Look Place(int kind, int variant)
+    {
+        teLevelRecord& templ = records().GetTemplate() ? *records().GetTemplate() : records().MakeTemplate();
+        templ.TypeToPlace = kind;
+        templ.Type = variant;
+        records().PlaceTemplate(D3DXVECTOR3(0.f, 0.f, 0.f));
+        EXPECT_EQ(records().GetRecords().size(), 1u) << "something is placed";
+        Pump();
+        Pump();
+        unsigned width = 0, height = 0;
+        const std::vector<uint32_t> frame = teReadBackBuffer(&width, &height);
+        records().ClearAll();
+        Settle();
+        Pump();
+        Look look;
+        look.left = static_cast<int>(width);
+        look.top = static_cast<int>(height);
+        std::set<uint32_t> colours;
+        // Above the game's HUD panel (its 101 rows at the bottom).
+        for (unsigned y = 0; y + 101 < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+            {
+                const uint32_t p = frame[static_cast<size_t>(y) * width + x];
+                const int brightest = std::max({int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
+                if (brightest < 24)
+                    continue;
+                ++look.lit;
+                colours.insert(p & 0xFFFFFFu);
+                look.left = std::min(look.left, static_cast<int>(x));
+                look.right = std::max(look.right, static_cast<int>(x));
+                look.top = std::min(look.top, static_cast<int>(y));
+                look.bottom = std::max(look.bottom, static_cast<int>(y));
+            }
+        look.colours = colours.size();
+        return look;
+    }
+};
+} // namespace
+
+TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
+{
+    struct Case
+    {
+        int kind, variant;
+        std::string name;
+    };
+    std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
+    LoadStaticPalette();
+    LoadPhysicsPalette();
+    LoadShatterPalette();
+    const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {
+        {TRK_STATIC_OBJECT, &StaticPalette()}, {TRK_PHYSICS_OBJECT, &PhysicsPalette()}, {TRK_SHATTER, &ShatterPalette()}};
+    for (const auto& palette : palettes)
+    {
+        ASSERT_FALSE(palette.second->empty()) << "the palette file of kind " << palette.first << " is read";
+        for (size_t i = 0; i < palette.second->size(); ++i)
+            cases.push_back({palette.first, static_cast<int>(i), (*palette.second)[i].Name});
+    }
+    const RECT screen = teGetWindowManager()->GetScreenRect();
+    const int screenHeight = screen.bottom - screen.top;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Look look = Place(c.kind, c.variant);
+        EXPECT_GT(look.lit, 200) << "the object shows, lit";
+        EXPECT_GT(look.Height(), screenHeight / 50) << "not a speck";
+        EXPECT_LT(look.Height(), screenHeight / 2) << "not most of the screen";
+        EXPECT_GT(look.colours, 6u) << "shaded, not one flat colour";
+    }
+}
