@@ -304,6 +304,7 @@ void ParticleEmitter::OnLostDevice()
 void ParticleEmitter::Restart()
 {
     m_liveCount = 0;
+    m_hasLastPlace = false;
     m_active = true;
     m_emitting = true;
 }
@@ -318,17 +319,36 @@ void ParticleEmitter::DrawColors(ParticleVertex* particle) const
     particle->SetRandomEndColor(static_cast<DWORD>(m_colorEndMin), static_cast<DWORD>(m_colorEndMax));
 }
 
+D3DXVECTOR3 ParticleEmitter::TakeTravel(float dt)
+{
+    const D3DXVECTOR3 here = *GetPosition();
+    D3DXVECTOR3 travelled(0.f, 0.f, 0.f);
+    if (m_hasLastPlace && !LocalMode && dt > 0.f)
+    {
+        const D3DXVECTOR3 way = here - m_lastPlace;
+        // A way that is not finite fails the test too.
+        if (D3DXVec3Length(&way) <= teMaxParticleTrailSpeed * dt)
+            travelled = way;
+    }
+    m_lastPlace = here;
+    m_hasLastPlace = true;
+    return travelled;
+}
+
 // Update, per frame:
 //   stop when the emission duration has passed (the rest of the frame still runs);
 //   age every live record, the dead ones replaced by the last live record (not aged this frame);
 //   x = Rate dt + remainder, n = floor(x), the remainder keeps the fraction;
 //   a limited emitter counts PLeft down and stops when it runs out;
 //   at most capacity - 1 live records (the test is unsigned, so a negative count clamps too);
-//   the new records' ages are spread back over the frame: 0, dt/n, 2 dt/n, ...
+//   the new records' ages are spread back over the frame: 0, dt/n, 2 dt/n, ..., and in world
+//   mode their places back along the way travelled: a record of age a starts where the emitter
+//   was a seconds ago (here - way x a / dt), as if the emitter had been sampled continuously.
 void ParticleEmitter::Update(float dt)
 {
     if (!m_active || !m_built)
         return;
+    const D3DXVECTOR3 travelled = TakeTravel(dt);
     if (m_clock >= m_emissionDuration)
     {
         m_emitting = false;
@@ -394,6 +414,7 @@ void ParticleEmitter::Update(float dt)
         ParticleVertex* particle = &m_particles[m_liveCount];
         InitParticle(particle);
         particle->age = static_cast<float>(i) * step;
+        particle->position -= travelled * (static_cast<float>(i) / n);
         ++m_liveCount;
         if (LightMode)
         {

@@ -7,7 +7,10 @@
 // (start + velocity x age + acceleration x age squared) and colour (start to end by age / lifetime)
 // with the emitter-wide acceleration and clock. Per frame the emitter ages the records, retires the
 // dead ones (the last live record takes the dead one's slot), sizes the live ones and emits new
-// ones at its rate with the fraction of a particle carried from frame to frame.
+// ones at its rate with the fraction of a particle carried from frame to frame. A frame's births
+// are spread over the frame: their ages go back from 0 by equal steps, and in world mode their
+// start positions go back along the way the emitter travelled since its last update, so a moving
+// emitter leaves one continuous trail whatever the frame rate.
 //
 // The array's capacity is fixed when the emitter is built. MaxNumber may change afterwards (a
 // creator, or a parameter record read from a level file), but every use of the array and of the
@@ -56,6 +59,11 @@ static_assert(sizeof(ParticleVertex) == 68, "the particle vertex is 68 bytes");
 /// The particle records an emitter allocates at most (68 MB); larger counts are cut to it.
 constexpr int teMaxParticleCapacity = 1 << 20;
 
+/// The fastest an emitter travels (units per second) for its births to be spread along its way;
+/// a faster move is a jump (a respawn, a first placing), and that update's births are all made at
+/// the new place.
+constexpr float teMaxParticleTrailSpeed = 500.f;
+
 /// The next uniform number in [0, 1) of the particles' generator: the next 32-bit output times
 /// 2^-32. The generator is the test override when set, else GameCore's second generator, else a
 /// fallback of the emitters' own (so an emitter outside a running game never draws from nothing).
@@ -95,7 +103,8 @@ public:
     virtual void Build();
     virtual void StartEmitting() { m_emitting = true; }
     virtual void StopEmitting() { m_emitting = false; }
-    /// No live particles, active and emitting; the clock, PLeft and the remainder stay.
+    /// No live particles, active and emitting; the clock, PLeft and the remainder stay. The way
+    /// travelled starts afresh: the next update's births are all at the emitter's place.
     virtual void Restart();
     /// The EmitterRecord, without a line end.
     virtual void WriteParameters(FILE* stream) const;
@@ -172,7 +181,13 @@ public:
     // --- State ----------------------------------------------------------------------------------
 
     bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
+    /// An emitter turned on again starts its way afresh (it was not followed while off).
+    void SetActive(bool active)
+    {
+        if (active && !m_active)
+            m_hasLastPlace = false;
+        m_active = active;
+    }
     bool IsEmitting() const { return m_emitting; }
     bool IsBuilt() const { return m_built; }
     bool IsLimited() const { return m_limited; }
@@ -220,6 +235,10 @@ protected:
     void DropLight(size_t index);
     /// Drops the lights past count; fills the list up to count with none.
     void FitLightsTo(size_t count);
+    /// World mode: the way from the place of the last update to the current one (none in local
+    /// mode, at the first update, or for a jump faster than teMaxParticleTrailSpeed); the current
+    /// place becomes the last one.
+    D3DXVECTOR3 TakeTravel(float dt);
 
     float m_remainder = 0.f;
     IDirect3DVertexDeclaration9* m_declaration = nullptr; ///< owned
@@ -250,6 +269,8 @@ protected:
     ParticleVertex* m_particles = nullptr; ///< owned, pooled; m_capacity records
     int32_t m_capacity = 0;
     int32_t m_liveCount = 0;
+    D3DXVECTOR3 m_lastPlace = D3DXVECTOR3(0.f, 0.f, 0.f); ///< the position at the last update
+    bool m_hasLastPlace = false;                          ///< false until the first update
 
 private:
     /// The device of the renderer, or the resources' device; null without either.

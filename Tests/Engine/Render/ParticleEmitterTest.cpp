@@ -1,7 +1,8 @@
 // Particle emitters without a device: emission counts and the carried fraction, limits and the
 // capacity (one record always free, also when a parameter record raises MaxNumber after Build),
-// ageing, the random draws on a fixed seed, each shape's distribution, the volumetric box and the
-// parameter record written, read back and refused when damaged.
+// ageing, the births of a moving emitter spread along its way, the random draws on a fixed seed,
+// each shape's distribution, the volumetric box and the parameter record written, read back and
+// refused when damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,6 +235,116 @@ TEST_F(ParticleEmitterTest, AgeingSizesRetiresAndSpreadsNewAgesOverTheFrame)
     EXPECT_EQ(e->GetLiveCount(), 0);
     EXPECT_TRUE(e->IsActive()) << "unlimited: stays active with no particles";
     delete e;
+}
+
+TEST_F(ParticleEmitterTest, AMovingEmitterStartsAFramesBirthsAlongTheWayItTravelled)
+{
+    // Each frame's births start where the emitter was at their birth: a record of age a starts
+    // way x a / dt short of the emitter's place, the youngest at the place itself.
+    for (const float dt : {0.25f, 0.1f, kFrame})
+    {
+        SCOPED_TRACE(dt);
+        SphereEmitter* e = LongLived(64.f, 1000);
+        e->SetPosition(5.f, 2.f, -1.f);
+        e->Update(dt);
+        const int first = e->GetLiveCount();
+        for (int i = 0; i < first; ++i)
+            EXPECT_EQ(e->GetParticles()[i].position, D3DXVECTOR3(5.f, 2.f, -1.f)) << "the first update has no way";
+
+        e->SetPosition(7.f, 2.f, -1.f);
+        e->Update(dt);
+        ASSERT_GT(e->GetLiveCount(), first);
+        std::vector<float> xs;
+        for (int i = first; i < e->GetLiveCount(); ++i)
+        {
+            const ParticleVertex& p = e->GetParticles()[i];
+            EXPECT_NEAR(p.position.x, 7.f - 2.f * p.age / dt, 1e-4f);
+            EXPECT_FLOAT_EQ(p.position.y, 2.f);
+            EXPECT_FLOAT_EQ(p.position.z, -1.f);
+            EXPECT_GT(p.position.x, 5.f) << "the last frame's youngest already stands at the old place";
+            xs.push_back(p.position.x);
+        }
+        EXPECT_FLOAT_EQ(*std::max_element(xs.begin(), xs.end()), 7.f);
+        std::sort(xs.begin(), xs.end());
+        EXPECT_EQ(std::adjacent_find(xs.begin(), xs.end()), xs.end()) << "no two births share a point";
+        delete e;
+    }
+}
+
+TEST_F(ParticleEmitterTest, AMovingEmittersTrailHasNoGapsAtAnyFrameRate)
+{
+    // 40 units a second at 100 particles a second: births 0.4 apart, whatever the frame rate. A
+    // frame's whole share made at one point left gaps of a frame's way (8 units at 5 frames a
+    // second); the carried fraction allows at most twice the spacing.
+    const float speed = 40.f;
+    const float rate = 100.f;
+    for (const int fps : {2, 5, 12, 30, 60})
+    {
+        SCOPED_TRACE(fps);
+        SphereEmitter* e = LongLived(rate, 1000);
+        const float dt = 1.f / static_cast<float>(fps);
+        float x = 0.f;
+        for (int frame = 0; frame < fps * 2; ++frame)
+        {
+            x += speed * dt;
+            e->SetPosition(x, 0.f, 0.f);
+            e->Update(dt);
+        }
+        std::vector<float> xs;
+        for (int i = 0; i < e->GetLiveCount(); ++i)
+            xs.push_back(e->GetParticles()[i].position.x);
+        std::sort(xs.begin(), xs.end());
+        ASSERT_GT(xs.size(), 100u);
+        float widest = 0.f;
+        for (size_t i = 1; i < xs.size(); ++i)
+            widest = std::max(widest, xs[i] - xs[i - 1]);
+        EXPECT_LE(widest, 2.f * speed / rate + 1e-3f);
+        EXPECT_FLOAT_EQ(xs.back(), x) << "the trail reaches the emitter";
+        delete e;
+    }
+}
+
+TEST_F(ParticleEmitterTest, BirthsStayAtTheEmittersPlaceWithoutAWayToFollow)
+{
+    // Between two updates the emitter moves by 2 along x, or is changed as the case says; every
+    // birth of the second update then starts at the emitter's (local or world) place.
+    struct Case
+    {
+        const char* name;
+        D3DXVECTOR3 to;
+        void (*between)(SphereEmitter*);
+        D3DXVECTOR3 expected;
+    };
+    const Case cases[] = {
+        {"local mode follows the emitter anyway", D3DXVECTOR3(2.f, 0.f, 0.f),
+         [](SphereEmitter* e) { e->LocalMode = true; }, D3DXVECTOR3(0.f, 0.f, 0.f)},
+        {"a jump faster than any run (a respawn)", D3DXVECTOR3(600.f, 0.f, 0.f), [](SphereEmitter*) {},
+         D3DXVECTOR3(600.f, 0.f, 0.f)},
+        {"a restart starts afresh", D3DXVECTOR3(2.f, 0.f, 0.f), [](SphereEmitter* e) { e->Restart(); },
+         D3DXVECTOR3(2.f, 0.f, 0.f)},
+        {"turned on again after being off", D3DXVECTOR3(2.f, 0.f, 0.f),
+         [](SphereEmitter* e) {
+             e->SetActive(false);
+             e->Update(0.25f);
+             e->SetActive(true);
+         },
+         D3DXVECTOR3(2.f, 0.f, 0.f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SphereEmitter* e = LongLived(64.f, 1000);
+        e->Update(0.25f);
+        const int first = e->GetLiveCount();
+        c.between(e);
+        const int kept = std::min(first, e->GetLiveCount());
+        e->SetPosition(c.to);
+        e->Update(0.25f);
+        ASSERT_GT(e->GetLiveCount(), kept);
+        for (int i = kept; i < e->GetLiveCount(); ++i)
+            EXPECT_EQ(e->GetParticles()[i].position, c.expected) << "birth " << i;
+        delete e;
+    }
 }
 
 TEST_F(ParticleEmitterTest, EmissionDurationEndsTheEmitterAtTheFirstFrameStartingPastIt)
