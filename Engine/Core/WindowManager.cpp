@@ -55,15 +55,20 @@ int CheckedPosition(const wchar_t* key, int value, int low, int high, int fallba
     return fallback;
 }
 
-/// Where a window of the size starts on one axis of the area [low, high): where it is when it lies
-/// inside, else centred (so a client area as large as the area fills it, its frame off the edges).
-/// With keepStart a window larger than the area starts at the area's start instead: the title bar
-/// stays reachable.
-int FitOnAxis(int position, int size, int low, int high, bool keepStart)
+/// Where a window starts on one axis of the area [low, high): where it is when it lies inside,
+/// else centred. A window whose frame does not fit but whose client area does has its client area
+/// centred, the frame passing the edges (a client area as large as the area fills it). A client
+/// area larger than the area is centred as a whole, or with keepStart starts at the area's start,
+/// so the title bar stays reachable. before: the frame's width before the client area.
+int FitOnAxis(int position, int outerSize, int clientSize, int before, int low, int high, bool keepStart)
 {
-    if (position >= low && position + size <= high)
+    if (position >= low && position + outerSize <= high)
         return position;
-    const int centred = low + (high - low - size) / 2;
+    if (outerSize <= high - low)
+        return low + (high - low - outerSize) / 2;
+    if (clientSize <= high - low)
+        return low + (high - low - clientSize) / 2 - before;
+    const int centred = low + (high - low - outerSize) / 2;
     return keepStart ? std::max(low, centred) : centred;
 }
 
@@ -175,10 +180,10 @@ void WindowManager::PlaceInWorkArea()
         return;
     RECT outer = {0, 0, m_width, m_height};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    m_positionX = static_cast<short>(FitOnAxis(m_positionX, width, work.left, work.right, false));
-    m_positionY = static_cast<short>(FitOnAxis(m_positionY, height, work.top, work.bottom, true));
+    m_positionX = static_cast<short>(
+        FitOnAxis(m_positionX, outer.right - outer.left, m_width, -outer.left, work.left, work.right, false));
+    m_positionY = static_cast<short>(
+        FitOnAxis(m_positionY, outer.bottom - outer.top, m_height, -outer.top, work.top, work.bottom, true));
 }
 
 WindowManager::~WindowManager()

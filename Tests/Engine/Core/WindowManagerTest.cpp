@@ -328,6 +328,14 @@ TEST_F(WindowManagerTest, WindowStartsInsideTheUsableArea)
     EXPECT_EQ(placed.outer.left, work.left - (OuterSize(workWidth, 180).cx - workWidth) / 2);
     EXPECT_EQ(placed.outer.top, 100) << "it fits down from 100";
 
+    // A client area as tall as the usable area fills it too: the title bar goes off the top
+    // rather than the client area's last rows off the bottom.
+    placed = OpenWith("Resolution_X=320\r\nResolution_Y=" + std::to_string(workHeight) + "\r\n");
+    EXPECT_EQ(placed.outer.left, 100) << "it fits across from 100";
+    RECT frame = {0, 0, 320, workHeight};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(placed.outer.top - frame.top, work.top) << "the client area's top row is the area's";
+
     // Larger than the area: centred across, its title bar at the top of the area.
     placed = OpenWith("Resolution_X=" + std::to_string(workWidth + 100) + "\r\nResolution_Y=" +
                       std::to_string(workHeight + 100) + "\r\n");
