@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "Bench/Support/CapturingReporter.h"
 #include "Bench/Support/Summary.h"
 #include "Platform/D3DX9/Image.h"
 
@@ -43,24 +44,12 @@ void BM_Decode(benchmark::State& state, const char* path)
 BENCHMARK_CAPTURE(BM_Decode, png, kPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, jpeg, kJpeg)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's time per iteration for the summary line.
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CapturingReporter reporter;
+    teCapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     teBenchSummary("1280 x 720 PNG title, decode", reporter.times["BM_Decode/png"], "ms");
     teBenchSummary("1280 x 720 JPEG logo, decode", reporter.times["BM_Decode/jpeg"], "ms");

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "Bench/Support/CapturingReporter.h"
 #include "Bench/Support/Summary.h"
 #include "Editor/EditorPanel.h"
 #include "Editor/LevelSaveFile.h"
@@ -209,25 +210,12 @@ BENCHMARK(BM_ConsoleLongLine)->Arg(2500000)->Arg(10000000)->Unit(benchmark::kMil
 BENCHMARK(BM_ButtonFile)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelSaveFile)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's time per iteration for the summary line.
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CapturingReporter reporter;
+    teCapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     teBenchSummary("state machine of 60000 states and 200000 transitions, load", reporter.times["BM_LoadLargeStateMachine"], "ms");
     teBenchSummary("effect of 80000 parameters, parse", reporter.times["BM_ParseLargeEffect"], "ms");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Support/CapturingReporter.h"
 #include "Bench/Support/Summary.h"
 #include "Engine/Core/ObjectAllocator.h"
 
@@ -97,27 +98,13 @@ void BM_HeapNewDelete(benchmark::State& state)
 BENCHMARK(BM_PoolNewDelete)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapNewDelete)->Repetitions(5)->ReportAggregatesOnly(true);
 
-/// Keeps each benchmark's time per iteration for the summary line.
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the benchmark; otherwise its single run.
-        for (const Run& run : runs)
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     teGetMemoryManager(); // the pool's first pages are made before timing, as GameCore does
-    CapturingReporter reporter;
+    teCapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto pool = reporter.times.find("BM_PoolNewDelete");
     const auto heap = reporter.times.find("BM_HeapNewDelete");
