@@ -71,9 +71,15 @@ public:
 
     /// Mouse editing of the selected record and its object.
     bool SelectByEntity(int id);
+    /// Selects the placed object under the pixel (PickAt) and grabs it there.
     bool SelectAt(int x, int y);
-    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1.
-    static int PickAt(int x, int y);
+    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1. An object
+    /// that stands in the play plane (its box spans z = 0) is under the pixel only where the
+    /// cursor's ground point lies on it: a ray that passes over the ground and meets its box
+    /// further back is a click in the open.
+    int PickAt(int x, int y) const;
+    /// The selected object follows the cursor's ground point, keeping the offset it had from it
+    /// when it was grabbed (a click without a move leaves it where it is).
     void MoveSelected(int x, int y);
     void ScaleSelected(float a, float b, float c);
     void RotateSelected(float a, float b, float c);
@@ -114,6 +120,8 @@ private:
     void RunInputChain();
     /// The selection := the entity id (-1 for none), its meshes' debug volumes shown.
     void Select(int id);
+    /// The grab offset: the selected record's position less the cursor's ground point.
+    void GrabSelected(int x, int y);
     /// The selected object's meshes show their debug volumes, the previous selection's no longer.
     void ShowSelectionBounds();
     void RefreshTypeLabel();
@@ -135,6 +143,7 @@ private:
     int m_editorCameraId = -1;
     teWorld* m_cameraWorld = nullptr;
     bool m_dragIdle = true;
+    D3DXVECTOR2 m_grabOffset{0.f, 0.f}; ///< the selected object's position less the grab point
     bool m_spaceHeld = false;
     int m_valueLabelsRecord = -1;
     int m_boundsShown = -1; ///< the entity whose meshes show their debug volumes
