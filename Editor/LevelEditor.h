@@ -4,10 +4,11 @@
 // or opens a sub-editor, and the frame's input goes to the editor's input chain (HandleInput)
 // instead of the player: files (Ctrl+S / Ctrl+L, Return respawns), paths (left Ctrl + clicks),
 // sub-editors (Q, W, Escape), panel buttons, variant keys (period / comma), mouse editing of the
-// object the world's picking finds under the cursor (drag moves; with left Shift scales, Space
-// rotates, left Alt edits its values; the wheel raises it, L locks it; its meshes show their box
-// and sphere while it is selected), the editor camera (left Alt + middle / right drag, the
-// wheel), and placement (left click places the chosen kind at the ground point, right click
+// object the world's picking finds under the cursor (an object standing in the play plane only
+// where the cursor's ground point lies on it; a drag moves it, keeping where it was grabbed;
+// with left Shift scales, Space rotates, left Alt edits its values; the wheel raises it, L locks
+// it; its meshes show their box and sphere while it is selected), the editor camera (left Alt +
+// middle / right drag, the wheel), and placement (left click places the chosen kind at the ground point, right click
 // deletes).
 //
 // One static object. It keeps the live list of placed objects (teLevelRecordList), which lives
