@@ -1,7 +1,9 @@
 // What a newly placed object looks like: on an empty level under one point light, seen by a
 // camera 20 units in front of the ground plane with deferred shading on (as a level's Resume
-// leaves the renderer; the game's HUD along the bottom is not looked at), the moving platform and every entry of the three palette files are placed
-// through the editor's template one at a time and the frame is read back. Each must show as an
+// leaves the renderer; the game's HUD along the bottom is not looked at), the moving platform and
+// every entry of the three palette files are placed one at a time as the player does it (0 for
+// the editor, a click on the kind's button, the period key to its variant, a click in the middle
+// of the scene, 0 to leave) and the frame is read back. Each must show as an
 // object of a size a level can use (neither a speck nor most of the screen) that the light shades
 // (not black, not one flat colour).
 #include <gtest/gtest.h>
@@ -11,16 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "Editor/EditorPanel.h"
+#include "Editor/LevelEditor.h"
 #include "Editor/LevelRecord.h"
 #include "Editor/Palettes.h"
 #include "Editor/RecordFactory.h"
+#include "Engine/Core/InputCodes.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
+#include "Engine/Gui/GuiButton.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Tests/Editor/EditorWorld.h"
+#include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/BackBuffer.h"
+#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -35,6 +45,21 @@ struct Look
     int Width() const { return right - left + 1; }
 };
 
+/// A playing level as far as the editor sees it: its input goes to the controller.
+class PlayingScreen : public GameState
+{
+public:
+    void Load() override {}
+    void Init() override {}
+    void Resume() override {}
+    void HandleInput() override { LevelHandleInput(); }
+    void Update(float) override {}
+    void Draw() override {}
+    void Pause() override {}
+    void Free() override {}
+    void Unload() override {}
+};
+
 class PlacedLookTest : public EditorWorld
 {
 protected:
@@ -43,6 +68,8 @@ protected:
         EditorWorld::SetUp();
         if (IsSkipped())
             return;
+        teGetGameStateManager()->ChangeState(&m_screen);
+        teGetGameStateManager()->ApplyPendingChanges();
         auto* camera = new teBasicCamera(CT_BASIC);
         camera->SetPosition(0.f, 0.f, 20.f);
         world->AddEntity(camera, 11);
@@ -60,15 +87,61 @@ protected:
         renderer->EnableDeferredShading();
     }
 
-    /// Places the kind's variant at the origin, draws two frames and reads the look back; the
-    /// object is removed again afterwards.
+    void TearDown() override
+    {
+        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
+            Tap(TEK_0);
+        EditorWorld::TearDown();
+    }
+
+    void Tap(int key)
+    {
+        InputTestSetKey(key, true);
+        Pump();
+        InputTestSetKey(key, false);
+        Pump();
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        InputTestSetMouseButton(0, false);
+        Pump();
+    }
+    /// A click on the middle of the panel button that chooses the kind; false when there is none.
+    bool ClickButton(int kind)
+    {
+        for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
+            if (entry.role == kind)
+            {
+                const D3DXVECTOR2* bounds = entry.button->GetBounds();
+                Click(static_cast<int>((bounds[0].x + bounds[3].x) / 2.f),
+                      static_cast<int>((bounds[0].y + bounds[3].y) / 2.f));
+                return true;
+            }
+        return false;
+    }
+
+    /// Places the kind's variant with the player's keys and clicks at the middle of the scene
+    /// (the origin of the ground plane), leaves the editor, draws two frames and reads the look
+    /// back; the object is removed again afterwards.
     Look Place(int kind, int variant)
     {
-        teLevelRecord& templ = records().GetTemplate() ? *records().GetTemplate() : records().MakeTemplate();
-        templ.TypeToPlace = kind;
-        templ.Type = variant;
-        records().PlaceTemplate(D3DXVECTOR3(0.f, 0.f, 0.f));
+        Tap(TEK_0);
+        EXPECT_TRUE(editor().IsActive());
+        EXPECT_TRUE(ClickButton(kind)) << "the panel has the kind's button";
+        for (int i = 0; i < variant; ++i)
+            Tap(TEK_PERIOD);
+        const RECT screen = teGetWindowManager()->GetScreenRect();
+        Click((screen.right - screen.left) / 2, (screen.bottom - screen.top) / 2);
         EXPECT_EQ(records().GetRecords().size(), 1u) << "something is placed";
+        if (!records().GetRecords().empty())
+        {
+            EXPECT_EQ(records().GetRecords()[0].TypeToPlace, kind);
+            EXPECT_EQ(records().GetRecords()[0].Type, variant);
+        }
+        Tap(TEK_0);
         Pump();
         Pump();
         unsigned width = 0, height = 0;
@@ -98,6 +171,9 @@ protected:
         look.colours = colours.size();
         return look;
     }
+
+private:
+    PlayingScreen m_screen;
 };
 } // namespace
 
@@ -109,9 +185,9 @@ TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSi
         std::string name;
     };
     std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
-    LoadStaticPalette();
-    LoadPhysicsPalette();
-    LoadShatterPalette();
+    // The editor's first entry reads the palette files.
+    Tap(TEK_0);
+    Tap(TEK_0);
     const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {
         {TRK_STATIC_OBJECT, &StaticPalette()}, {TRK_PHYSICS_OBJECT, &PhysicsPalette()}, {TRK_SHATTER, &ShatterPalette()}};
     for (const auto& palette : palettes)
