@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct Look
 {
     int left = 0, top = 0, right = -1, bottom = -1;
     int lit = 0;
+    int magenta = 0; ///< lit pixels of bright magenta: strong red and blue, next to no green
     size_t colours = 0;
     int Height() const { return bottom - top + 1; }
     int Width() const { return right - left + 1; }
@@ -74,7 +76,7 @@ protected:
         camera->SetPosition(0.f, 0.f, 20.f);
         world->AddEntity(camera, 11);
         camera->Update(0.f);
-        auto* light = new tePointLight();
+        light = new tePointLight();
         light->SetPosition(0.f, 3.f, 10.f);
         light->SetRadius(60.f);
         light->SetIntensity(2.f);
@@ -162,6 +164,8 @@ protected:
                 if (brightest < 24)
                     continue;
                 ++look.lit;
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                look.magenta += r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80 ? 1 : 0;
                 colours.insert(p & 0xFFFFFFu);
                 look.left = std::min(look.left, static_cast<int>(x));
                 look.right = std::max(look.right, static_cast<int>(x));
@@ -172,6 +176,32 @@ protected:
         return look;
     }
 
+    /// The platform and every palette entry, as (kind, variant, name).
+    struct Case
+    {
+        int kind, variant;
+        std::string name;
+    };
+    std::vector<Case> Cases()
+    {
+        std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
+        // The editor's first entry reads the palette files.
+        Tap(TEK_0);
+        Tap(TEK_0);
+        const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {{TRK_STATIC_OBJECT, &StaticPalette()},
+                                                                              {TRK_PHYSICS_OBJECT, &PhysicsPalette()},
+                                                                              {TRK_SHATTER, &ShatterPalette()}};
+        for (const auto& palette : palettes)
+        {
+            EXPECT_FALSE(palette.second->empty()) << "the palette file of kind " << palette.first << " is read";
+            for (size_t i = 0; i < palette.second->size(); ++i)
+                cases.push_back({palette.first, static_cast<int>(i), (*palette.second)[i].Name});
+        }
+        return cases;
+    }
+
+    tePointLight* light = nullptr; ///< owned by the world
+
 private:
     PlayingScreen m_screen;
 };
@@ -179,23 +209,7 @@ private:
 
 TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
 {
-    struct Case
-    {
-        int kind, variant;
-        std::string name;
-    };
-    std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
-    // The editor's first entry reads the palette files.
-    Tap(TEK_0);
-    Tap(TEK_0);
-    const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {
-        {TRK_STATIC_OBJECT, &StaticPalette()}, {TRK_PHYSICS_OBJECT, &PhysicsPalette()}, {TRK_SHATTER, &ShatterPalette()}};
-    for (const auto& palette : palettes)
-    {
-        ASSERT_FALSE(palette.second->empty()) << "the palette file of kind " << palette.first << " is read";
-        for (size_t i = 0; i < palette.second->size(); ++i)
-            cases.push_back({palette.first, static_cast<int>(i), (*palette.second)[i].Name});
-    }
+    const std::vector<Case> cases = Cases();
     const RECT screen = teGetWindowManager()->GetScreenRect();
     const int screenHeight = screen.bottom - screen.top;
     for (const Case& c : cases)
@@ -206,5 +220,24 @@ TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSi
         EXPECT_GT(look.Height(), screenHeight / 50) << "not a speck";
         EXPECT_LT(look.Height(), screenHeight / 2) << "not most of the screen";
         EXPECT_GT(look.colours, 6u) << "shaded, not one flat colour";
+    }
+}
+
+TEST_F(PlacedLookTest, UnderTheFirstLevelsMagentaLightsAPlacedObjectKeepsItsShadingAndPicture)
+{
+    // One of the first level's route lights: strong, magenta, a few units in front of the plane.
+    light->SetPosition(0.f, 4.f, 7.f);
+    light->SetRadius(40.f);
+    light->SetIntensity(5.f);
+    light->SetColor(0.7f, 0.1f, 0.5f);
+    for (const Case& c : Cases())
+    {
+        SCOPED_TRACE(c.name);
+        const Look look = Place(c.kind, c.variant);
+        EXPECT_GT(look.lit, 200) << "the object shows, lit";
+        // The lit rims of stone courses may saturate; a surface that does so over a quarter of
+        // it has lost its picture to the light.
+        EXPECT_LT(look.magenta * 4, look.lit) << look.magenta << " of " << look.lit
+                                               << " lit pixels are washed out to bright magenta";
     }
 }
