@@ -132,6 +132,22 @@ void ShowConsole()
             console->Show();
 }
 
+/// The world box of what the entity's picking tests: the first shown child of its model.
+bool WorldBoxOf(Entity* entity, D3DXVECTOR3& boxMin, D3DXVECTOR3& boxMax)
+{
+    auto* model = entity ? dynamic_cast<teModelComponent*>(entity->GetComponent(CT_MODEL)) : nullptr;
+    const int count = model ? model->GetChildCount() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        Entity* child = model->GetChild(static_cast<unsigned>(i));
+        if (!child || !child->IsShown())
+            continue;
+        auto* shaped = dynamic_cast<teModelChild*>(child);
+        return shaped && shaped->GetWorldBox(&boxMin, &boxMax);
+    }
+    return false;
+}
+
 /// The point light of a light record's object: the wrapped one of an editor proxy, or itself.
 tePointLight* LightOf(Entity* entity)
 {
@@ -590,15 +606,32 @@ bool teLevelEditor::SelectByEntity(int id)
     return false;
 }
 
-int teLevelEditor::PickAt(int x, int y)
+int teLevelEditor::PickAt(int x, int y) const
 {
     teWorld* world = teWorld::GetActive();
-    return world ? world->PickEntity(x, y) : -1;
+    const int id = world ? world->PickEntity(x, y) : -1;
+    D3DXVECTOR3 boxMin, boxMax, point;
+    if (WorldBoxOf(Find(id), boxMin, boxMax) && boxMin.z <= 0.f && boxMax.z >= 0.f && GroundPoint(x, y, point) &&
+        (point.x < boxMin.x || point.x > boxMax.x || point.y < boxMin.y || point.y > boxMax.y))
+        return -1;
+    return id;
 }
 
 bool teLevelEditor::SelectAt(int x, int y)
 {
-    return SelectByEntity(PickAt(x, y));
+    if (!SelectByEntity(PickAt(x, y)))
+        return false;
+    GrabSelected(x, y);
+    return true;
+}
+
+void teLevelEditor::GrabSelected(int x, int y)
+{
+    const teLevelRecord* record = Selected();
+    D3DXVECTOR3 point;
+    m_grabOffset = D3DXVECTOR2(0.f, 0.f);
+    if (record && GroundPoint(x, y, point))
+        m_grabOffset = D3DXVECTOR2(record->Pos.x - point.x, record->Pos.y - point.y);
 }
 
 void teLevelEditor::Select(int id)
@@ -693,8 +726,8 @@ void teLevelEditor::MoveSelected(int x, int y)
     D3DXVECTOR3 point;
     if (!record || !GroundPoint(x, y, point))
         return;
-    record->Pos.x = point.x;
-    record->Pos.y = point.y;
+    record->Pos.x = point.x + m_grabOffset.x;
+    record->Pos.y = point.y + m_grabOffset.y;
     Entity* object = SelectedObject();
     if (!object)
         return;

@@ -4,10 +4,11 @@
 // or opens a sub-editor, and the frame's input goes to the editor's input chain (HandleInput)
 // instead of the player: files (Ctrl+S / Ctrl+L, Return respawns), paths (left Ctrl + clicks),
 // sub-editors (Q, W, Escape), panel buttons, variant keys (period / comma), mouse editing of the
-// object the world's picking finds under the cursor (drag moves; with left Shift scales, Space
-// rotates, left Alt edits its values; the wheel raises it, L locks it; its meshes show their box
-// and sphere while it is selected), the editor camera (left Alt + middle / right drag, the
-// wheel), and placement (left click places the chosen kind at the ground point, right click
+// object the world's picking finds under the cursor (an object standing in the play plane only
+// where the cursor's ground point lies on it; a drag moves it, keeping where it was grabbed;
+// with left Shift scales, Space rotates, left Alt edits its values; the wheel raises it, L locks
+// it; its meshes show their box and sphere while it is selected), the editor camera (left Alt +
+// middle / right drag, the wheel), and placement (left click places the chosen kind at the ground point, right click
 // deletes).
 //
 // One static object. It keeps the live list of placed objects (teLevelRecordList), which lives
@@ -71,9 +72,15 @@ public:
 
     /// Mouse editing of the selected record and its object.
     bool SelectByEntity(int id);
+    /// Selects the placed object under the pixel (PickAt) and grabs it there.
     bool SelectAt(int x, int y);
-    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1.
-    static int PickAt(int x, int y);
+    /// The entity of the active world under the pixel (teWorld::PickEntity), or -1. An object
+    /// that stands in the play plane (its box spans z = 0) is under the pixel only where the
+    /// cursor's ground point lies on it: a ray that passes over the ground and meets its box
+    /// further back is a click in the open.
+    int PickAt(int x, int y) const;
+    /// The selected object follows the cursor's ground point, keeping the offset it had from it
+    /// when it was grabbed (a click without a move leaves it where it is).
     void MoveSelected(int x, int y);
     void ScaleSelected(float a, float b, float c);
     void RotateSelected(float a, float b, float c);
@@ -114,6 +121,8 @@ private:
     void RunInputChain();
     /// The selection := the entity id (-1 for none), its meshes' debug volumes shown.
     void Select(int id);
+    /// The grab offset: the selected record's position less the cursor's ground point.
+    void GrabSelected(int x, int y);
     /// The selected object's meshes show their debug volumes, the previous selection's no longer.
     void ShowSelectionBounds();
     void RefreshTypeLabel();
@@ -135,6 +144,7 @@ private:
     int m_editorCameraId = -1;
     teWorld* m_cameraWorld = nullptr;
     bool m_dragIdle = true;
+    D3DXVECTOR2 m_grabOffset{0.f, 0.f}; ///< the selected object's position less the grab point
     bool m_spaceHeld = false;
     int m_valueLabelsRecord = -1;
     int m_boundsShown = -1; ///< the entity whose meshes show their debug volumes

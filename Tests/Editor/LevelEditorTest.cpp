@@ -315,6 +315,87 @@ TEST_F(LevelEditorMode, AClickPlacesTheChosenKindAtTheGroundPointAndADragMovesIt
     EXPECT_TRUE(records().GetRecords().empty());
 }
 
+TEST_F(LevelEditorMode, OverALevelsGroundAClickInTheOpenPlacesAndAClickOnTheGroundMovesNothing)
+{
+    // A ground slab as the first level lays them: a wide static block standing in the play plane
+    // and reaching far behind it, its top 4 below the camera's eye.
+    Tap(TEK_0);
+    teLevelRecord& slab = records().MakeTemplate();
+    slab.TypeToPlace = TRK_STATIC_OBJECT;
+    slab.Type = 1;
+    slab.Scale = D3DXVECTOR3(250.f, 2.f, 35.f);
+    records().PlaceTemplate(D3DXVECTOR3(0.f, -6.f, -25.f));
+    records().MakeTemplate();
+    Pump();
+    ASSERT_EQ(records().GetRecords().size(), 1u);
+    const int ground = records().GetRecords()[0].EntityId;
+    Entity* slabObject = world->FindEntity(ground);
+    ASSERT_NE(slabObject, nullptr);
+
+    // Rows of the screen's middle column: one whose ground point is in the open over the slab
+    // (its ray meets the slab's top further back), one whose ground point is inside the slab.
+    int openRow = -1, groundRow = -1;
+    D3DXVECTOR3 open, inside;
+    for (int y = 361; y < 720; ++y)
+    {
+        D3DXVECTOR3 point;
+        ASSERT_TRUE(editor().GroundPoint(640, y, point));
+        if (openRow < 0 && point.y < -2.5f)
+            openRow = y, open = point;
+        if (groundRow < 0 && point.y < -5.f)
+            groundRow = y, inside = point;
+    }
+    ASSERT_GT(openRow, 0);
+    ASSERT_GT(groundRow, 0);
+    ASSERT_EQ(teWorld::GetActive()->PickEntity(640, openRow), ground) << "the ray meets the slab's box";
+
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ButtonCentre(TRK_PLATFORM, bx, by));
+    Click(bx, by);
+    ASSERT_EQ(records().GetTemplate()->TypeToPlace, TRK_PLATFORM);
+
+    // The click in the open places the platform at its ground point and leaves the ground alone.
+    Click(640, openRow);
+    ASSERT_EQ(records().GetRecords().size(), 2u);
+    const teLevelRecord& platform = records().GetRecords()[1];
+    EXPECT_EQ(platform.TypeToPlace, TRK_PLATFORM);
+    EXPECT_NEAR(platform.Pos.x, open.x, 1e-3f);
+    EXPECT_NEAR(platform.Pos.y, open.y, 1e-3f);
+    EXPECT_FLOAT_EQ(records().GetRecords()[0].Pos.y, -6.f);
+    EXPECT_FLOAT_EQ(slabObject->GetPosition()->y, -6.f);
+
+    // A click on the ground itself selects it and, without a move, leaves it where it is.
+    Click(640, groundRow);
+    EXPECT_EQ(records().GetSelection(), ground);
+    EXPECT_EQ(records().GetRecords().size(), 2u) << "a click on an object places nothing";
+    EXPECT_FLOAT_EQ(records().GetRecords()[0].Pos.x, 0.f);
+    EXPECT_FLOAT_EQ(records().GetRecords()[0].Pos.y, -6.f);
+    EXPECT_FLOAT_EQ(slabObject->GetPosition()->y, -6.f);
+
+    // A drag from the ground carries it by the cursor's move, keeping where it was grabbed.
+    MoveTo(640, groundRow);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    MoveTo(740, groundRow);
+    InputTestSetMouseButton(0, false);
+    Pump();
+    D3DXVECTOR3 moved;
+    ASSERT_TRUE(editor().GroundPoint(740, groundRow, moved));
+    EXPECT_NEAR(records().GetRecords()[0].Pos.x, moved.x - inside.x, 1e-3f);
+    EXPECT_NEAR(records().GetRecords()[0].Pos.y, -6.f, 1e-3f);
+    EXPECT_NEAR(slabObject->GetPosition()->x, moved.x - inside.x, 1e-3f);
+
+    // A right click in the open over the ground, beside the platform, deletes nothing.
+    ASSERT_EQ(teWorld::GetActive()->PickEntity(900, openRow), ground);
+    MoveTo(900, openRow);
+    InputTestSetMouseButton(1, true);
+    Pump();
+    InputTestSetMouseButton(1, false);
+    Pump();
+    EXPECT_EQ(records().GetRecords().size(), 2u);
+    EXPECT_NE(world->FindEntity(ground), nullptr);
+}
+
 TEST_F(LevelEditorMode, CtrlSSavesAndAQuickLoadGivesTheSameLevel)
 {
     Tap(TEK_0);

@@ -1,26 +1,37 @@
 // What a newly placed object looks like: on an empty level under one point light, seen by a
 // camera 20 units in front of the ground plane with deferred shading on (as a level's Resume
-// leaves the renderer; the game's HUD along the bottom is not looked at), the moving platform and every entry of the three palette files are placed
-// through the editor's template one at a time and the frame is read back. Each must show as an
+// leaves the renderer; the game's HUD along the bottom is not looked at), the moving platform and
+// every entry of the three palette files are placed one at a time as the player does it (0 for
+// the editor, a click on the kind's button, the period key to its variant, a click in the middle
+// of the scene, 0 to leave) and the frame is read back. Each must show as an
 // object of a size a level can use (neither a speck nor most of the screen) that the light shades
 // (not black, not one flat colour).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Editor/EditorPanel.h"
+#include "Editor/LevelEditor.h"
 #include "Editor/LevelRecord.h"
 #include "Editor/Palettes.h"
 #include "Editor/RecordFactory.h"
+#include "Engine/Core/InputCodes.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameState.h"
+#include "Engine/Frame/GameStateManager.h"
+#include "Engine/Gui/GuiButton.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ScreenViewport.h"
 #include "Tests/Editor/EditorWorld.h"
+#include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/BackBuffer.h"
+#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -30,9 +41,25 @@ struct Look
 {
     int left = 0, top = 0, right = -1, bottom = -1;
     int lit = 0;
+    int magenta = 0; ///< lit pixels of bright magenta: strong red and blue, next to no green
     size_t colours = 0;
     int Height() const { return bottom - top + 1; }
     int Width() const { return right - left + 1; }
+};
+
+/// A playing level as far as the editor sees it: its input goes to the controller.
+class PlayingScreen : public GameState
+{
+public:
+    void Load() override {}
+    void Init() override {}
+    void Resume() override {}
+    void HandleInput() override { LevelHandleInput(); }
+    void Update(float) override {}
+    void Draw() override {}
+    void Pause() override {}
+    void Free() override {}
+    void Unload() override {}
 };
 
 class PlacedLookTest : public EditorWorld
@@ -43,11 +70,13 @@ protected:
         EditorWorld::SetUp();
         if (IsSkipped())
             return;
+        teGetGameStateManager()->ChangeState(&m_screen);
+        teGetGameStateManager()->ApplyPendingChanges();
         auto* camera = new teBasicCamera(CT_BASIC);
         camera->SetPosition(0.f, 0.f, 20.f);
         world->AddEntity(camera, 11);
         camera->Update(0.f);
-        auto* light = new tePointLight();
+        light = new tePointLight();
         light->SetPosition(0.f, 3.f, 10.f);
         light->SetRadius(60.f);
         light->SetIntensity(2.f);
@@ -60,15 +89,61 @@ protected:
         renderer->EnableDeferredShading();
     }
 
-    /// Places the kind's variant at the origin, draws two frames and reads the look back; the
-    /// object is removed again afterwards.
+    void TearDown() override
+    {
+        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
+            Tap(TEK_0);
+        EditorWorld::TearDown();
+    }
+
+    void Tap(int key)
+    {
+        InputTestSetKey(key, true);
+        Pump();
+        InputTestSetKey(key, false);
+        Pump();
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        InputTestSetMouseButton(0, true);
+        Pump();
+        InputTestSetMouseButton(0, false);
+        Pump();
+    }
+    /// A click on the middle of the panel button that chooses the kind; false when there is none.
+    bool ClickButton(int kind)
+    {
+        for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
+            if (entry.role == kind)
+            {
+                const D3DXVECTOR2* bounds = entry.button->GetBounds();
+                Click(static_cast<int>((bounds[0].x + bounds[3].x) / 2.f),
+                      static_cast<int>((bounds[0].y + bounds[3].y) / 2.f));
+                return true;
+            }
+        return false;
+    }
+
+    /// Places the kind's variant with the player's keys and clicks at the middle of the scene
+    /// (the origin of the ground plane), leaves the editor, draws two frames and reads the look
+    /// back; the object is removed again afterwards.
     Look Place(int kind, int variant)
     {
-        teLevelRecord& templ = records().GetTemplate() ? *records().GetTemplate() : records().MakeTemplate();
-        templ.TypeToPlace = kind;
-        templ.Type = variant;
-        records().PlaceTemplate(D3DXVECTOR3(0.f, 0.f, 0.f));
+        Tap(TEK_0);
+        EXPECT_TRUE(editor().IsActive());
+        EXPECT_TRUE(ClickButton(kind)) << "the panel has the kind's button";
+        for (int i = 0; i < variant; ++i)
+            Tap(TEK_PERIOD);
+        const RECT screen = teGetWindowManager()->GetScreenRect();
+        Click((screen.right - screen.left) / 2, (screen.bottom - screen.top) / 2);
         EXPECT_EQ(records().GetRecords().size(), 1u) << "something is placed";
+        if (!records().GetRecords().empty())
+        {
+            EXPECT_EQ(records().GetRecords()[0].TypeToPlace, kind);
+            EXPECT_EQ(records().GetRecords()[0].Type, variant);
+        }
+        Tap(TEK_0);
         Pump();
         Pump();
         unsigned width = 0, height = 0;
@@ -89,6 +164,8 @@ protected:
                 if (brightest < 24)
                     continue;
                 ++look.lit;
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                look.magenta += r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80 ? 1 : 0;
                 colours.insert(p & 0xFFFFFFu);
                 look.left = std::min(look.left, static_cast<int>(x));
                 look.right = std::max(look.right, static_cast<int>(x));
@@ -98,28 +175,41 @@ protected:
         look.colours = colours.size();
         return look;
     }
-};
-} // namespace
 
-TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
-{
+    /// The platform and every palette entry, as (kind, variant, name).
     struct Case
     {
         int kind, variant;
         std::string name;
     };
-    std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
-    LoadStaticPalette();
-    LoadPhysicsPalette();
-    LoadShatterPalette();
-    const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {
-        {TRK_STATIC_OBJECT, &StaticPalette()}, {TRK_PHYSICS_OBJECT, &PhysicsPalette()}, {TRK_SHATTER, &ShatterPalette()}};
-    for (const auto& palette : palettes)
+    std::vector<Case> Cases()
     {
-        ASSERT_FALSE(palette.second->empty()) << "the palette file of kind " << palette.first << " is read";
-        for (size_t i = 0; i < palette.second->size(); ++i)
-            cases.push_back({palette.first, static_cast<int>(i), (*palette.second)[i].Name});
+        std::vector<Case> cases = {{TRK_PLATFORM, 0, "the moving platform"}};
+        // The editor's first entry reads the palette files.
+        Tap(TEK_0);
+        Tap(TEK_0);
+        const std::pair<int, const std::vector<tePaletteEntry>*> palettes[] = {{TRK_STATIC_OBJECT, &StaticPalette()},
+                                                                              {TRK_PHYSICS_OBJECT, &PhysicsPalette()},
+                                                                              {TRK_SHATTER, &ShatterPalette()}};
+        for (const auto& palette : palettes)
+        {
+            EXPECT_FALSE(palette.second->empty()) << "the palette file of kind " << palette.first << " is read";
+            for (size_t i = 0; i < palette.second->size(); ++i)
+                cases.push_back({palette.first, static_cast<int>(i), (*palette.second)[i].Name});
+        }
+        return cases;
     }
+
+    tePointLight* light = nullptr; ///< owned by the world
+
+private:
+    PlayingScreen m_screen;
+};
+} // namespace
+
+TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
+{
+    const std::vector<Case> cases = Cases();
     const RECT screen = teGetWindowManager()->GetScreenRect();
     const int screenHeight = screen.bottom - screen.top;
     for (const Case& c : cases)
@@ -130,5 +220,24 @@ TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSi
         EXPECT_GT(look.Height(), screenHeight / 50) << "not a speck";
         EXPECT_LT(look.Height(), screenHeight / 2) << "not most of the screen";
         EXPECT_GT(look.colours, 6u) << "shaded, not one flat colour";
+    }
+}
+
+TEST_F(PlacedLookTest, UnderTheFirstLevelsMagentaLightsAPlacedObjectKeepsItsShadingAndPicture)
+{
+    // One of the first level's route lights: strong, magenta, a few units in front of the plane.
+    light->SetPosition(0.f, 4.f, 7.f);
+    light->SetRadius(40.f);
+    light->SetIntensity(5.f);
+    light->SetColor(0.7f, 0.1f, 0.5f);
+    for (const Case& c : Cases())
+    {
+        SCOPED_TRACE(c.name);
+        const Look look = Place(c.kind, c.variant);
+        EXPECT_GT(look.lit, 200) << "the object shows, lit";
+        // The lit rims of stone courses may saturate; a surface that does so over a quarter of
+        // it has lost its picture to the light.
+        EXPECT_LT(look.magenta * 4, look.lit) << look.magenta << " of " << look.lit
+                                               << " lit pixels are washed out to bright magenta";
     }
 }

@@ -413,14 +413,16 @@ int GenerateObjects(const std::string& root)
         text("Resources/Meshes/gorb/gorb.x", box);
         file("Resources/Meshes/gorb/gorb.png", Crate(0.95f, 0.55f, 0.15f));
     }
-    // The moving platform: a 4 x 1 slab (its outline) with yellow and black edges.
+    // The moving platform: a 4 x 1 slab (its outline) with yellow and black edges. Its crate is a
+    // dark grey, so that strong coloured lights close in front of it shade it instead of washing
+    // it out to their colour.
     {
         XMesh platform = WithMaterials({"platform.png", "platform_edge.png"});
         Box(platform, 1.9f, 0.45f, 1.5f, 0.f, 0.f, 0.f, 0);
         Box(platform, 0.1f, 0.5f, 1.5f, -1.9f, 0.f, 0.f, 1);
         Box(platform, 0.1f, 0.5f, 1.5f, 1.9f, 0.f, 0.f, 1);
         text("Resources/Levels/platforms/platform_02.x", platform);
-        file("Resources/Levels/platforms/platform.png", Crate(0.45f, 0.45f, 0.5f));
+        file("Resources/Levels/platforms/platform.png", Crate(0.2f, 0.2f, 0.23f));
         file("Resources/Levels/platforms/platform_edge.png", Stripes(1.f, 0.85f, 0.f, 0.08f, 0.08f, 0.08f));
     }
     // The tube: a grey back wall with rails (the body) and a pale blue glass front; the corner
