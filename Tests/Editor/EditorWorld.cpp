@@ -2,9 +2,12 @@
 
 #include <filesystem>
 
+#include "Editor/EditorPanel.h"
 #include "Editor/Palettes.h"
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Gui/GuiButton.h"
+#include "Platform/Input/InputTestSeam.h"
 
 void EditorWorld::SetUp()
 {
@@ -61,6 +64,36 @@ void EditorWorld::MoveTo(int x, int y)
 {
     PostMessageW(teGetWindowManager()->GetHWND(), WM_MOUSEMOVE, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
     Pump();
+}
+
+void EditorWorld::Tap(int key)
+{
+    InputTestSetKey(key, true);
+    Pump();
+    InputTestSetKey(key, false);
+    Pump();
+}
+
+void EditorWorld::Click(int x, int y)
+{
+    MoveTo(x, y);
+    InputTestSetMouseButton(0, true);
+    Pump();
+    InputTestSetMouseButton(0, false);
+    Pump();
+}
+
+bool EditorWorld::ButtonCentre(int role, int& x, int& y)
+{
+    for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
+        if (entry.role == role)
+        {
+            const D3DXVECTOR2* bounds = entry.button->GetBounds();
+            x = static_cast<int>((bounds[0].x + bounds[3].x) / 2.f);
+            y = static_cast<int>((bounds[0].y + bounds[3].y) / 2.f);
+            return true;
+        }
+    return false;
 }
 
 bool EditorWorld::InCategory(Entity* entity, int category) const

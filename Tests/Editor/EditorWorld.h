@@ -27,6 +27,12 @@ protected:
     void Pump();
     /// The mouse moved to the window point (and pumped).
     void MoveTo(int x, int y);
+    /// The key pressed for one frame, then released for one.
+    void Tap(int key);
+    /// The mouse moved to the window point and its left button pressed for one frame, then released.
+    void Click(int x, int y);
+    /// The centre of the first editor panel button of the role; false when there is none.
+    bool ButtonCentre(int role, int& x, int& y);
     /// Whether the world lists the entity in the category.
     bool InCategory(Entity* entity, int category) const;
 

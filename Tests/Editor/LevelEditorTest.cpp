@@ -98,34 +98,6 @@ protected:
     }
     teBasicCamera* ViewportCamera() const { return teGetRenderer()->GetScreenViewport()->GetCamera(); }
 
-    void Tap(int key)
-    {
-        InputTestSetKey(key, true);
-        Pump();
-        InputTestSetKey(key, false);
-        Pump();
-    }
-    void Click(int x, int y)
-    {
-        MoveTo(x, y);
-        InputTestSetMouseButton(0, true);
-        Pump();
-        InputTestSetMouseButton(0, false);
-        Pump();
-    }
-    /// The centre of the first panel button of the role.
-    bool ButtonCentre(int role, int& x, int& y) const
-    {
-        for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
-            if (entry.role == role)
-            {
-                const D3DXVECTOR2* bounds = entry.button->GetBounds();
-                x = static_cast<int>((bounds[0].x + bounds[3].x) / 2.f);
-                y = static_cast<int>((bounds[0].y + bounds[3].y) / 2.f);
-                return true;
-            }
-        return false;
-    }
     /// Editor mode on, and the directive trigger (the trigger button's kind 6) chosen and placed
     /// at the centre of the screen.
     void PlaceDirectiveTrigger()

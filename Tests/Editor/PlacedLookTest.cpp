@@ -96,33 +96,14 @@ protected:
         EditorWorld::TearDown();
     }
 
-    void Tap(int key)
-    {
-        InputTestSetKey(key, true);
-        Pump();
-        InputTestSetKey(key, false);
-        Pump();
-    }
-    void Click(int x, int y)
-    {
-        MoveTo(x, y);
-        InputTestSetMouseButton(0, true);
-        Pump();
-        InputTestSetMouseButton(0, false);
-        Pump();
-    }
     /// A click on the middle of the panel button that chooses the kind; false when there is none.
     bool ClickButton(int kind)
     {
-        for (const teEditorPanel::ButtonEntry& entry : editor().GetPanel()->GetButtons())
-            if (entry.role == kind)
-            {
-                const D3DXVECTOR2* bounds = entry.button->GetBounds();
-                Click(static_cast<int>((bounds[0].x + bounds[3].x) / 2.f),
-                      static_cast<int>((bounds[0].y + bounds[3].y) / 2.f));
-                return true;
-            }
-        return false;
+        int x = 0, y = 0;
+        if (!ButtonCentre(kind, x, y))
+            return false;
+        Click(x, y);
+        return true;
     }
 
     /// Places the kind's variant with the player's keys and clicks at the middle of the scene
