@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -75,8 +77,34 @@ TEST(GeneratedContent, MeshesLoad)
     // The sphere's seam and poles keep their own vertices (their texture coordinates differ).
     D3DXMeshData sphere;
     ASSERT_TRUE(D3DXReadXFile(std::string(TE_SOURCE_DIR) + "/Resources/Meshes/Sphere/sphere.x", &sphere, nullptr));
-    EXPECT_EQ(sphere.FaceCount(), 768u);
-    EXPECT_EQ(sphere.vertices.size(), 425u);
+    EXPECT_EQ(sphere.FaceCount(), 384u);
+    EXPECT_EQ(sphere.vertices.size(), 221u);
+}
+
+// The point lights draw this sphere, scaled by their radius, as the pixels they may light: a face
+// inside the unit sphere would cut the light off before its radius; one far outside shades pixels
+// that get nothing.
+TEST(GeneratedContent, LightVolumeEnclosesTheUnitSphere)
+{
+    D3DXMeshData sphere;
+    ASSERT_TRUE(D3DXReadXFile(std::string(TE_SOURCE_DIR) + "/Resources/Meshes/Sphere/sphere.x", &sphere, nullptr));
+    ASSERT_GT(sphere.FaceCount(), 0u);
+    float nearest = 1e9f, farthest = 0.f;
+    for (DWORD face = 0; face < sphere.FaceCount(); ++face)
+    {
+        const D3DXMeshVertex& a = sphere.vertices[sphere.indices[face * 3]];
+        const D3DXMeshVertex& b = sphere.vertices[sphere.indices[face * 3 + 1]];
+        const D3DXMeshVertex& c = sphere.vertices[sphere.indices[face * 3 + 2]];
+        const float u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length < 1e-6f)
+            continue; // the poles' collapsed triangles
+        nearest = std::min(nearest, std::fabs(n[0] * a.x + n[1] * a.y + n[2] * a.z) / length);
+        farthest = std::max(farthest, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+    }
+    EXPECT_GE(nearest, 0.9999f) << "a face of the light volume lies inside the light's reach";
+    EXPECT_LT(farthest, 1.05f) << "the light volume shades far past the light's reach";
 }
 
 } // namespace

@@ -157,7 +157,19 @@ int GenerateMeshes(const std::string& root)
     XMesh noMesh = MakeBox(0.5f);
     noMesh.materials[0] = {1.f, 0.f, 1.f, 1.f, ""};
     failures += WriteText(root, "Resources/Meshes/Debug/no_mesh.x", EncodeXFile(noMesh)) ? 0 : 1;
-    failures += WriteText(root, "Resources/Meshes/Sphere/sphere.x", EncodeXFile(MakeSphere(1.f, 24, 16))) ? 0 : 1;
+    // The point lights' volume: every covered pixel runs the light's shader, and at small sizes
+    // its triangles cost more than its pixels, so it is coarse; its vertices stand far enough out
+    // that every face lies outside the unit sphere, so the light's reach (to its radius) is never
+    // cut short at the volume's edge.
+    {
+        const int slices = 16, stacks = 12;
+        const float pi = 3.14159265358979f;
+        const float enclosing = 1.f / (std::cos(pi / slices) * std::cos(pi / (2 * stacks)));
+        failures += WriteText(root, "Resources/Meshes/Sphere/sphere.x",
+                              EncodeXFile(MakeSphere(enclosing, slices, stacks)))
+                        ? 0
+                        : 1;
+    }
     XMesh crate = MakeBox(0.5f);
     crate.materials[0].texture = "crate.png";
     failures += WriteText(root, "Resources/Meshes/Test/crate.x", EncodeXFile(crate)) ? 0 : 1;

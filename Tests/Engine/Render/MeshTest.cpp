@@ -124,7 +124,8 @@ TEST_F(MeshOnDevice, BoundsFollowScaleAndPositionButNotRotation)
 {
     teMesh mesh;
     EXPECT_EQ(mesh.GetBoxRecord(), nullptr) << "no records before a load";
-    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    // A unit sphere (the lights' volume, sphere.x, stands a little outside it).
+    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere_red.x");
     ASSERT_TRUE(mesh.IsLoaded());
     EXPECT_EQ(mesh.GetStride(), 32u);
     EXPECT_EQ(mesh.GetPositionOffset(), 0u);
@@ -243,7 +244,7 @@ TEST_F(MeshOnDevice, TheDebugVolumesFollowTheMeshAndItsParentAndDrawInWireframe)
     D3DXMatrixTranslation(&parent, 0.f, 1.f, 0.f);
     mesh.SetParentTransform(&parent, nullptr); // stored only
     mesh.ClearParentTransform();
-    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere.x");
+    mesh.LoadMesh(L"Resources\\Meshes\\Sphere\\", L"sphere_red.x");
     teBoundingBox* box = mesh.GetBoundingBox();
     teBoundingSphereP* sphere = mesh.GetBoundingSphere();
     ASSERT_NE(box, nullptr);
