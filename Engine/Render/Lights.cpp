@@ -1,5 +1,6 @@
 #include "Engine/Render/Lights.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -314,6 +315,31 @@ void tePointLight::SetShaderParameters(teEffect* effect)
     effect->SetFloat("fLightIntensity", m_intensity);
     effect->SetFloat("fLightRadius", m_radius);
     effect->SetVector3("fLightPosition", m_position.x, m_position.y, m_position.z);
+    // The pass draws the volume at this depth and keeps only the pixels whose stored depth is no
+    // deeper: those behind the light's reach would get nothing from it.
+    float reach = 1.f;
+    teRenderer* renderer = teGetRenderer();
+    const teBasicCamera* camera = renderer ? renderer->GetCurrentCamera() : nullptr;
+    D3DVIEWPORT9 viewport = {};
+    if (camera && renderer->GetDevice() && SUCCEEDED(renderer->GetDevice()->GetViewport(&viewport)))
+        reach = GetReachDepth(*camera->GetViewMatrix(), *camera->GetProjectionMatrix(), viewport.MinZ, viewport.MaxZ,
+                              m_position, m_radius);
+    effect->SetFloat("fReachDepth", reach);
+}
+
+float tePointLight::GetReachDepth(const D3DXMATRIX& view, const D3DXMATRIX& projection, float minZ, float maxZ,
+                                  const D3DXVECTOR3& centre, float radius)
+{
+    // Depth along the view (row vectors: the point times the view), then the window depth of the
+    // far end of the reach: the projection's z over its w, which grows with the view depth in
+    // front of the camera.
+    const float z = centre.x * view._13 + centre.y * view._23 + centre.z * view._33 + view._43;
+    const float farZ = z + std::fabs(radius) * 1.01f + 1e-3f;
+    const float w = farZ * projection._34 + projection._44;
+    const float depth = (farZ * projection._33 + projection._43) / w;
+    if (!(w > 1e-6f) || !std::isfinite(depth))
+        return 1.f;
+    return std::min(1.f, std::max(0.f, minZ + depth * (maxZ - minZ)));
 }
 
 void tePointLight::Render()

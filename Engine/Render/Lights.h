@@ -112,7 +112,8 @@ public:
     /// When shown, loaded and the sphere's box is visible to the current camera: every pass of
     /// the shared effect over the sphere, then the components.
     void Render() override;
-    /// The base parameters, "fLightIntensity", "fLightRadius", "fLightPosition".
+    /// The base parameters, "fLightIntensity", "fLightRadius", "fLightPosition", and "fReachDepth"
+    /// (GetReachDepth for the current camera and viewport).
     void SetShaderParameters(teEffect* effect) override;
     /// The base lines, then "LightRadius", "LightIntensity" and "ChCullMode".
     void Save(teFileIO& file) override;
@@ -122,6 +123,11 @@ public:
     /// The light volume's box (min x, y, z, max x, y, z): the sphere mesh's world box, or the
     /// cube of the radius around the position while the sphere has none.
     void GetVolumeBox(float box[6]) const;
+    /// The deepest stored depth (the camera's projection through the viewport's depth range) that
+    /// a point within `radius` of `centre` can have, widened a little; 1 when the light lies behind
+    /// the camera. The light's pass skips the pixels behind it, which it would add nothing to.
+    static float GetReachDepth(const D3DXMATRIX& view, const D3DXMATRIX& projection, float minZ, float maxZ,
+                               const D3DXVECTOR3& centre, float radius);
     /// The light volume (owned; driven by the light's passes).
     teMesh* GetSphere() const { return m_sphere.get(); }
 

@@ -1,6 +1,8 @@
 // A point light drawn as its sphere volume: every covered pixel rebuilds its world position from
 // the depth and gets Lambert light fading linearly to 0 at fLightRadius (times the intensity)
-// into target 0, a Blinn-Phong highlight into target 1.
+// into target 0, a Blinn-Phong highlight into target 1. The volume is drawn at fReachDepth, the
+// deepest stored depth within the light's reach, and keeps only pixels no deeper: the scene behind
+// the light gets nothing from it and is not shaded.
 texture positionRenderTarget;
 texture normalRenderTarget;
 texture diffuseRenderTarget;
@@ -11,6 +13,7 @@ float4 fCameraPosition;
 float4 fLightPosition;
 float fLightRadius;
 float fLightIntensity;
+float fReachDepth;
 float4x4 mInverseViewProjection;
 float4x4 mWorldViewProj;
 sampler positionSampler = sampler_state { Texture = <positionRenderTarget>; MinFilter = Point; MagFilter = Point; AddressU = Clamp; AddressV = Clamp; };
@@ -20,7 +23,12 @@ sampler specularSampler = sampler_state { Texture = <specularRenderTarget>; MinF
 vertexshader vsVolume {
     in vec3 te_Position;
     out vec4 vClip;
-    void main() { gl_Position = mWorldViewProj * vec4(te_Position, 1.0); vClip = gl_Position; }
+    void main()
+    {
+        gl_Position = mWorldViewProj * vec4(te_Position, 1.0);
+        vClip = gl_Position;
+        gl_Position.z = fReachDepth * gl_Position.w;
+    }
 }
 pixelshader psPoint {
     in vec4 vClip;
@@ -53,5 +61,5 @@ pixelshader psPoint {
     }
 }
 technique PointLight {
-    pass P0 { VertexShader = vsVolume; PixelShader = psPoint; ZEnable = false; ZWriteEnable = false; }
+    pass P0 { VertexShader = vsVolume; PixelShader = psPoint; ZEnable = true; ZFunc = GreaterEqual; ZWriteEnable = false; }
 }
