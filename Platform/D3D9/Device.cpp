@@ -1516,8 +1516,6 @@ void teD3DDevice::ApplyRenderStates()
     case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
     case D3DCULL_CW:
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_FRONT);
         glFrontFace(GL_CW);
         glCullFace(GL_FRONT);
         break;
