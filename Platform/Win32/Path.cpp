@@ -212,8 +212,7 @@ bool WinIsConfinedPath(const std::string& path)
 
 bool WinIsConfinedPath(const std::wstring& path)
 {
-    if (path.find(L'\0') != std::wstring::npos)
-        return false;
+    // L'\0' narrows to '\0', which the narrow check refuses.
     return WinIsConfinedPath(WinWideToUtf8(path));
 }
 
