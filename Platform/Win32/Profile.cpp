@@ -15,16 +15,6 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
 }
 
-std::wstring Trim(const std::wstring& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 /// Largest INI file read: far beyond any settings file; a larger one is refused unread.
 constexpr uint64_t kMaxIniBytes = 64u << 20;
@@ -58,6 +48,14 @@ void TrimRange(const std::wstring& text, size_t& begin, size_t& end)
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
+}
+
+std::wstring Trim(const std::wstring& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    TrimRange(text, begin, end);
+    return text.substr(begin, end - begin);
 }
 
 /// The first c in [begin, end) of text, or end: the search never leaves the line.
