@@ -242,6 +242,12 @@ bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
         return true;
     return msg.message >= filterMin && msg.message <= filterMax;
 }
+
+/// The RECT (left, top, right, bottom; right and bottom exclusive) of an SDL rectangle.
+RECT RectFrom(const SDL_Rect& r)
+{
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
 } // namespace
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
@@ -697,7 +703,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* data, UINT)
     SDL_Rect usable;
     if (action != SPI_GETWORKAREA || !data || !VideoReady() || SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return FALSE;
-    *static_cast<RECT*>(data) = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    *static_cast<RECT*>(data) = RectFrom(usable);
     return TRUE;
 }
 
@@ -713,7 +719,7 @@ int GetSystemMetrics(int index)
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(i, &bounds) != 0)
             continue;
-        const RECT r = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        const RECT r = RectFrom(bounds);
         all = any ? RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
                          std::max(all.bottom, r.bottom)}
                   : r;
@@ -781,8 +787,8 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
     if (!info || index < 0 || !VideoReady() || index >= SDL_GetNumVideoDisplays() ||
         SDL_GetDisplayBounds(index, &bounds) != 0 || SDL_GetDisplayUsableBounds(index, &usable) != 0)
         return FALSE;
-    info->rcMonitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-    info->rcWork = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    info->rcMonitor = RectFrom(bounds);
+    info->rcWork = RectFrom(usable);
     info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0u;
     return TRUE;
 }
