@@ -2,7 +2,8 @@
 // takes through these allocation functions on the same thread counts against its limit, and one
 // past it fails (the decoder then reports that it ran out of memory) instead of taking gigabytes
 // for a few hundred bytes of damaged file. Each block carries its size in a small header in front
-// of it. Used by the PNG decoder (libpng's allocator) and stb_image (TGA and BMP).
+// of it. Used by the PNG decoder (libpng's allocator) and stb_image (TGA and BMP); the JPEG
+// decoder sets libjpeg's own limit and takes only the header reads' budget from here.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,10 @@ public:
     teDecodeBudget(const teDecodeBudget&) = delete;
     teDecodeBudget& operator=(const teDecodeBudget&) = delete;
 };
+
+/// The budget for reading only a file's header (its size and channels): twice the file, for the
+/// compressed chunks a header may carry, and 4 MiB for the decoder's own tables.
+inline size_t teHeaderBudget(size_t fileBytes) { return 2 * fileBytes + (4u << 20); }
 
 /// malloc within the current budget; null when the block would exceed it.
 void* teDecodeBudgetMalloc(size_t size);

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "Platform/D3DX9/DecodeBudget.h"
 #include "Platform/D3DX9/RasterDecoders.h"
 
 namespace
@@ -141,7 +142,7 @@ bool Run(const uint8_t* data, size_t size, size_t budgetBytes, teRasterInfo* inf
 
 bool teJpegInfo(const uint8_t* data, size_t size, teRasterInfo* info, std::string* error)
 {
-    return Run(data, size, 2 * size + (4u << 20), info, nullptr, error);
+    return Run(data, size, teHeaderBudget(size), info, nullptr, error);
 }
 
 bool teJpegDecode(const uint8_t* data, size_t size, size_t budgetBytes, teRasterPixels* out, std::string* error)

@@ -122,7 +122,7 @@ bool tePngInfo(const uint8_t* data, size_t size, teRasterInfo* info, std::string
     source.data = data;
     source.size = size;
     // The header's chunks: a few compressed text or profile chunks at most.
-    return Run(&source, 2 * size + (4u << 20), info, nullptr) || Fail(source, error);
+    return Run(&source, teHeaderBudget(size), info, nullptr) || Fail(source, error);
 }
 
 bool tePngDecode(const uint8_t* data, size_t size, size_t budgetBytes, teRasterPixels* out, std::string* error)

@@ -34,7 +34,7 @@ bool StbImageInfo(const uint8_t* data, size_t size, int* width, int* height, int
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return false;
-    const teDecodeBudget budget(size * 2 + (4u << 20));
+    const teDecodeBudget budget(teHeaderBudget(size));
     return stbi_info_from_memory(data, static_cast<int>(size), width, height, channels) != 0;
 }
 
