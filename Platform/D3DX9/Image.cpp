@@ -397,21 +397,23 @@ RasterKind KindOf(const uint8_t* data, size_t size)
 
 /// Pixels one byte of the file can stand for at most, by format: run-length TGA packs at most
 /// 128 pixels into two bytes, run-length BMP 255 into two; deflate (PNG) and JPEG go further.
-uint64_t MaxPixelsPerFileByte(const uint8_t* data, size_t size)
+uint64_t MaxPixelsPerFileByte(RasterKind kind, const uint8_t* data, size_t size)
 {
-    if (KindOf(data, size) != RasterKind::Other)
+    if (kind != RasterKind::Other)
         return kMaxPixelsPerFileByte;
     if (size >= 2 && std::memcmp(data, "BM", 2) == 0)
         return 256;
     return 128; // TGA
 }
 
-/// The header as the format's decoder reads it: the size, and the channels the file stores.
-bool ReadRasterHeader(const uint8_t* data, size_t size, teRasterInfo* info, std::string* error)
+/// The header as the format's decoder reads it: the size, and the channels the file stores. kind
+/// receives the file's format.
+bool ReadRasterHeader(const uint8_t* data, size_t size, teRasterInfo* info, RasterKind* kind, std::string* error)
 {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return Fail(error, "image file is too large");
-    switch (KindOf(data, size))
+    *kind = KindOf(data, size);
+    switch (*kind)
     {
     case RasterKind::Png:
         if (!tePngInfo(data, size, info, error))
@@ -429,7 +431,7 @@ bool ReadRasterHeader(const uint8_t* data, size_t size, teRasterInfo* info, std:
     const int w = info->width, h = info->height;
     if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxDimension || static_cast<UINT>(h) > kMaxDimension)
         return Fail(error, "image has an impossible size");
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPixelsPerFileByte(data, size) * size)
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MaxPixelsPerFileByte(*kind, data, size) * size)
         return Fail(error, "image file is too short for its size");
     return true;
 }
@@ -459,14 +461,14 @@ bool DecodeWithStb(const uint8_t* data, size_t size, size_t budget, teRasterPixe
 bool DecodeRaster(const uint8_t* data, size_t size, D3DXImage* out, std::string* error)
 {
     teRasterInfo header;
-    if (!ReadRasterHeader(data, size, &header, error))
+    RasterKind kind = RasterKind::Other;
+    if (!ReadRasterHeader(data, size, &header, &kind, error))
         return false;
     // The decoder's working memory: a few copies of the stated size at 16 bits a channel, and the
     // file's compressed data. More means a damaged stream.
     const size_t budget = 32 * static_cast<size_t>(header.width) * static_cast<size_t>(header.height) + 2 * size +
                           (1u << 20);
     teRasterPixels pixels;
-    const RasterKind kind = KindOf(data, size);
     const bool decoded = kind == RasterKind::Png    ? tePngDecode(data, size, budget, &pixels, error)
                          : kind == RasterKind::Jpeg ? teJpegDecode(data, size, budget, &pixels, error)
                                                     : DecodeWithStb(data, size, budget, &pixels, error);
@@ -542,7 +544,8 @@ bool D3DXReadImageSize(const void* data, size_t size, D3DXImageSize* out, std::s
         return true;
     }
     teRasterInfo header;
-    if (!ReadRasterHeader(bytes, size, &header, error))
+    RasterKind kind = RasterKind::Other;
+    if (!ReadRasterHeader(bytes, size, &header, &kind, error))
         return false;
     out->width = static_cast<UINT>(header.width);
     out->height = static_cast<UINT>(header.height);
