@@ -354,10 +354,8 @@ static FMOD_RESULT CreateSound(SystemState* system, const char* name, FMOD_MODE 
     state->mode = mode;
     state->stream = (mode & FMOD_CREATESTREAM) != 0;
     const std::string path = WinResolvePath(std::string(name));
-    FILE* probe = nullptr;
-    const WinFileRefusal refusal = WinOpenRegularFile(path, kMaxSoundFileBytes, &probe, nullptr);
-    if (probe)
-        std::fclose(probe);
+    // The decoder opens the file itself; checked first so that a FIFO or a device never reaches it.
+    const WinFileRefusal refusal = WinCheckRegularFile(path, kMaxSoundFileBytes);
     if (refusal == WinFileRefusal::Missing)
         return FMOD_ERR_FILE_NOTFOUND;
     if (refusal != WinFileRefusal::None)

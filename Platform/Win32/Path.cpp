@@ -297,38 +297,68 @@ const char* WinFileRefusalText(WinFileRefusal refusal)
     return "the file cannot be read";
 }
 
-WinFileRefusal WinOpenRegularFile(const std::string& nativePath, uint64_t maxBytes, FILE** out, uint64_t* size)
+namespace
 {
-    *out = nullptr;
+
+/// Opens a native path for reading, without blocking, when it is a regular file of at most
+/// maxBytes: the descriptor (still non-blocking), or -1 with the refusal in *refusal.
+int OpenRegular(const std::string& nativePath, uint64_t maxBytes, WinFileRefusal* refusal, uint64_t* size)
+{
     // Opened without blocking, so a FIFO is refused at once instead of waiting for a writer.
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return WinFileRefusal::Missing;
-    struct stat info;
-    WinFileRefusal refusal = WinFileRefusal::None;
-    if (::fstat(fd, &info) != 0)
-        refusal = WinFileRefusal::Missing;
-    else if (!S_ISREG(info.st_mode))
-        refusal = WinFileRefusal::NotRegular;
-    else if (static_cast<uint64_t>(info.st_size) > maxBytes)
-        refusal = WinFileRefusal::TooLarge;
-    FILE* file = nullptr;
-    if (refusal == WinFileRefusal::None)
     {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        file = ::fdopen(fd, "rb");
-        if (!file)
-            refusal = WinFileRefusal::Missing;
+        *refusal = WinFileRefusal::Missing;
+        return -1;
     }
-    if (refusal != WinFileRefusal::None)
+    struct stat info;
+    *refusal = WinFileRefusal::None;
+    if (::fstat(fd, &info) != 0)
+        *refusal = WinFileRefusal::Missing;
+    else if (!S_ISREG(info.st_mode))
+        *refusal = WinFileRefusal::NotRegular;
+    else if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        *refusal = WinFileRefusal::TooLarge;
+    if (*refusal != WinFileRefusal::None)
     {
         ::close(fd);
+        return -1;
+    }
+    *size = static_cast<uint64_t>(info.st_size);
+    return fd;
+}
+
+} // namespace
+
+WinFileRefusal WinOpenRegularFile(const std::string& nativePath, uint64_t maxBytes, FILE** out, uint64_t* size)
+{
+    *out = nullptr;
+    WinFileRefusal refusal = WinFileRefusal::None;
+    uint64_t bytes = 0;
+    const int fd = OpenRegular(nativePath, maxBytes, &refusal, &bytes);
+    if (fd < 0)
         return refusal;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+    {
+        ::close(fd);
+        return WinFileRefusal::Missing;
     }
     if (size)
-        *size = static_cast<uint64_t>(info.st_size);
+        *size = bytes;
     *out = file;
     return WinFileRefusal::None;
+}
+
+WinFileRefusal WinCheckRegularFile(const std::string& nativePath, uint64_t maxBytes)
+{
+    WinFileRefusal refusal = WinFileRefusal::None;
+    uint64_t bytes = 0;
+    const int fd = OpenRegular(nativePath, maxBytes, &refusal, &bytes);
+    if (fd >= 0)
+        ::close(fd);
+    return refusal;
 }
 
 WinFileRefusal WinReadRegularFile(const std::string& nativePath, uint64_t maxBytes, std::string* bytes)

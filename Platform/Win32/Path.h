@@ -61,6 +61,10 @@ const char* WinFileRefusalText(WinFileRefusal refusal);
 /// its size in *size when given.
 WinFileRefusal WinOpenRegularFile(const std::string& nativePath, uint64_t maxBytes, FILE** out, uint64_t* size);
 
+/// The refusal WinOpenRegularFile would give, for a reader that opens the file itself (the file
+/// is opened and closed, never read).
+WinFileRefusal WinCheckRegularFile(const std::string& nativePath, uint64_t maxBytes);
+
 /// Reads a regular file of at most maxBytes whole, refused as WinOpenRegularFile refuses it
 /// (bytes is left empty then).
 WinFileRefusal WinReadRegularFile(const std::string& nativePath, uint64_t maxBytes, std::string* bytes);
