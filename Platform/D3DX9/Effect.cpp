@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,7 +13,7 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Internal.h"
 #include "Platform/D3DX9/EffectRuntime.h"
-#include "Platform/Win32/Path.h"
+#include "Platform/D3DX9/FileRead.h"
 #include "Platform/Win32/RefCounted.h"
 
 namespace
@@ -26,15 +25,7 @@ constexpr uint64_t kMaxEffectFileBytes = 16u << 20;
 /// Reads an effect's source: a regular file of at most kMaxEffectFileBytes.
 bool ReadText(LPCWSTR path, std::string* text)
 {
-    if (!path)
-        return false;
-    const std::string native = WinResolvePath(std::wstring(path));
-    const WinFileRefusal refusal = WinReadRegularFile(native, kMaxEffectFileBytes, text);
-    if (refusal == WinFileRefusal::None)
-        return true;
-    if (refusal != WinFileRefusal::Missing)
-        std::fprintf(stderr, "D3DX: effect file %s is refused: %s\n", native.c_str(), WinFileRefusalText(refusal));
-    return false;
+    return D3DXReadWholeFile(path, kMaxEffectFileBytes, "effect", text);
 }
 
 void PutErrors(const std::string& text, ID3DXBuffer** errors)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9.h"
+#include "Platform/D3DX9/FileRead.h"
 #include "Platform/D3DX9/Image.h"
 #include "Platform/Win32/Path.h"
 #include "Platform/Win32/WideFormat.h"
@@ -20,26 +21,9 @@ constexpr uint64_t kMaxTextureFileBytes = 512ull << 20;
 
 /// Reads a texture file whole: a regular file of at most kMaxTextureFileBytes (a device, FIFO or
 /// folder is refused without reading).
-bool ReadWholeFile(LPCWSTR path, std::vector<uint8_t>* bytes)
+bool ReadTextureFile(LPCWSTR path, std::string* bytes)
 {
-    if (!path)
-        return false;
-    FILE* file = nullptr;
-    uint64_t size = 0;
-    const std::string native = WinResolvePath(std::wstring(path));
-    const WinFileRefusal refusal = WinOpenRegularFile(native, kMaxTextureFileBytes, &file, &size);
-    if (refusal != WinFileRefusal::None)
-    {
-        // A missing file is the caller's to report (it may have a stand-in); a refused one is not.
-        if (refusal != WinFileRefusal::Missing)
-            std::fprintf(stderr, "D3DX: texture file %s is refused: %s\n", native.c_str(), WinFileRefusalText(refusal));
-        return false;
-    }
-    bytes->resize(static_cast<size_t>(size));
-    const size_t got = size ? std::fread(bytes->data(), 1, bytes->size(), file) : 0;
-    std::fclose(file);
-    bytes->resize(got);
-    return true;
+    return D3DXReadWholeFile(path, kMaxTextureFileBytes, "texture", bytes);
 }
 
 D3DXIMAGE_FILEFORMAT FileFormatOf(const uint8_t* data, size_t size)
@@ -230,8 +214,8 @@ HRESULT Upload2D(IDirect3DDevice9* device, const D3DXImage& image, DWORD usage, 
 
 HRESULT D3DXGetImageInfoFromFileW(LPCWSTR srcFile, D3DXIMAGE_INFO* srcInfo)
 {
-    std::vector<uint8_t> bytes;
-    if (!srcInfo || !ReadWholeFile(srcFile, &bytes))
+    std::string bytes;
+    if (!srcInfo || !ReadTextureFile(srcFile, &bytes))
         return D3DERR_INVALIDCALL;
     // The header's checks first: a small file that claims a huge size is never decoded.
     D3DXImageSize header;
@@ -240,7 +224,7 @@ HRESULT D3DXGetImageInfoFromFileW(LPCWSTR srcFile, D3DXIMAGE_INFO* srcInfo)
     if (!D3DXReadImageSize(bytes.data(), bytes.size(), &header, &error) ||
         !D3DXDecodeImage(bytes.data(), bytes.size(), &image, &error))
         return D3DXERR_INVALIDDATA;
-    FillInfo(image, bytes.data(), bytes.size(), srcInfo);
+    FillInfo(image, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), srcInfo);
     return D3D_OK;
 }
 
@@ -274,8 +258,8 @@ HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR srcFile, 
                                      DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
                                      PALETTEENTRY* palette, IDirect3DTexture9** texture)
 {
-    std::vector<uint8_t> bytes;
-    if (!device || !texture || !ReadWholeFile(srcFile, &bytes))
+    std::string bytes;
+    if (!device || !texture || !ReadTextureFile(srcFile, &bytes))
         return D3DERR_INVALIDCALL;
     return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,
                                                mipLevels, usage, format, pool, filter, mipFilter, colorKey, srcInfo,
@@ -331,8 +315,8 @@ HRESULT D3DXCreateCubeTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR srcFi
                                          D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                          IDirect3DCubeTexture9** cubeTexture)
 {
-    std::vector<uint8_t> bytes;
-    if (!device || !cubeTexture || !ReadWholeFile(srcFile, &bytes))
+    std::string bytes;
+    if (!device || !cubeTexture || !ReadTextureFile(srcFile, &bytes))
         return D3DERR_INVALIDCALL;
     return D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), size,
                                                    mipLevels, usage, format, pool, filter, mipFilter, colorKey,
@@ -386,8 +370,8 @@ HRESULT D3DXCreateVolumeTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR src
                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
                                            PALETTEENTRY* palette, IDirect3DVolumeTexture9** volumeTexture)
 {
-    std::vector<uint8_t> bytes;
-    if (!device || !volumeTexture || !ReadWholeFile(srcFile, &bytes))
+    std::string bytes;
+    if (!device || !volumeTexture || !ReadTextureFile(srcFile, &bytes))
         return D3DERR_INVALIDCALL;
     return D3DXCreateVolumeTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width,
                                                      height, depth, mipLevels, usage, format, pool, filter, mipFilter,
