@@ -314,7 +314,7 @@ bool SdlHasFocus()
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
     SDL_Window* focused = SDL_GetKeyboardFocus();
-    return focused && (WinConsoleWindowId() == 0 || SDL_GetWindowID(focused) != WinConsoleWindowId());
+    return focused && !WinIsConsoleWindow(SDL_GetWindowID(focused));
 }
 
 void SdlReadKeys(BYTE keys[256])
@@ -384,9 +384,6 @@ const InputBackend& InputSdlBackend() { return kSdlBackend; }
 
 namespace
 {
-/// Whether an input event belongs to the game rather than to the process console's window.
-bool IsGameWindowEvent(Uint32 windowId) { return WinConsoleWindowId() == 0 || windowId != WinConsoleWindowId(); }
-
 void NotePadButton(const SDL_ControllerButtonEvent& button)
 {
     for (DWORD index = 0; index < XUSER_MAX_COUNT; ++index)
@@ -407,11 +404,11 @@ void DInputHandleSdlEvent(const SDL_Event& event)
     switch (event.type)
     {
     case SDL_KEYDOWN:
-        if (!event.key.repeat && IsGameWindowEvent(event.key.windowID))
+        if (!event.key.repeat && !WinIsConsoleWindow(event.key.windowID))
             InputNoteKeyDown(DInputKeyFromSdlScancode(event.key.keysym.scancode));
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (IsGameWindowEvent(event.button.windowID))
+        if (!WinIsConsoleWindow(event.button.windowID))
             InputNoteMouseButtonDown(DInputMouseSlotFromSdlButton(event.button.button));
         break;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -453,11 +450,15 @@ int DInputMouseSlotFromSdlButton(int sdlButton)
     }
 }
 
-LONG DInputWheelFromSdlEvent(const SDL_MouseWheelEvent& wheel)
+float DInputWheelNotches(const SDL_MouseWheelEvent& wheel)
 {
     // preciseY carries the fractions of high-resolution wheels; synthetic events may set only y.
-    const float notches = wheel.preciseY != 0.f ? wheel.preciseY : static_cast<float>(wheel.y);
-    const LONG amount = static_cast<LONG>(std::lround(notches * 120.f));
+    return wheel.preciseY != 0.f ? wheel.preciseY : static_cast<float>(wheel.y);
+}
+
+LONG DInputWheelFromSdlEvent(const SDL_MouseWheelEvent& wheel)
+{
+    const LONG amount = static_cast<LONG>(std::lround(DInputWheelNotches(wheel) * 120.f));
     return wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -amount : amount;
 }
 

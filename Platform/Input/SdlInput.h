@@ -21,6 +21,10 @@ BYTE DInputKeyFromSdlScancode(int scancode);
 /// -1 for a button DIMOUSESTATE does not carry.
 int DInputMouseSlotFromSdlButton(int sdlButton);
 
+/// Wheel notches of an SDL_MOUSEWHEEL event as SDL reports them (fractions from high-resolution
+/// wheels; the system's scroll direction setting is not undone).
+float DInputWheelNotches(const SDL_MouseWheelEvent& wheel);
+
 /// Wheel movement in DirectInput units (120 per notch) of an SDL_MOUSEWHEEL event: positive away
 /// from the user, whatever the system's scroll direction setting.
 LONG DInputWheelFromSdlEvent(const SDL_MouseWheelEvent& wheel);

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 
+#include "Platform/Input/SdlInput.h"
 #include "Platform/Win32/Console.h"
 #include "Platform/Win32/Window.h"
 
@@ -650,39 +651,36 @@ void HandleSdlEvent(const SDL_Event& event)
     if (!Lib().initialised)
         return;
     ImGuiIO& io = ImGui::GetIO();
-    const Uint32 console = WinConsoleWindowId();
     switch (event.type)
     {
     case SDL_MOUSEMOTION:
-        if (console == 0 || event.motion.windowID != console)
+        if (!WinIsConsoleWindow(event.motion.windowID))
             io.MousePos = DisplayPoint(event.motion.windowID, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
-        if (console != 0 && event.button.windowID == console)
+        if (WinIsConsoleWindow(event.button.windowID))
             break;
-        const int slot = event.button.button == SDL_BUTTON_LEFT    ? 0
-                         : event.button.button == SDL_BUTTON_RIGHT ? 1
-                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                    : -1;
+        // The panels take the left, right and middle buttons (slots 0 to 2), not the back button.
+        const int slot = DInputMouseSlotFromSdlButton(event.button.button);
         io.MousePos = DisplayPoint(event.button.windowID, event.button.x, event.button.y);
-        if (slot >= 0)
+        if (slot >= 0 && slot < static_cast<int>(IM_ARRAYSIZE(Lib().mouseWentDown)))
             SetDown(event.type == SDL_MOUSEBUTTONDOWN, io.MouseDown[slot], Lib().mouseWentDown[slot],
                     Lib().mouseUpAfterFrame[slot]);
         break;
     }
     case SDL_MOUSEWHEEL:
-        io.MouseWheel += event.wheel.preciseY != 0.f ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+        io.MouseWheel += DInputWheelNotches(event.wheel);
         break;
     case SDL_TEXTINPUT:
-        if (console == 0 || event.text.windowID != console)
+        if (!WinIsConsoleWindow(event.text.windowID))
             io.AddInputCharactersUTF8(event.text.text);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     {
-        if (console != 0 && event.key.windowID == console)
+        if (WinIsConsoleWindow(event.key.windowID))
             break;
         const int scancode = event.key.keysym.scancode;
         if (scancode >= 0 && scancode < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))

@@ -657,6 +657,12 @@ bool WinConsoleStdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 uint32_t WinConsoleWindowId() { return State().window ? SDL_GetWindowID(State().window) : 0; }
 
+bool WinIsConsoleWindow(uint32_t windowId)
+{
+    const uint32_t console = WinConsoleWindowId();
+    return console != 0 && windowId == console;
+}
+
 void WinConsoleInjectKey(int code)
 {
     std::lock_guard<std::mutex> lock(State().mutex);

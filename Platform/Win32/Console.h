@@ -133,6 +133,8 @@ bool WinConsoleStdoutIsTerminal();
 /// The SDL window id of the console window (0 without one): the game's event pump leaves events
 /// of this window to the console.
 uint32_t WinConsoleWindowId();
+/// Whether an SDL window id is the console window's (false for every id without one).
+bool WinIsConsoleWindow(uint32_t windowId);
 
 /// Test seams: keys as if typed into the window, lines as if read from standard input, reading of
 /// the real standard input on or off (on by default), and the grid as last written.
