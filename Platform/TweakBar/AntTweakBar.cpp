@@ -41,6 +41,8 @@ struct CTwBar
         void* target = nullptr;
         TwButtonCallback callback = nullptr;
         void* clientData = nullptr;
+        unsigned drawnInFrame = 0; ///< the TwDraw (Library::frame) that drew it last; 0 for none
+        ImVec2 drawnMin, drawnMax; ///< where that draw put it
     };
     std::vector<Var> vars;
     /// Groups placed inside another group ("'bar'/'group' group='parent'"): group -> parent.
@@ -78,7 +80,9 @@ struct Library
     bool mouseUpAfterFrame[3] = {};
     bool keyWentDown[512] = {};
     bool keyUpAfterFrame[512] = {};
-    std::map<std::pair<std::string, std::string>, std::pair<ImVec2, ImVec2>> itemRects; ///< last drawn
+    /// The current TwDraw's number, for the variables' drawnInFrame: advanced by each TwDraw and by
+    /// TwTerminate, so only what the last draw drew has the current number. Never 0.
+    unsigned frame = 1;
     /// Buttons clicked while the bars were drawn (bar, button): their callbacks run once drawing
     /// is over, as they may add or delete bars and variables.
     std::vector<std::pair<std::string, std::string>> clicked;
@@ -531,7 +535,9 @@ void DrawBar(CTwBar& bar, ImVec2 screen)
             if (!tree.Enter(entry.first))
                 continue;
             DrawVar(bar, *entry.second);
-            Lib().itemRects[{bar.name, entry.second->record.name}] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+            entry.second->drawnInFrame = Lib().frame;
+            entry.second->drawnMin = ImGui::GetItemRectMin();
+            entry.second->drawnMax = ImGui::GetItemRectMax();
         }
         tree.Finish();
         ImGui::PopItemWidth();
@@ -807,7 +813,7 @@ int TwTerminate()
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     lib.initialised = false;
-    lib.itemRects.clear();
+    ++lib.frame;
     return 1;
 }
 
@@ -828,7 +834,7 @@ int TwDraw()
     io.DeltaTime = 1.f / 60.f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    lib.itemRects.clear();
+    ++lib.frame;
     for (auto& bar : lib.bars)
         DrawBar(*bar, io.DisplaySize);
     ImGui::Render();
@@ -922,12 +928,13 @@ bool TwTestItemRect(const char* barName, const char* name, float rect[4])
 {
     if (!barName || !name || !rect)
         return false;
-    auto it = Lib().itemRects.find({barName, name});
-    if (it == Lib().itemRects.end())
+    CTwBar* bar = FindBar(barName);
+    const CTwBar::Var* var = bar ? bar->Find(name) : nullptr;
+    if (!var || var->drawnInFrame != Lib().frame)
         return false;
-    rect[0] = it->second.first.x;
-    rect[1] = it->second.first.y;
-    rect[2] = it->second.second.x;
-    rect[3] = it->second.second.y;
+    rect[0] = var->drawnMin.x;
+    rect[1] = var->drawnMin.y;
+    rect[2] = var->drawnMax.x;
+    rect[3] = var->drawnMax.y;
     return true;
 }
