@@ -358,13 +358,11 @@ void Entity::LoadDescription(teFileIO& file)
         CheckNumber(file, "Density", density, -kMostDescriptionMagnitude, kMostDescriptionMagnitude);
         body->SetDensity(density);
 
-        float restitution = body->restitution, friction = body->friction;
-        ReadOptional(file, "Restitution", restitution);
-        ReadOptional(file, "Friction", friction);
-        CheckNumber(file, "Restitution", restitution, 0.f, kMostDescriptionMagnitude);
-        CheckNumber(file, "Friction", friction, 0.f, kMostDescriptionMagnitude);
-        body->restitution = restitution;
-        body->friction = friction;
+        // Read straight into the body: a refused number throws, and the body is deleted with it.
+        ReadOptional(file, "Restitution", body->restitution);
+        ReadOptional(file, "Friction", body->friction);
+        CheckNumber(file, "Restitution", body->restitution, 0.f, kMostDescriptionMagnitude);
+        CheckNumber(file, "Friction", body->friction, 0.f, kMostDescriptionMagnitude);
         ReadOptional(file, "CollisionID", body->CollisionID);
         std::string flags;
         ReadOptional(file, "CollisionFlags", flags);
