@@ -209,18 +209,12 @@ void teFileIO::SetFileName(const char* name)
     // Only a regular file of a tagged file's size is read: a device or FIFO would never end.
     FILE* probe = nullptr;
     const WinFileRefusal refusal = WinOpenRegularFile(ResolvedName(), kMaxTaggedFileBytes, &probe, nullptr);
-    if (probe)
-        std::fclose(probe);
     if (refusal == WinFileRefusal::NotRegular || refusal == WinFileRefusal::TooLarge)
         throw "FILE_NOT_READABLE";
-    m_reader.open(ResolvedName(), std::ios::in | std::ios::binary);
     m_groupPosition = 0;
-    if (m_reader.is_open())
-    {
-        m_reader.close();
-        return;
-    }
-    throw "FILE_NOT_FOUND";
+    if (refusal != WinFileRefusal::None)
+        throw "FILE_NOT_FOUND";
+    std::fclose(probe);
 }
 
 void teFileIO::Open(const char* name)

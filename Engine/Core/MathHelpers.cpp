@@ -1,5 +1,7 @@
 #include "Engine/Core/MathHelpers.h"
 
+#include <cmath>
+
 void teScreenToWorldRay(float x, float y, float width, float height, const D3DXMATRIX& projection,
                         const D3DXMATRIX& view, teRay& ray)
 {
@@ -19,4 +21,12 @@ void teTransformPoint2D(D3DXVECTOR2& out, const D3DXVECTOR2& p, const D3DXMATRIX
     D3DXVECTOR4 result;
     D3DXVec4Transform(&result, &point, &m);
     out = D3DXVECTOR2(result.x, result.y);
+}
+
+bool teIsBounded(const float* numbers, int count, float limit)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(numbers[i]) || std::fabs(numbers[i]) > limit)
+            return false;
+    return true;
 }

@@ -1,6 +1,7 @@
 // The engine's small vector helpers beside the D3DX maths: the pick ray through a screen point,
 // the two-dimensional cross products and perpendicular the physics builds on, and the 2-D point
-// transform by a 4 x 4 matrix. All stateless.
+// transform by a 4 x 4 matrix, and the bound check that file readers put on the numbers they load.
+// All stateless.
 #pragma once
 
 #include "Platform/D3DX9/Math.h"
@@ -44,3 +45,7 @@ inline void tePerpendicular2D(D3DXVECTOR2& out, const D3DXVECTOR2& v)
 
 /// (p.x, p.y, 0, 1) * m; x and y of the result, without division by w.
 void teTransformPoint2D(D3DXVECTOR2& out, const D3DXVECTOR2& p, const D3DXMATRIX& m);
+
+/// True when each of the count numbers is finite and lies within [-limit, limit]; an infinite
+/// limit checks finiteness only.
+bool teIsBounded(const float* numbers, int count, float limit);

@@ -72,6 +72,15 @@ int FitOnAxis(int position, int outerSize, int clientSize, int before, int low, 
     return keepStart ? std::max(low, centred) : centred;
 }
 
+/// The window rectangle around a client area of width x height at (0, 0): left and top are minus
+/// the frame before the client area.
+RECT OuterRect(int width, int height)
+{
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    return outer;
+}
+
 /// The debugger line of the sizing messages: what the client size fits at 16:9.
 void ReportFit(HWND hwnd)
 {
@@ -178,8 +187,7 @@ void WindowManager::PlaceInWorkArea()
         work = monitor.rcWork;
     else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         return;
-    RECT outer = {0, 0, m_width, m_height};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    const RECT outer = OuterRect(m_width, m_height);
     m_positionX = static_cast<short>(
         FitOnAxis(m_positionX, outer.right - outer.left, m_width, -outer.left, work.left, work.right, false));
     m_positionY = static_cast<short>(
@@ -217,8 +225,7 @@ void WindowManager::CreateAppWindow()
     if (!RegisterClassExW(&wc))
         Fatal(L"Window Registration Failed!", L"Fatal Error!", -1);
 
-    RECT outer = {0, 0, m_width, m_height};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    const RECT outer = OuterRect(m_width, m_height);
     m_window = CreateWindowExW(kWindowExStyle, kWindowClass, m_windowName.c_str(), kWindowStyle, m_positionX,
                                m_positionY, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                m_instance, nullptr);
@@ -415,8 +422,7 @@ bool WindowManager::SetFullscreen(bool full)
     {
         FillPresentParameters(m_width, m_height);
         SetWindowLongW(m_window, GWL_STYLE, static_cast<LONG>(kWindowStyle));
-        RECT outer = {0, 0, m_width, m_height};
-        AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+        const RECT outer = OuterRect(m_width, m_height);
         SetWindowPos(m_window, HWND_TOP, m_positionX, m_positionY, outer.right - outer.left,
                      outer.bottom - outer.top, SWP_SHOWWINDOW | SWP_NOZORDER);
         SetFocus(m_window);

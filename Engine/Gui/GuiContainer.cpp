@@ -1,7 +1,5 @@
 #include "Engine/Gui/GuiContainer.h"
 
-#include <algorithm>
-
 #include "Engine/Gui/GuiText.h"
 #include "Engine/Render/Renderer.h"
 
@@ -30,14 +28,9 @@ void teGuiContainer::Remove(teIGuiElement* element)
     // Looked up by address first, so an element of another container is never touched.
     if (m_members.erase(element) == 0)
         return;
-    for (std::list<teIGuiElement*>* list : {&m_widgets, &m_labels})
-    {
-        if (std::find(list->begin(), list->end(), element) == list->end())
-            continue;
-        list->remove(element);
-        delete element;
-        return;
-    }
+    // A member sits in the list Add chose by its kind, which is its class and never changes.
+    (element->IsKind(TEGK_LABEL, nullptr) ? m_labels : m_widgets).remove(element);
+    delete element;
 }
 
 bool teGuiContainer::Contains(const teIGuiElement* element) const

@@ -1,9 +1,10 @@
 #include "Engine/Gui/GuiElement.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "Engine/Core/FileIO.h"
+#include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Gui/GuiButton.h"
 #include "Engine/Gui/GuiCheckBox.h"
@@ -137,14 +138,6 @@ void teGuiElement::Save(teFileIO& file)
 
 namespace
 {
-bool Bounded(const float* numbers, int count, float limit)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(numbers[i]) || std::fabs(numbers[i]) > limit)
-            return false;
-    return true;
-}
-
 void WarnUnbounded(const teFileIO& file, const char* id, float limit)
 {
     WindowManager::ConsolePrint(L"{f=14;}Warning:{end} GUI layout <{f=10;}%S{end}>: %S holds a number that is not "
@@ -159,32 +152,37 @@ bool ReadBounded(teFileIO& file, const char* id, Value& read, float limit)
     file.GetData(id, read);
     constexpr size_t bytes = sizeof(Value); // a float, a vector or an array of vectors
     constexpr int count = static_cast<int>(bytes / sizeof(float));
-    if (Bounded(reinterpret_cast<const float*>(&read), count, limit))
+    if (teIsBounded(reinterpret_cast<const float*>(&read), count, limit))
         return true;
     WarnUnbounded(file, id, limit);
     return false;
+}
+
+/// Reads one value of a layout file over a copy of value, which takes it only when it is bounded.
+template <class Value>
+void LoadBoundedValue(teFileIO& file, const char* id, Value& value, float limit)
+{
+    static_assert(std::is_trivially_copyable<Value>::value, "a bounded field is plain floats");
+    Value read;
+    std::memcpy(&read, &value, sizeof(Value)); // copies an array of vectors as well
+    if (ReadBounded(file, id, read, limit))
+        std::memcpy(&value, &read, sizeof(Value));
 }
 } // namespace
 
 void teGuiElement::LoadBounded(teFileIO& file, const char* id, float& value, float limit)
 {
-    float read = value;
-    if (ReadBounded(file, id, read, limit))
-        value = read;
+    LoadBoundedValue(file, id, value, limit);
 }
 
 void teGuiElement::LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2& value, float limit)
 {
-    D3DXVECTOR2 read = value;
-    if (ReadBounded(file, id, read, limit))
-        value = read;
+    LoadBoundedValue(file, id, value, limit);
 }
 
 void teGuiElement::LoadBounded(teFileIO& file, const char* id, D3DXVECTOR2 (&value)[4], float limit)
 {
-    D3DXVECTOR2 read[4] = {value[0], value[1], value[2], value[3]};
-    if (ReadBounded(file, id, read, limit))
-        std::copy(read, read + 4, value);
+    LoadBoundedValue(file, id, value, limit);
 }
 
 void teGuiElement::Load(teFileIO& file)

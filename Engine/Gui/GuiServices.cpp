@@ -195,12 +195,18 @@ std::wstring teGuiWiden(const char* path)
     return wide;
 }
 
-std::wstring teGuiLayoutPath(const std::string& path, const std::string& layoutFile, const char* field)
+std::wstring teGuiWiden(const std::string& path)
 {
-    // Widened in full, NULs included, so that the check sees what the file holds.
     std::wstring wide;
     for (char c : path)
         wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+std::wstring teGuiLayoutPath(const std::string& path, const std::string& layoutFile, const char* field)
+{
+    // Widened in full, NULs included, so that the check sees what the file holds.
+    const std::wstring wide = teGuiWiden(path);
     if (!teIsContentPathConfined(wide, L"GUI layout " + teGuiWiden(layoutFile.c_str()) + L", " + teGuiWiden(field)))
         return std::wstring();
     return wide;

@@ -52,8 +52,10 @@ void teGuiSetPixelShader(tePixelShader* shader);
 /// Binds the texture's device texture to stage 0 (none for null).
 void teGuiSetTexture(teTextureBase* texture);
 
-/// A narrow path widened byte by byte.
+/// A narrow path widened byte by byte, up to its first NUL (none for null).
 std::wstring teGuiWiden(const char* path);
+/// The whole string widened byte by byte, NULs included.
+std::wstring teGuiWiden(const std::string& path);
 /// A path read from the field of a layout file, widened byte by byte when it stays inside the
 /// game folder; empty (no file is set) and a console line naming the file and field otherwise.
 std::wstring teGuiLayoutPath(const std::string& path, const std::string& layoutFile, const char* field);

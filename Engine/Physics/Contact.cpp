@@ -137,7 +137,10 @@ teContactList* teContactManager::NextList()
 void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
 {
     m_constraints.clear();
-    m_bodies.clear();
+    m_bodyWave.clear();
+    m_bodyFirstWave.clear();
+    m_waves.clear();
+    m_waveStarts.clear();
     // Bodies are numbered as the constraints meet them (solverIndex: 1 + the number; 0 for none).
     for (unsigned l = 0; l < count; ++l)
         for (unsigned i = 0; i < lists[l].count; ++i)
@@ -149,7 +152,11 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
     m_bodyCount = 0;
     const auto number = [this](teRigidBody& body) {
         if (body.solverIndex == 0)
+        {
             body.solverIndex = ++m_bodyCount;
+            m_bodyWave.push_back(0u);
+            m_bodyFirstWave.push_back(~0u);
+        }
         return body.solverIndex - 1;
     };
     for (unsigned l = 0; l < count; ++l)
@@ -161,8 +168,9 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
                 continue;
             teRigidBody& a = *c.bodyA;
             teRigidBody& b = *c.bodyB;
-            m_bodies.push_back(number(a));
-            m_bodies.push_back(number(b));
+            const unsigned bodyA = number(a);
+            const unsigned bodyB = number(b);
+            AssignWave(bodyA, bodyB);
             m_constraints.push_back({c.bodyA->state,
                                      c.bodyB->state,
                                      {a.invMass, b.invMass, a.invInertia, b.invInertia},
@@ -175,29 +183,23 @@ void teContactManager::PreStep(float inverseDt, const tePhysicsWorld& world)
     PlanWaves();
 }
 
+void teContactManager::AssignWave(unsigned bodyA, unsigned bodyB)
+{
+    unsigned& a = m_bodyWave[bodyA];
+    unsigned& b = m_bodyWave[bodyB];
+    const unsigned wave = a > b ? a : b;
+    a = b = wave + 1;
+    m_bodyFirstWave[bodyA] = std::min(m_bodyFirstWave[bodyA], wave);
+    m_bodyFirstWave[bodyB] = std::min(m_bodyFirstWave[bodyB], wave);
+    m_waves.push_back(wave);
+    if (wave >= m_waveStarts.size())
+        m_waveStarts.resize(wave + 1, 0u);
+    ++m_waveStarts[wave];
+}
+
 void teContactManager::PlanWaves()
 {
     const size_t n = m_constraints.size();
-    // Each constraint's wave, and each body's first and last wave.
-    m_bodyWave.assign(m_bodyCount, 0u);
-    m_bodyFirstWave.assign(m_bodyCount, ~0u);
-    m_waves.resize(n);
-    m_waveStarts.clear();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const unsigned bodyA = m_bodies[2 * i];
-        const unsigned bodyB = m_bodies[2 * i + 1];
-        unsigned& a = m_bodyWave[bodyA];
-        unsigned& b = m_bodyWave[bodyB];
-        const unsigned wave = a > b ? a : b;
-        a = b = wave + 1;
-        m_bodyFirstWave[bodyA] = std::min(m_bodyFirstWave[bodyA], wave);
-        m_bodyFirstWave[bodyB] = std::min(m_bodyFirstWave[bodyB], wave);
-        m_waves[i] = wave;
-        if (wave >= m_waveStarts.size())
-            m_waveStarts.resize(wave + 1, 0u);
-        ++m_waveStarts[wave];
-    }
     // A pass may start this many waves after the one before it: every body's last wave of a pass
     // then comes before its first wave of the next.
     m_passShift = 1;

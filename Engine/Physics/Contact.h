@@ -133,17 +133,20 @@ public:
     unsigned ContactCount() const;
 
 private:
-    /// The constraints' waves, the plan in wave order and the shift between passes.
+    /// The next constraint's wave, between bodies numbered bodyA and bodyB: one past the latest
+    /// wave of either; each body's first and last wave and the wave's size follow it.
+    void AssignWave(unsigned bodyA, unsigned bodyB);
+    /// From the waves AssignWave gave: the plan in wave order and the shift between passes.
     void PlanWaves();
 
     // Storage below is kept between steps.
     std::vector<teContactConstraint> m_constraints; ///< contact order
-    std::vector<unsigned> m_bodies;        ///< per constraint: its two bodies' numbers (2 i, 2 i + 1)
     unsigned m_bodyCount = 0;              ///< bodies met by the constraints
     std::vector<unsigned> m_bodyWave;      ///< per body: one past its last wave
     std::vector<unsigned> m_bodyFirstWave; ///< per body: its first wave
     std::vector<unsigned> m_waves;         ///< per constraint: its wave
-    std::vector<unsigned> m_waveStarts;    ///< per wave: its first place in the plan; then the end
+    std::vector<unsigned> m_waveStarts;    ///< per wave: its size, then (planned) its first place in
+                                           ///< the plan; then the end
     std::vector<unsigned> m_plan;          ///< the constraints, wave by wave
     unsigned m_passShift = 1;              ///< waves between the starts of two passes
     std::vector<teContactConstraint*> m_group; ///< the constraints of one step of the passes

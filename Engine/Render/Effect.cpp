@@ -72,11 +72,8 @@ int teEffect::CreateFromFile(const std::wstring& path, DWORD flags)
         m_errors->Release();
     m_errors = nullptr;
     IDirect3DDevice9* device = teGetResourceDevice();
-    if (!teIsContentPathConfined(path, L"Effect"))
-    {
-        m_state = -1;
+    if (RefuseUnconfined(teIsContentPathConfined(path, L"Effect")))
         return -1;
-    }
     if (!teFileExists(path))
     {
         const std::wstring text = WinFormatW(L"Effect %s does not exist", path.c_str());

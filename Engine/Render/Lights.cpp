@@ -315,16 +315,6 @@ void tePointLight::SetShaderParameters(teEffect* effect)
     effect->SetFloat("fLightIntensity", m_intensity);
     effect->SetFloat("fLightRadius", m_radius);
     effect->SetVector3("fLightPosition", m_position.x, m_position.y, m_position.z);
-    // The pass draws the volume at this depth and keeps only the pixels whose stored depth is no
-    // deeper: those behind the light's reach would get nothing from it.
-    float reach = 1.f;
-    teRenderer* renderer = teGetRenderer();
-    const teBasicCamera* camera = renderer ? renderer->GetCurrentCamera() : nullptr;
-    D3DVIEWPORT9 viewport = {};
-    if (camera && renderer->GetDevice() && SUCCEEDED(renderer->GetDevice()->GetViewport(&viewport)))
-        reach = GetReachDepth(*camera->GetViewMatrix(), *camera->GetProjectionMatrix(), viewport.MinZ, viewport.MaxZ,
-                              m_position, m_radius);
-    effect->SetFloat("fReachDepth", reach);
 }
 
 float tePointLight::GetReachDepth(const D3DXMATRIX& view, const D3DXMATRIX& projection, float minZ, float maxZ,
@@ -356,6 +346,14 @@ void tePointLight::Render()
     renderer->InvalidateTexture();
     effect->Begin();
     SetShaderParameters(effect);
+    // The pass draws the volume at this depth and keeps only the pixels whose stored depth is no
+    // deeper: those behind the light's reach would get nothing from it.
+    float reach = 1.f;
+    D3DVIEWPORT9 viewport = {};
+    if (renderer->GetDevice() && SUCCEEDED(renderer->GetDevice()->GetViewport(&viewport)))
+        reach = GetReachDepth(*camera->GetViewMatrix(), *camera->GetProjectionMatrix(), viewport.MinZ, viewport.MaxZ,
+                              m_position, m_radius);
+    effect->SetFloat("fReachDepth", reach);
     BindGBuffer(effect);
     CheckCameraInside();
     for (unsigned pass = 0; pass < effect->GetPassCount(); ++pass)

@@ -109,11 +109,11 @@ public:
     bool GetChCullMode() const { return m_chCullMode; }
     /// The world matrix, the components.
     void Update(float dt) override;
-    /// When shown, loaded and the sphere's box is visible to the current camera: every pass of
+    /// When shown, loaded and the sphere's box is visible to the current camera: the parameters
+    /// with "fReachDepth" (GetReachDepth for that camera and the device's viewport), every pass of
     /// the shared effect over the sphere, then the components.
     void Render() override;
-    /// The base parameters, "fLightIntensity", "fLightRadius", "fLightPosition", and "fReachDepth"
-    /// (GetReachDepth for the current camera and viewport).
+    /// The base parameters, "fLightIntensity", "fLightRadius" and "fLightPosition".
     void SetShaderParameters(teEffect* effect) override;
     /// The base lines, then "LightRadius", "LightIntensity" and "ChCullMode".
     void Save(teFileIO& file) override;

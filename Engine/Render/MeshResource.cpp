@@ -73,11 +73,8 @@ void teMeshResource::LoadFromDescription(IDirect3DDevice9* device, const std::ws
 {
     if (!CanLoad())
         return;
-    if (!Confined(descriptionPath))
-    {
-        m_state = -1;
+    if (RefuseUnconfined(Confined(descriptionPath)))
         return;
-    }
     std::string directory, file, material;
     try
     {

@@ -88,6 +88,14 @@ protected:
         m_name = name;
         m_hasName = true;
     }
+    /// For loaders: when confined is false (a path leaves the game folder; the check has printed
+    /// why) the load is refused: the state becomes -1 (failed) and true is returned.
+    bool RefuseUnconfined(bool confined)
+    {
+        if (!confined)
+            m_state = -1;
+        return !confined;
+    }
 
     int m_tag = 2;
     int m_id = 0;

@@ -73,11 +73,8 @@ bool teShader::CompileCode(const std::wstring& path, unsigned profile, const std
     }
     m_entryPoint = entryPoint;
     m_profile = profile;
-    if (!teIsContentPathConfined(path, L"Shader"))
-    {
-        m_state = -1;
+    if (RefuseUnconfined(teIsContentPathConfined(path, L"Shader")))
         return false;
-    }
     if (profile > 3)
     {
         WindowManager::ConsolePrintA("Shader profile kind %u is not 0 to 3\n", profile);

@@ -55,11 +55,8 @@ void teTextureBase::LoadFromFile(IDirect3DDevice9* device, const std::wstring& p
 {
     if (!CanLoad())
         return;
-    if (!teIsContentPathConfined(path, L"Texture"))
-    {
-        m_state = -1;
+    if (RefuseUnconfined(teIsContentPathConfined(path, L"Texture")))
         return;
-    }
     m_memoryBacked = m_com = m_ownsData = true;
     m_mark = false;
     CreateFromFile(device, path);
@@ -129,11 +126,8 @@ void teTexture::LoadFromFileEx(IDirect3DDevice9* device, const std::wstring& pat
 {
     if (!CanLoad())
         return;
-    if (!teIsContentPathConfined(path, L"Texture"))
-    {
-        m_state = -1;
+    if (RefuseUnconfined(teIsContentPathConfined(path, L"Texture")))
         return;
-    }
     m_memoryBacked = m_com = true;
     m_mark = false;
     CreateFromFileEx(device, path, colorKey, filter, mipFilter);

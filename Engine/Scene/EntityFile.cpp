@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "Engine/Core/FileIO.h"
 #include "Engine/Core/FilePath.h"
+#include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/Strings.h"
 #include "Engine/Core/WindowManager.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -120,9 +122,6 @@ void Entity::Save(teFileIO& file)
 
 namespace
 {
-bool IsFinite(float value) { return std::isfinite(value); }
-bool IsFinite(const D3DXVECTOR3& value) { return IsFinite(value.x) && IsFinite(value.y) && IsFinite(value.z); }
-
 /// Reads a saved number or vector; one that is not finite (a number past the float range reads
 /// as infinite) leaves the entity's own value, with a console line naming the file and field.
 template <class T>
@@ -130,7 +129,8 @@ void GetFiniteData(teFileIO& file, const char* id, T& value)
 {
     T read = value;
     file.GetData(id, read);
-    if (IsFinite(read))
+    constexpr int count = static_cast<int>(sizeof(T) / sizeof(float)); // a float or a vector
+    if (teIsBounded(reinterpret_cast<const float*>(&read), count, std::numeric_limits<float>::infinity()))
     {
         value = read;
         return;
@@ -358,13 +358,11 @@ void Entity::LoadDescription(teFileIO& file)
         CheckNumber(file, "Density", density, -kMostDescriptionMagnitude, kMostDescriptionMagnitude);
         body->SetDensity(density);
 
-        float restitution = body->restitution, friction = body->friction;
-        ReadOptional(file, "Restitution", restitution);
-        ReadOptional(file, "Friction", friction);
-        CheckNumber(file, "Restitution", restitution, 0.f, kMostDescriptionMagnitude);
-        CheckNumber(file, "Friction", friction, 0.f, kMostDescriptionMagnitude);
-        body->restitution = restitution;
-        body->friction = friction;
+        // Read straight into the body: a refused number throws, and the body is deleted with it.
+        ReadOptional(file, "Restitution", body->restitution);
+        ReadOptional(file, "Friction", body->friction);
+        CheckNumber(file, "Restitution", body->restitution, 0.f, kMostDescriptionMagnitude);
+        CheckNumber(file, "Friction", body->friction, 0.f, kMostDescriptionMagnitude);
         ReadOptional(file, "CollisionID", body->CollisionID);
         std::string flags;
         ReadOptional(file, "CollisionFlags", flags);

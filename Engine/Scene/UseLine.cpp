@@ -1,17 +1,13 @@
 #include "Engine/Scene/UseLine.h"
 
-#include <cmath>
-
+#include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/WindowManager.h"
 
 namespace
 {
 bool Usable(const D3DXVECTOR3& point)
 {
-    for (float n : {point.x, point.y, point.z})
-        if (!std::isfinite(n) || std::fabs(n) > teUseLineMaxCoordinate)
-            return false;
-    return true;
+    return teIsBounded(reinterpret_cast<const float*>(&point), 3, teUseLineMaxCoordinate);
 }
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "Engine/Script/LuaScript.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +25,6 @@ std::mutex g_registrationLock;
 void PrintNarrow(const std::string& text)
 {
     WindowManager::ConsolePrint(L"%s", teStringToWString(text).c_str());
-}
-
-/// A file must be a regular file to be read: a folder opens on Linux but has no text and a
-/// meaningless size.
-bool IsRegularFile(FILE* file)
-{
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // luabind builds its objects inside Lua userdata and needs them 16-byte aligned, while Lua puts
@@ -288,28 +278,26 @@ bool teLuaScript::ReadFile()
             widePath.c_str());
         return false;
     }
-    FILE* file = WinFopen(m_scriptPath, "rb");
-    if (!file)
+    FILE* file = nullptr;
+    uint64_t size = 0;
+    const WinFileRefusal refusal = WinOpenRegularFile(WinResolvePath(std::string(m_scriptPath)),
+                                                      static_cast<uint64_t>(kMaxScriptBytes), &file, &size);
+    if (refusal == WinFileRefusal::TooLarge)
     {
-        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> cannot be read",
-                                    widePath.c_str());
-        return false;
-    }
-    long size = -1;
-    if (IsRegularFile(file) && std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size > kMaxScriptBytes)
-    {
-        std::fclose(file);
         WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> is larger than %ld bytes; it "
                                     L"is not read",
                                     widePath.c_str(), kMaxScriptBytes);
         return false;
     }
-    char* text = size >= 0 ? new (std::nothrow) char[static_cast<size_t>(size) + 1] : nullptr;
-    if (!text || std::fseek(file, 0, SEEK_SET) != 0)
+    if (refusal != WinFileRefusal::None)
     {
-        delete[] text;
+        WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> cannot be read",
+                                    widePath.c_str());
+        return false;
+    }
+    char* text = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+    if (!text)
+    {
         std::fclose(file);
         WindowManager::ConsolePrint(L"{f=12;}Error:{end} Lua script <{f=10;}%s{end}> cannot be read",
                                     widePath.c_str());
