@@ -14,12 +14,17 @@
 #include "Vexil/HUD.h"
 #include "Vexil/States/StateOperations.h"
 
-tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX, float gravityY)
+tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX, float gravityY, bool showHud)
 {
     vxPushWorldAndGui();
-    // The game's HUD is drawn over every world; the demonstrations have no score, clock or health.
+    // The game's HUD is drawn over every world; most demonstrations have no score, clock or health.
     if (vxHUD* hud = vxGetHUD())
-        hud->Hide();
+    {
+        if (showHud)
+            hud->Show();
+        else
+            hud->Hide();
+    }
     if (!physics)
         return nullptr;
     GameCore* core = teGetGameCore();

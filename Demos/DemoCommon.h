@@ -9,10 +9,10 @@ class GameState;
 class teBasicCamera;
 class tePhysicsWorld;
 
-/// A new teWorld made active and a new GUI container, and the game's HUD hidden; with physics,
-/// the world's physics world made with the given gravity (returned; null without physics or
-/// without a frame).
-tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX = 0.f, float gravityY = 0.f);
+/// A new teWorld made active and a new GUI container, and the game's HUD hidden (shown with
+/// showHud); with physics, the world's physics world made with the given gravity (returned; null
+/// without physics or without a frame).
+tePhysicsWorld* teDemoPushWorld(bool physics, float gravityX = 0.f, float gravityY = 0.f, bool showHud = false);
 /// The common camera, added to the active world's cameras; null without a world.
 teBasicCamera* teDemoCommonCamera();
 /// The active world's physics world, or null.

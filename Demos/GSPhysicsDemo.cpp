@@ -44,7 +44,8 @@ teScreenViewport* Viewport()
 
 void vxGSPhysicsDemo::Load()
 {
-    tePhysicsWorld* physics = teDemoPushWorld(true);
+    // Unlike the engine's demonstrations, this one is played with the game's HUD.
+    tePhysicsWorld* physics = teDemoPushWorld(true, 0.f, 0.f, true);
     m_player = nullptr;
     m_spare = 0;
     m_ownCamera = CreateLevelCamera();
@@ -67,9 +68,6 @@ void vxGSPhysicsDemo::Load()
         world->AddEntity(sun, ET_LIGHT);
     }
     ResetHUDForLevel(120.f);
-    // Unlike the engine's demonstrations, this one is played with the game's HUD.
-    if (vxHUD* hud = vxGetHUD())
-        hud->Show();
     m_status = 2;
     if (physics)
     {

@@ -549,7 +549,7 @@ bool teEditor::LoadLevel(const std::wstring& path)
     for (const teEditorRecord& r : records)
     {
         m_selectedEmitter = static_cast<int>(std::trunc(r.p4));
-        PlaceRecord(r.x, r.y, r.z, r.kind, r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7, r.subKind);
+        PlaceRecord(r);
     }
     ClearLoadingFlag();
     return true;
@@ -575,20 +575,29 @@ void teEditor::RemovePlacedEntities()
 void teEditor::PlaceRecord(float x, float y, float z, int kind, float p1, float p2, float p3, float p4, float p5,
                            float p6, float p7, int subKind)
 {
-    teEditorRecord record;
-    record.entityId = CreateObjectOfKind(kind, &x, &y, &z, &p1, &p2, &p3, &p4, &p5, &p6, &p7, &subKind);
-    record.x = x;
-    record.y = y;
-    record.z = z;
-    record.kind = kind;
-    record.p1 = p1;
-    record.p2 = p2;
-    record.p3 = p3;
-    record.p4 = p4;
-    record.p5 = p5;
-    record.p6 = p6;
-    record.p7 = p7;
-    record.subKind = subKind;
+    teEditorRecord values;
+    values.x = x;
+    values.y = y;
+    values.z = z;
+    values.kind = kind;
+    values.p1 = p1;
+    values.p2 = p2;
+    values.p3 = p3;
+    values.p4 = p4;
+    values.p5 = p5;
+    values.p6 = p6;
+    values.p7 = p7;
+    values.subKind = subKind;
+    PlaceRecord(values);
+}
+
+void teEditor::PlaceRecord(const teEditorRecord& values)
+{
+    // The factory may adjust the values; the record keeps them as it left them.
+    teEditorRecord record = values;
+    record.action = 0;
+    record.entityId = CreateObjectOfKind(record.kind, &record.x, &record.y, &record.z, &record.p1, &record.p2,
+                                         &record.p3, &record.p4, &record.p5, &record.p6, &record.p7, &record.subKind);
     m_history.push_back(record);
     m_placed.push_back(record);
 }

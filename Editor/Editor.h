@@ -84,6 +84,9 @@ public:
     /// Builds the object with the old-format factory and keeps its record.
     void PlaceRecord(float x, float y, float z, int kind, float p1, float p2, float p3, float p4, float p5,
                      float p6, float p7, int subKind);
+    /// As above with the position, kind, parameters and sub-kind of the record; its action and
+    /// entity id are not read.
+    void PlaceRecord(const teEditorRecord& values);
 
     const std::vector<teEditorRecord>& GetPlaced() const { return m_placed; }
     const std::vector<teEditorRecord>& GetHistory() const { return m_history; }

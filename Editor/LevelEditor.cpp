@@ -132,22 +132,6 @@ void ShowConsole()
             console->Show();
 }
 
-/// The world box of what the entity's picking tests: the first shown child of its model.
-bool WorldBoxOf(Entity* entity, D3DXVECTOR3& boxMin, D3DXVECTOR3& boxMax)
-{
-    auto* model = entity ? dynamic_cast<teModelComponent*>(entity->GetComponent(CT_MODEL)) : nullptr;
-    const int count = model ? model->GetChildCount() : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        Entity* child = model->GetChild(static_cast<unsigned>(i));
-        if (!child || !child->IsShown())
-            continue;
-        auto* shaped = dynamic_cast<teModelChild*>(child);
-        return shaped && shaped->GetWorldBox(&boxMin, &boxMax);
-    }
-    return false;
-}
-
 /// The point light of a light record's object: the wrapped one of an editor proxy, or itself.
 tePointLight* LightOf(Entity* entity)
 {
@@ -610,8 +594,9 @@ int teLevelEditor::PickAt(int x, int y) const
 {
     teWorld* world = teWorld::GetActive();
     const int id = world ? world->PickEntity(x, y) : -1;
+    Entity* picked = Find(id);
     D3DXVECTOR3 boxMin, boxMax, point;
-    if (WorldBoxOf(Find(id), boxMin, boxMax) && boxMin.z <= 0.f && boxMax.z >= 0.f && GroundPoint(x, y, point) &&
+    if (picked && picked->GetPickBox(&boxMin, &boxMax) && boxMin.z <= 0.f && boxMax.z >= 0.f && GroundPoint(x, y, point) &&
         (point.x < boxMin.x || point.x > boxMax.x || point.y < boxMin.y || point.y > boxMax.y))
         return -1;
     return id;

@@ -1,14 +1,13 @@
 // libFuzzer target for the editors' button files (*EDBUTTONS*, then Up/Down/Over/Type/BUTTON
 // lines): the input is read into a panel as the level editor reads its own. Besides crashes and
 // sanitizer reports, a find is a texture kept from outside the game folder.
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "Editor/EditorPanel.h"
 #include "Engine/Gui/GuiButton.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
-#include "Platform/Win32/Path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         teEditorPanel panel;
         teReadButtonFile(L"buttons.tup", panel, teButtonKeys(), names, teButtonPlacement::ByGroup, 1280);
         for (const teEditorPanel::ButtonEntry& entry : panel.GetButtons())
-            for (std::string* file : {entry.button->GetUpTextureFilePtr(), entry.button->GetDownTextureFilePtr(),
-                                      entry.button->GetOverTextureFilePtr()})
-                if (!WinIsConfinedPath(*file))
-                    std::abort();
+            fuzz::CheckConfined({entry.button->GetUpTextureFilePtr(), entry.button->GetDownTextureFilePtr(),
+                                 entry.button->GetOverTextureFilePtr()});
     }
     fuzz::LeaveRun();
     return 0;

@@ -2,55 +2,34 @@
 // the parameter record of a fresh sphere emitter, written out again and read into a second one.
 // A find is any crash or sanitizer report, a parameter that is not finite, a count outside its
 // bounds, or a record that does not read back as it was written.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
 
 namespace
 {
-void CheckFinite(float value)
-{
-    if (!std::isfinite(value))
-        std::abort();
-}
-
-void CheckFinite(const D3DXVECTOR3& v)
-{
-    CheckFinite(v.x);
-    CheckFinite(v.y);
-    CheckFinite(v.z);
-}
-
-void CheckFinite(const D3DXCOLOR& c)
-{
-    CheckFinite(c.r);
-    CheckFinite(c.g);
-    CheckFinite(c.b);
-    CheckFinite(c.a);
-}
-
 void CheckEmitter(ParticleEmitter& e)
 {
-    CheckFinite(e.Rate);
-    CheckFinite(*e.GetDirection());
-    CheckFinite(*e.GetAngle());
-    CheckFinite(*e.GetAcceleration());
-    CheckFinite(e.GetSizeStart());
-    CheckFinite(e.GetSizeEnd());
-    CheckFinite(e.GetDurationMin());
-    CheckFinite(e.GetDurationMax());
-    CheckFinite(e.GetSpeedMin());
-    CheckFinite(e.GetSpeedMax());
-    CheckFinite(e.GetEmissionDuration());
-    CheckFinite(*e.GetColorStartMin());
-    CheckFinite(*e.GetColorStartMax());
-    CheckFinite(*e.GetColorEndMin());
-    CheckFinite(*e.GetColorEndMax());
+    fuzz::CheckFinite(e.Rate);
+    fuzz::CheckFinite(*e.GetDirection());
+    fuzz::CheckFinite(*e.GetAngle());
+    fuzz::CheckFinite(*e.GetAcceleration());
+    fuzz::CheckFinite(e.GetSizeStart());
+    fuzz::CheckFinite(e.GetSizeEnd());
+    fuzz::CheckFinite(e.GetDurationMin());
+    fuzz::CheckFinite(e.GetDurationMax());
+    fuzz::CheckFinite(e.GetSpeedMin());
+    fuzz::CheckFinite(e.GetSpeedMax());
+    fuzz::CheckFinite(e.GetEmissionDuration());
+    fuzz::CheckFinite(*e.GetColorStartMin());
+    fuzz::CheckFinite(*e.GetColorStartMax());
+    fuzz::CheckFinite(*e.GetColorEndMin());
+    fuzz::CheckFinite(*e.GetColorEndMax());
     if (e.MaxNumber < 0 || e.MaxNumber > teMaxParticleCapacity)
         std::abort();
 }

@@ -2,7 +2,6 @@
 // teLoadEntityFile into an active world with a physics world, as the level builders load them.
 // A find is any crash, sanitizer report or exception out of the loader, a body left in the
 // physics world after the entity is gone, or a number that is not finite in the entity or its body.
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "Engine/Scene/Entity.h"
 #include "Engine/Scene/EntityFile.h"
 #include "Engine/Scene/World.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
 
 namespace
@@ -20,16 +20,12 @@ namespace
 void CheckFinite(Entity& entity)
 {
     const D3DXVECTOR3 scale = *entity.GetScale(), rotation = *entity.GetRotation();
-    for (float n : {scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z})
-        if (!std::isfinite(n))
-            std::abort();
+    fuzz::CheckFinite({scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z});
     auto* component = static_cast<tePhysicsComponent*>(entity.GetComponent(CT_PHYSICS));
     teRigidBody* body = component ? component->GetBody() : nullptr;
     if (!body)
         return;
-    for (float n : {body->density, body->restitution, body->friction, body->state[TE_STATE_ANGLE]})
-        if (!std::isfinite(n))
-            std::abort();
+    fuzz::CheckFinite({body->density, body->restitution, body->friction, body->state[TE_STATE_ANGLE]});
 }
 } // namespace
 

@@ -2,8 +2,6 @@
 // kind of widget, as the layout editor and the menus load them. Besides crashes and sanitizer
 // reports (a float cast to int out of range among them), a find is a position, size or angle that
 // is not finite or beyond any screen, or a file kept from outside the game folder.
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,37 +11,25 @@
 #include "Engine/Gui/GuiLabel.h"
 #include "Engine/Gui/GuiSlider.h"
 #include "Engine/Gui/ProgressBar.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
-#include "Platform/Win32/Path.h"
 
 namespace
 {
-void CheckBounded(float n)
-{
-    if (!std::isfinite(n) || std::fabs(n) > teGuiMaxCoordinate)
-        std::abort();
-}
-
 void CheckElement(const teGuiElement& element)
 {
-    for (float n : {element.GetX(), element.GetY(), element.GetScaleX(), element.GetScaleY(), element.GetRotation()})
-        CheckBounded(n);
+    fuzz::CheckFinite({element.GetX(), element.GetY(), element.GetScaleX(), element.GetScaleY(), element.GetRotation()},
+                      teGuiMaxCoordinate);
 }
 
 void CheckButton(teGuiButton& button)
 {
     CheckElement(button);
     for (const D3DXVECTOR2& v : {button.GetSize(), button.GetOriginalSize()})
-    {
-        CheckBounded(v.x);
-        CheckBounded(v.y);
-    }
-    for (std::string* file :
-         {button.GetUpTextureFilePtr(), button.GetOverTextureFilePtr(), button.GetDownTextureFilePtr(),
-          button.GetUpSoundFilePtr(), button.GetDownSoundFilePtr(), button.GetUpShaderFilePtr(),
-          button.GetOverShaderFilePtr()})
-        if (!WinIsConfinedPath(*file))
-            std::abort();
+        fuzz::CheckFinite({v.x, v.y}, teGuiMaxCoordinate);
+    fuzz::CheckConfined({button.GetUpTextureFilePtr(), button.GetOverTextureFilePtr(), button.GetDownTextureFilePtr(),
+                         button.GetUpSoundFilePtr(), button.GetDownSoundFilePtr(), button.GetUpShaderFilePtr(),
+                         button.GetOverShaderFilePtr()});
 }
 
 template <class Widget> std::unique_ptr<Widget> Load(teFileIO& file)

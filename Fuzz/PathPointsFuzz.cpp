@@ -1,12 +1,12 @@
 // libFuzzer target for path points ("<SizeN,x,y,z,...>", the form paths and rails keep in level
 // files). Besides crashes and sanitizer reports, a find is a point that is not finite or beyond
 // the reader's range, or points appended by a read that answered false.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "Engine/Scene/UseLine.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
 
 namespace
@@ -41,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::fclose(file);
     for (const D3DXVECTOR3& p : path.GetPoints())
-        for (float n : {p.x, p.y, p.z})
-            if (!std::isfinite(n) || std::fabs(n) > teUseLineMaxCoordinate)
-                std::abort();
+        fuzz::CheckFinite(p, teUseLineMaxCoordinate);
     fuzz::LeaveRun();
     return 0;
 }

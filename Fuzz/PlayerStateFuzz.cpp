@@ -3,10 +3,10 @@
 // and into an item. A find is any crash or sanitizer report, an inventory past its record limit or
 // holding a record without a type, or a loaded position, scale or rotation that is not finite.
 // The tagged file reports a damaged file by throwing its message, as its callers expect.
-#include <cmath>
 #include <cstdlib>
 
 #include "Engine/Core/FileIO.h"
+#include "Fuzz/Checks.h"
 #include "Fuzz/FuzzFolder.h"
 #include "Vexil/Entities/Inventory.h"
 #include "Vexil/Entities/Item.h"
@@ -35,12 +35,6 @@ void CheckInventory(const teInventory& inventory)
         if (record.Type == IT_UNDEFINED)
             std::abort();
 }
-
-void CheckFinite(const D3DXVECTOR3& v)
-{
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-        std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -54,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Guarded([&] { player.Load(file); });
         file.Close();
         CheckInventory(player.GetInventory());
-        CheckFinite(*player.GetPosition());
-        CheckFinite(*player.GetScale());
-        CheckFinite(*player.GetRotation());
+        fuzz::CheckFinite(*player.GetPosition());
+        fuzz::CheckFinite(*player.GetScale());
+        fuzz::CheckFinite(*player.GetRotation());
     }
     {
         teInventory inventory;
@@ -77,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         teFileIO file;
         file.Open("save.xml");
         Guarded([&] { item.Load(file); });
-        CheckFinite(*item.GetPosition());
+        fuzz::CheckFinite(*item.GetPosition());
     }
     fuzz::LeaveRun();
     return 0;

@@ -18,25 +18,31 @@
 #include "Platform/Win32/Time.h"
 #include "Vexil/GameSetup.h"
 
+namespace
+{
+/// The device's counters in the order and with the names of the summary lines.
+const struct
+{
+    const char* name;
+    unsigned long long TeD3DCounters::*counter;
+} kCounterLines[] = {{"draw calls", &TeD3DCounters::draws},
+                     {"blits", &TeD3DCounters::copies},
+                     {"render-target changes", &TeD3DCounters::targetChanges},
+                     {"depth-buffer changes", &TeD3DCounters::depthChanges},
+                     {"clears", &TeD3DCounters::clears},
+                     {"program changes", &TeD3DCounters::programChanges},
+                     {"constant bytes", &TeD3DCounters::constantBytes},
+                     {"texture binds", &TeD3DCounters::textureBinds},
+                     {"buffer bytes", &TeD3DCounters::bufferBytes},
+                     {"driver waits", &TeD3DCounters::waits}};
+} // namespace
+
 void teBenchFrameCost::Summarise(const std::string& level, const std::string& size) const
 {
     teBenchSummary(level + " frame per frame at " + size, milliseconds, "ms");
-    const struct
-    {
-        const char* name;
-        double value;
-    } lines[] = {{"draw calls", draws},
-                 {"blits", copies},
-                 {"render-target changes", targetChanges},
-                 {"depth-buffer changes", depthChanges},
-                 {"clears", clears},
-                 {"program changes", programChanges},
-                 {"constant bytes", constantBytes},
-                 {"texture binds", textureBinds},
-                 {"buffer bytes", bufferBytes},
-                 {"driver waits", waits}};
-    for (const auto& line : lines)
-        teBenchSummary(level + " " + line.name + " per frame at " + size, line.value);
+    for (const auto& line : kCounterLines)
+        teBenchSummary(level + " " + line.name + " per frame at " + size,
+                       double(after.*line.counter - before.*line.counter) / frames);
 }
 
 int teBenchLevelRun::Frames()
@@ -86,9 +92,7 @@ void teBenchLevelRun::RunBenchmarks(const std::string& name, unsigned width, uns
                                     int* argc, char** argv)
 {
     teBenchLevelRun run(name, width, height, level);
-    benchmark::Initialize(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
 }
 
 void teBenchLevelRun::RunBenchmarks(int* argc, char** argv)
@@ -138,37 +142,19 @@ double teBenchLevelRun::UpdateMilliseconds(teBenchCore& core)
     return seconds * 1000.0 / frames;
 }
 
-double teBenchLevelRun::FrameMilliseconds(teBenchCore& core)
-{
-    return FrameCost(core).milliseconds;
-}
-
 teBenchFrameCost teBenchLevelRun::FrameCost(teBenchCore& core)
 {
-    const int frames = Frames();
-    TeD3DCounters before;
-    TeD3DGetCounters(teGetDevice(), &before);
+    teBenchFrameCost cost;
+    cost.frames = Frames();
+    TeD3DGetCounters(teGetDevice(), &cost.before);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < cost.frames; ++i)
     {
         Input(i);
         core.RunFrame();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    TeD3DCounters after;
-    TeD3DGetCounters(teGetDevice(), &after);
-    auto perFrame = [frames](unsigned long long a, unsigned long long b) { return double(b - a) / frames; };
-    teBenchFrameCost cost;
-    cost.milliseconds = seconds * 1000.0 / frames;
-    cost.draws = perFrame(before.draws, after.draws);
-    cost.copies = perFrame(before.copies, after.copies);
-    cost.targetChanges = perFrame(before.targetChanges, after.targetChanges);
-    cost.depthChanges = perFrame(before.depthChanges, after.depthChanges);
-    cost.clears = perFrame(before.clears, after.clears);
-    cost.programChanges = perFrame(before.programChanges, after.programChanges);
-    cost.constantBytes = perFrame(before.constantBytes, after.constantBytes);
-    cost.textureBinds = perFrame(before.textureBinds, after.textureBinds);
-    cost.bufferBytes = perFrame(before.bufferBytes, after.bufferBytes);
-    cost.waits = perFrame(before.waits, after.waits);
+    TeD3DGetCounters(teGetDevice(), &cost.after);
+    cost.milliseconds = seconds * 1000.0 / cost.frames;
     return cost;
 }

@@ -23,12 +23,13 @@ public:
     void StopPostprocessServer() override {}
 };
 
-/// The device's work per frame over a run of frames (see TeD3DCounters), and the frame's time.
+/// The device's work over a run of frames (see TeD3DCounters), and the frame's time.
 struct teBenchFrameCost
 {
-    double milliseconds = 0.0;
-    double draws = 0.0, copies = 0.0, targetChanges = 0.0, depthChanges = 0.0, clears = 0.0, programChanges = 0.0,
-           constantBytes = 0.0, textureBinds = 0.0, bufferBytes = 0.0, waits = 0.0;
+    double milliseconds = 0.0; ///< per frame
+    int frames = 1;            ///< frames of the run, which the counters are divided by
+    TeD3DCounters before;      ///< the device's counters as the run starts
+    TeD3DCounters after;       ///< and as it ends
 
     /// One summary line per figure: "<level> frame per frame at <size>" and "<level> <counter> per frame".
     void Summarise(const std::string& level, const std::string& size) const;
@@ -63,9 +64,8 @@ public:
     /// Frames() frames of input, the level's update, the world's update with its physics step and
     /// the HUD's update - no drawing; milliseconds per frame.
     static double UpdateMilliseconds(teBenchCore& core);
-    /// Frames() whole frames of the frame shell, drawing included; milliseconds per frame.
-    static double FrameMilliseconds(teBenchCore& core);
-    /// As FrameMilliseconds, with the device's counters per frame.
+    /// Frames() whole frames of the frame shell, drawing included: milliseconds per frame and
+    /// the device's counters before and after the run.
     static teBenchFrameCost FrameCost(teBenchCore& core);
 
 private:

@@ -226,10 +226,9 @@ void Entity::SetPicked(bool picked)
     m_picked = picked;
 }
 
-bool Entity::HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
+bool Entity::GetPickBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const
 {
-    // The first shown child of the model component decides alone; an entity without one is
-    // never hit.
+    // The first shown child of the model component decides alone.
     auto* model = dynamic_cast<teModelComponent*>(GetComponent(CT_MODEL));
     if (!model)
         return false;
@@ -240,12 +239,16 @@ bool Entity::HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
         if (!child || !child->IsShown())
             continue;
         auto* shaped = dynamic_cast<teModelChild*>(child);
-        D3DXVECTOR3 boxMin, boxMax;
-        if (!shaped || !shaped->GetWorldBox(&boxMin, &boxMax))
-            return false;
-        return teRayHitsBox(origin, direction, boxMin, boxMax);
+        return shaped && shaped->GetWorldBox(boxMin, boxMax);
     }
     return false;
+}
+
+bool Entity::HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
+{
+    // An entity without a pick box is never hit.
+    D3DXVECTOR3 boxMin, boxMax;
+    return GetPickBox(&boxMin, &boxMax) && teRayHitsBox(origin, direction, boxMin, boxMax);
 }
 
 void Entity::Damage(int32_t, Entity*, float) {}

@@ -113,6 +113,9 @@ public:
     /// Ray against the entity's model (origin and direction in world space). Without a model
     /// component nothing is hit.
     virtual bool HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
+    /// The world box picking tests: that of the first shown child of the model component. False
+    /// without a model component, without a shown child, or when that child has no box.
+    bool GetPickBox(D3DXVECTOR3* boxMin, D3DXVECTOR3* boxMax) const;
     /// Creates the bounds record for the spatial trees (centre: the position, extents: the
     /// scale) unless the entity has one; it is in no tree until a tree inserts it.
     virtual void CreateBounds();

@@ -25,8 +25,6 @@ namespace content
 /// a kept file is no failure.
 bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes);
 bool WriteText(const std::string& root, const std::string& relative, const std::string& text);
-/// The record of what the generator wrote under root.
-std::string RecordPath(const std::string& root);
 
 /// A small deterministic pseudo-random sequence (xorshift), so generated noise never changes.
 class Noise

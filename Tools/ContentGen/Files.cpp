@@ -90,13 +90,19 @@ void SaveRecord(const std::filesystem::path& file, const Record& record)
         std::fprintf(stderr, "contentgen: cannot write %s: %s\n", file.string().c_str(), error.message().c_str());
 }
 
+/// The file of the record of what the generator wrote under root.
+std::string RecordPath(const std::string& root)
+{
+    return (std::filesystem::path(root) / kRecordName).string();
+}
+
 /// The record of a root, loaded on first use and kept for the run.
 Record& RecordOf(const std::string& root)
 {
     static std::map<std::string, Record> records;
     auto found = records.find(root);
     if (found == records.end())
-        found = records.emplace(root, LoadRecord(std::filesystem::path(root) / kRecordName)).first;
+        found = records.emplace(root, LoadRecord(RecordPath(root))).first;
     return found->second;
 }
 
@@ -137,11 +143,6 @@ bool Store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     return true;
 }
 } // namespace
-
-std::string RecordPath(const std::string& root)
-{
-    return (std::filesystem::path(root) / kRecordName).string();
-}
 
 bool WriteFile(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes)
 {
