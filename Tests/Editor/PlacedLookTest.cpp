@@ -14,24 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "Editor/EditorPanel.h"
 #include "Editor/LevelEditor.h"
 #include "Editor/LevelRecord.h"
 #include "Editor/Palettes.h"
 #include "Editor/RecordFactory.h"
 #include "Engine/Core/InputCodes.h"
-#include "Engine/Core/WindowManager.h"
-#include "Engine/Frame/GameState.h"
-#include "Engine/Frame/GameStateManager.h"
-#include "Engine/Gui/GuiButton.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Tests/Editor/EditorWorld.h"
-#include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/BackBuffer.h"
-#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -47,35 +39,14 @@ struct Look
     int Width() const { return right - left + 1; }
 };
 
-/// A playing level as far as the editor sees it: its input goes to the controller.
-class PlayingScreen : public GameState
-{
-public:
-    void Load() override {}
-    void Init() override {}
-    void Resume() override {}
-    void HandleInput() override { LevelHandleInput(); }
-    void Update(float) override {}
-    void Draw() override {}
-    void Pause() override {}
-    void Free() override {}
-    void Unload() override {}
-};
-
-class PlacedLookTest : public EditorWorld
+class PlacedLookTest : public EditorLevel
 {
 protected:
     void SetUp() override
     {
-        EditorWorld::SetUp();
+        EditorLevel::SetUp();
         if (IsSkipped())
             return;
-        teGetGameStateManager()->ChangeState(&m_screen);
-        teGetGameStateManager()->ApplyPendingChanges();
-        auto* camera = new teBasicCamera(CT_BASIC);
-        camera->SetPosition(0.f, 0.f, 20.f);
-        world->AddEntity(camera, 11);
-        camera->Update(0.f);
         light = new tePointLight();
         light->SetPosition(0.f, 3.f, 10.f);
         light->SetRadius(60.f);
@@ -83,27 +54,8 @@ protected:
         light->SetColor(1.f, 1.f, 1.f);
         world->AddEntity(light, ET_LIGHT);
         teRenderer* renderer = teGetRenderer();
-        renderer->GetScreenViewport()->SetCamera(camera);
-        renderer->SetCamera(camera);
-        renderer->SetWorld(world);
+        renderer->SetCamera(levelCamera);
         renderer->EnableDeferredShading();
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
-            Tap(TEK_0);
-        EditorWorld::TearDown();
-    }
-
-    /// A click on the middle of the panel button that chooses the kind; false when there is none.
-    bool ClickButton(int kind)
-    {
-        int x = 0, y = 0;
-        if (!ButtonCentre(kind, x, y))
-            return false;
-        Click(x, y);
-        return true;
     }
 
     /// Places the kind's variant with the player's keys and clicks at the middle of the scene
@@ -116,8 +68,7 @@ protected:
         EXPECT_TRUE(ClickButton(kind)) << "the panel has the kind's button";
         for (int i = 0; i < variant; ++i)
             Tap(TEK_PERIOD);
-        const RECT screen = teGetWindowManager()->GetScreenRect();
-        Click((screen.right - screen.left) / 2, (screen.bottom - screen.top) / 2);
+        Click(screenWidth / 2, screenHeight / 2);
         EXPECT_EQ(records().GetRecords().size(), 1u) << "something is placed";
         if (!records().GetRecords().empty())
         {
@@ -182,17 +133,12 @@ protected:
     }
 
     tePointLight* light = nullptr; ///< owned by the world
-
-private:
-    PlayingScreen m_screen;
 };
 } // namespace
 
 TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
 {
     const std::vector<Case> cases = Cases();
-    const RECT screen = teGetWindowManager()->GetScreenRect();
-    const int screenHeight = screen.bottom - screen.top;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
