@@ -291,12 +291,11 @@ TEST_F(EntityFileTest, SavedValuesThatAreNotFiniteLeaveTheEntitysOwnWithAWarning
         loaded.SetScale(7.f, 7.f, 7.f);
         loaded.SetRotation(0.f, 0.f, 0.25f);
         loaded.SetPosition(-1.f, -2.f, -3.f);
-        teConsoleCapture(true);
+        teConsoleTakeCaptured();
         teFileIO file;
         file.Open("damaged.xml");
         loaded.Load(file);
         const std::vector<std::wstring> printed = teConsoleTakeCaptured();
-        teConsoleCapture(false);
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_NE(printed[0].find(std::wstring(c.field, c.field + std::strlen(c.field))), std::wstring::npos);
         const std::string field = c.field;
