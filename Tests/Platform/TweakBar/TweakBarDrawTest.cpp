@@ -11,6 +11,7 @@
 
 #include "Platform/TweakBar/AntTweakBar.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TestDevice.h"
 
 namespace
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (!m_device.Get())
-            GTEST_SKIP() << "no OpenGL";
+            TE_SKIP_WITHOUT_DEVICE() << "no OpenGL";
         TwDeleteAllBars();
         ASSERT_EQ(TwInit(TW_OPENGL, nullptr), 1);
         TwWindowSize(kWidth, kHeight);

@@ -21,6 +21,7 @@
 #include "Engine/Frame/GameStateManager.h"
 #include "Platform/D3DX9/Image.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/States/CityF.h"
 #include "Vexil/States/LevelDarkness.h"
@@ -120,7 +121,7 @@ TEST_P(LevelFramesTest, WholeFramesMatchTheKeptFrames)
         GTEST_SKIP() << shot.name << " ran earlier in this process (run this case in a process of its own)";
     teGameRun run(kWidth, kHeight);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     // The frame shell seeds its random numbers from the time of day.
     teGetFirstRandom()->Initialize(1);
     teGetSecondRandom()->Initialize(2);

@@ -20,6 +20,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/States/CityF.h"
@@ -158,7 +159,7 @@ TEST_P(LevelPicturesTest, TheHeroStandsOutAndNoSurfaceShowsTheMagentaFallback)
     const char* const name = GetParam().name;
     teGameRun run(kWidth, kHeight);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.1;
     GameState* level = GetParam().level();
     run.Frame();
