@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,17 +86,15 @@ protected:
         look.left = static_cast<int>(width);
         look.top = static_cast<int>(height);
         std::set<uint32_t> colours;
-        // Above the game's HUD panel (its 101 rows at the bottom).
-        for (unsigned y = 0; y + 101 < height; ++y)
+        // Above the game's HUD panel.
+        for (unsigned y = 0; y + kHudPanelRows < height; ++y)
             for (unsigned x = 0; x < width; ++x)
             {
                 const uint32_t p = frame[static_cast<size_t>(y) * width + x];
-                const int brightest = std::max({int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
-                if (brightest < 24)
+                if (teBrightestChannel(p) < 24)
                     continue;
                 ++look.lit;
-                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-                look.magenta += r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80 ? 1 : 0;
+                look.magenta += teIsMagenta(p) ? 1 : 0;
                 colours.insert(p & 0xFFFFFFu);
                 look.left = std::min(look.left, static_cast<int>(x));
                 look.right = std::max(look.right, static_cast<int>(x));

@@ -7,9 +7,13 @@
 
 std::vector<uint32_t> teReadBackBuffer(unsigned* width, unsigned* height)
 {
+    return teReadBackBuffer(teGetDevice(), width, height);
+}
+
+std::vector<uint32_t> teReadBackBuffer(IDirect3DDevice9* device, unsigned* width, unsigned* height)
+{
     std::vector<uint32_t> pixels;
     *width = *height = 0;
-    IDirect3DDevice9* device = teGetDevice();
     IDirect3DSurface9* target = nullptr;
     if (!device || FAILED(device->GetRenderTarget(0, &target)))
         return pixels;
