@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 /// The rows of the game's HUD panel along the bottom of a frame.
@@ -17,6 +18,10 @@ struct IDirect3DDevice9;
 std::vector<uint32_t> teReadBackBuffer(unsigned* width, unsigned* height);
 /// The same of the given device (borrowed; null reads nothing), as for a test's own device.
 std::vector<uint32_t> teReadBackBuffer(IDirect3DDevice9* device, unsigned* width, unsigned* height);
+/// Writes the 0xAARRGGBB pixels (rows top-down) as a PNG file at path: 3 channels as RGB, 4 as
+/// RGBA with every pixel opaque. False when the file cannot be written.
+bool teWritePng(const std::string& path, const std::vector<uint32_t>& pixels, unsigned width, unsigned height,
+                int channels = 4);
 
 /// The largest of the 0xAARRGGBB pixel's red, green and blue (0 to 255).
 inline int teBrightestChannel(uint32_t pixel)
