@@ -1,7 +1,8 @@
 // The editor tests' level: the game's frame shell (GameFixture) with a pushed world and physics
 // world, the palette files copied in beside the content, and the level editor's records, template,
 // active flag and palettes reset before and after each test; the window's messages (a mouse move)
-// pumped through a frame as the editors' input arrives.
+// pumped through a frame as the editors' input arrives. EditorLevel makes that world a playing
+// level, as the level editor is entered from one.
 #pragma once
 
 #include <string>
