@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,12 @@
 #include "Editor/EditorPanel.h"
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Gui/GuiButton.h"
+#include "Tests/Support/ConsoleCapture.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
 {
-
-std::string Reproducer(const std::string& corpus, const std::string& name)
-{
-    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/" + corpus + "/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class ContentReaders : public ::testing::Test
 {
@@ -32,16 +29,15 @@ protected:
     void SetUp() override
     {
         dir.Enter();
-        teConsoleCapture(true);
-        teConsoleTakeCaptured();
+        console = std::make_unique<teCapturedConsole>();
     }
-    void TearDown() override { teConsoleCapture(false); }
+    void TearDown() override { console.reset(); }
 
     /// The console lines printed since the last call.
     std::wstring Printed()
     {
         std::wstring all;
-        for (const std::wstring& line : teConsoleTakeCaptured())
+        for (const std::wstring& line : console->Take())
             all += line + L"\n";
         return all;
     }
@@ -74,6 +70,7 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<teCapturedConsole> console; ///< the capture, on from SetUp to TearDown
 };
 
 // A button's textures come from inside the game folder: absolute paths, ".." above it, devices and
@@ -102,7 +99,7 @@ TEST_F(ContentReaders, ButtonTexturesOutsideTheGameFolderAreRefused)
     for (const char* name : {"button_file-texture-path-outside-game-folder.tup", "button_file-dev-zero-unbounded-memory.tup"})
     {
         SCOPED_TRACE(name);
-        for (const std::string& path : ReadOneButton(Reproducer("button_file", name)))
+        for (const std::string& path : ReadOneButton(teCorpusFile("button_file", name)))
             EXPECT_EQ(path, "");
     }
 }
@@ -151,7 +148,7 @@ TEST_F(ContentReaders, OlderEditorRecordsWithUnboundedNumbersAreSkipped)
             << printed;
     }
     // The reproducer, and the largest values a level holds, negative ones included.
-    EXPECT_TRUE(ReadRecords(Reproducer("old_editor", "old_editor-ubsan-float-cast-overflow-1e30.txt.in")).empty());
+    EXPECT_TRUE(ReadRecords(teCorpusFile("old_editor", "old_editor-ubsan-float-cast-overflow-1e30.txt.in")).empty());
     const std::vector<teEditorRecord> kept = ReadRecords("LEDSAVE\n1\n<-250000,99999,-20,6,1000000,-1000000,0,11,0,0,0,1>\n");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FLOAT_EQ(kept[0].x, -250000.f);

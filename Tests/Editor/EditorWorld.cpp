@@ -4,10 +4,15 @@
 
 #include "Editor/EditorPanel.h"
 #include "Editor/Palettes.h"
-#include "Engine/Core/ConsoleLog.h"
+#include "Engine/Core/InputCodes.h"
 #include "Engine/Core/WindowManager.h"
+#include "Engine/Frame/GameStateManager.h"
 #include "Engine/Gui/GuiButton.h"
+#include "Engine/Render/BasicCamera.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/ScreenViewport.h"
 #include "Platform/Input/InputTestSeam.h"
+#include "Vexil/GameplayController.h"
 
 void EditorWorld::SetUp()
 {
@@ -74,12 +79,12 @@ void EditorWorld::Tap(int key)
     Pump();
 }
 
-void EditorWorld::Click(int x, int y)
+void EditorWorld::Click(int x, int y, int button)
 {
     MoveTo(x, y);
-    InputTestSetMouseButton(0, true);
+    InputTestSetMouseButton(button, true);
     Pump();
-    InputTestSetMouseButton(0, false);
+    InputTestSetMouseButton(button, false);
     Pump();
 }
 
@@ -96,6 +101,15 @@ bool EditorWorld::ButtonCentre(int role, int& x, int& y)
     return false;
 }
 
+bool EditorWorld::ClickButton(int role)
+{
+    int x = 0, y = 0;
+    if (!ButtonCentre(role, x, y))
+        return false;
+    Click(x, y);
+    return true;
+}
+
 bool EditorWorld::InCategory(Entity* entity, int category) const
 {
     for (Entity* listed : world->GetCategoryEntities(category))
@@ -104,15 +118,37 @@ bool EditorWorld::InCategory(Entity* entity, int category) const
     return false;
 }
 
-std::vector<std::wstring> EditorWorldCapture(bool start)
+void EditorPlayingScreen::HandleInput()
 {
-    if (start)
-    {
-        teConsoleCapture(true);
-        teConsoleTakeCaptured();
-        return {};
-    }
-    std::vector<std::wstring> lines = teConsoleTakeCaptured();
-    teConsoleCapture(false);
-    return lines;
+    LevelHandleInput();
+}
+
+void EditorLevel::SetUp()
+{
+    EditorWorld::SetUp();
+    if (IsSkipped())
+        return;
+    teGetGameStateManager()->ChangeState(&m_screen);
+    teGetGameStateManager()->ApplyPendingChanges();
+    MakeLevelCamera();
+    // Drawn, the world's meshes' boxes follow their owners, which is what picking tests.
+    teGetRenderer()->SetWorld(world);
+}
+
+void EditorLevel::MakeLevelCamera()
+{
+    levelCamera = new teBasicCamera(CT_BASIC);
+    levelCamera->SetPosition(0.f, 0.f, 20.f);
+    world->AddEntity(levelCamera, 11);
+    levelCamera->Update(0.f);
+    teGetRenderer()->GetScreenViewport()->SetCamera(levelCamera);
+}
+
+void EditorLevel::TearDown()
+{
+    if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
+        Tap(TEK_0);
+    if (!IsSkipped())
+        teGetRenderer()->SetWorld(nullptr);
+    EditorWorld::TearDown();
 }

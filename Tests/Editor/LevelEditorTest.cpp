@@ -41,44 +41,15 @@
 
 namespace
 {
-/// A playing level as far as the editor sees it: its input goes to the controller.
-class PlayingScreen : public GameState
-{
-public:
-    void Load() override {}
-    void Init() override {}
-    void Resume() override {}
-    void HandleInput() override { LevelHandleInput(); }
-    void Update(float) override {}
-    void Draw() override {}
-    void Pause() override {}
-    void Free() override {}
-    void Unload() override {}
-};
-
-class LevelEditorMode : public EditorWorld
+class LevelEditorMode : public EditorLevel
 {
 protected:
     void SetUp() override
     {
-        EditorWorld::SetUp();
+        EditorLevel::SetUp();
         if (IsSkipped())
             return;
-        teGetGameStateManager()->ChangeState(&m_screen);
-        teGetGameStateManager()->ApplyPendingChanges();
-        // As a level's Resume hands its world to the renderer: drawn, its meshes' boxes follow
-        // their owners, which is what picking tests.
-        teGetRenderer()->SetWorld(world);
-        MakeLevelCamera();
         Pump();
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
-            Tap(TEK_0);
-        if (!IsSkipped())
-            teGetRenderer()->SetWorld(nullptr);
-        EditorWorld::TearDown();
     }
     /// The level changes: a fresh world, drawn from now on.
     void ChangeLevel()
@@ -87,15 +58,6 @@ protected:
         teGetRenderer()->SetWorld(world);
     }
 
-    /// A camera 20 units in front of the ground plane, looking at it (a free camera looks down -z).
-    void MakeLevelCamera()
-    {
-        levelCamera = new teBasicCamera(CT_BASIC);
-        levelCamera->SetPosition(0.f, 0.f, 20.f);
-        world->AddEntity(levelCamera, 11);
-        levelCamera->Update(0.f);
-        teGetRenderer()->GetScreenViewport()->SetCamera(levelCamera);
-    }
     teBasicCamera* ViewportCamera() const { return teGetRenderer()->GetScreenViewport()->GetCamera(); }
 
     /// Editor mode on, and the directive trigger (the trigger button's kind 6) chosen and placed
@@ -103,16 +65,13 @@ protected:
     void PlaceDirectiveTrigger()
     {
         Tap(TEK_0);
-        int bx = 0, by = 0;
-        ASSERT_TRUE(ButtonCentre(TRK_TRIGGER, bx, by));
-        Click(bx, by);
+        ASSERT_TRUE(ClickButton(TRK_TRIGGER));
         for (int i = 0; i < 6; ++i)
             Tap(TEK_PERIOD);
         ASSERT_EQ(records().GetTemplate()->Type, 6);
         Click(640, 360);
         ASSERT_EQ(records().GetRecords().size(), 1u);
     }
-    teLevelEditor& editor() const { return teLevelEditor::Get(); }
 
     /// Editor mode on, and a record of the kind placed at the ground point under (x, y) (the
     /// screen's centre by default) with the template's values that `setup` sets; no template is
@@ -169,11 +128,6 @@ protected:
                 bits.push_back(mesh->GetDebugBounds());
         return bits;
     }
-
-    teBasicCamera* levelCamera = nullptr; ///< owned by the world
-
-private:
-    PlayingScreen m_screen;
 };
 } // namespace
 
@@ -215,9 +169,7 @@ TEST_F(LevelEditorMode, ZeroEntersWithTheEditorCameraAndLeavingGivesTheLevelBack
 TEST_F(LevelEditorMode, AClickPlacesTheChosenKindAtTheGroundPointAndADragMovesIt)
 {
     Tap(TEK_0);
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_PICKABLE, bx, by));
-    Click(bx, by);
+    ASSERT_TRUE(ClickButton(TRK_PICKABLE));
     ASSERT_NE(records().GetTemplate(), nullptr);
     EXPECT_EQ(records().GetTemplate()->TypeToPlace, TRK_PICKABLE);
     EXPECT_TRUE(records().GetRecords().empty()) << "a click on a button places nothing";
@@ -279,11 +231,7 @@ TEST_F(LevelEditorMode, AClickPlacesTheChosenKindAtTheGroundPointAndADragMovesIt
     EXPECT_FLOAT_EQ(records().GetRecords()[0].Scale.x, object->GetScale()->x);
 
     // A right click deletes it.
-    MoveTo(500, 200);
-    InputTestSetMouseButton(1, true);
-    Pump();
-    InputTestSetMouseButton(1, false);
-    Pump();
+    Click(500, 200, 1);
     EXPECT_TRUE(records().GetRecords().empty());
 }
 
@@ -321,9 +269,7 @@ TEST_F(LevelEditorMode, OverALevelsGroundAClickInTheOpenPlacesAndAClickOnTheGrou
     ASSERT_GT(groundRow, 0);
     ASSERT_EQ(teWorld::GetActive()->PickEntity(640, openRow), ground) << "the ray meets the slab's box";
 
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_PLATFORM, bx, by));
-    Click(bx, by);
+    ASSERT_TRUE(ClickButton(TRK_PLATFORM));
     ASSERT_EQ(records().GetTemplate()->TypeToPlace, TRK_PLATFORM);
 
     // The click in the open places the platform at its ground point and leaves the ground alone.
@@ -359,11 +305,7 @@ TEST_F(LevelEditorMode, OverALevelsGroundAClickInTheOpenPlacesAndAClickOnTheGrou
 
     // A right click in the open over the ground, beside the platform, deletes nothing.
     ASSERT_EQ(teWorld::GetActive()->PickEntity(900, openRow), ground);
-    MoveTo(900, openRow);
-    InputTestSetMouseButton(1, true);
-    Pump();
-    InputTestSetMouseButton(1, false);
-    Pump();
+    Click(900, openRow, 1);
     EXPECT_EQ(records().GetRecords().size(), 2u);
     EXPECT_NE(world->FindEntity(ground), nullptr);
 }
@@ -385,9 +327,7 @@ TEST_F(LevelEditorMode, CtrlSSavesAndAQuickLoadGivesTheSameLevel)
     EXPECT_TRUE(records().GetRecords().empty());
 
     ASSERT_TRUE(editor().QuickSave(L"mine.txt")); // the current path
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_MARBLE, bx, by));
-    Click(bx, by);
+    ASSERT_TRUE(ClickButton(TRK_MARBLE));
     Tap(TEK_PERIOD);
     Click(700, 300);
     Click(400, 500);
@@ -616,11 +556,7 @@ TEST_F(LevelEditorMode, LockingKeepsAnObjectFromDragsAndDeletion)
     EXPECT_NEAR(box->GetPosition()->x, 0.f, 0.05f);
     EXPECT_NEAR(RecordOf(box)->Pos.x, 0.f, 0.05f);
     // A right click does not delete it.
-    MoveTo(640, 360);
-    InputTestSetMouseButton(1, true);
-    Pump();
-    InputTestSetMouseButton(1, false);
-    Pump();
+    Click(640, 360, 1);
     Settle();
     EXPECT_EQ(records().GetRecords().size(), 1u);
     EXPECT_EQ(world->FindEntity(id), box);
@@ -732,9 +668,7 @@ TEST_F(LevelEditorMode, ChangingLevelInEditorModeLeavesNothingDangling)
     // The editor still works on the new level: camera keys, clicks on the panel, placement.
     InputTestMoveMouse(0, 0, 120);
     Pump();
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_PICKABLE, bx, by));
-    Click(bx, by);
+    ASSERT_TRUE(ClickButton(TRK_PICKABLE));
     Click(640, 360);
     EXPECT_EQ(records().GetRecords().size(), 1u);
     Tap(TEK_0);
@@ -930,9 +864,7 @@ TEST_F(LevelEditorMode, TheParticleEditorShowsAndWritesBackItsEmitter)
 TEST_F(LevelEditorMode, SubEditorKeysOpenTheComponentEditorAndObjectEditorMode)
 {
     Tap(TEK_0);
-    int bx = 0, by = 0;
-    ASSERT_TRUE(ButtonCentre(TRK_MARBLE, bx, by));
-    Click(bx, by);
+    ASSERT_TRUE(ClickButton(TRK_MARBLE));
     Tap(TEK_W);
     teComponentEditor& components = teComponentEditor::Get();
     ASSERT_TRUE(components.IsOpen());

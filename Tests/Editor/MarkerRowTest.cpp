@@ -6,8 +6,6 @@
 // there.
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -114,16 +112,7 @@ void Snapshot(const std::vector<uint32_t>& frame, unsigned width, unsigned heigh
     const char* folder = std::getenv("TE_MARKERS_SNAPSHOT");
     if (!folder)
         return;
-    std::vector<uint8_t> rgba(frame.size() * 4);
-    for (size_t i = 0; i < frame.size(); ++i)
-    {
-        rgba[i * 4] = uint8_t(frame[i] >> 16);
-        rgba[i * 4 + 1] = uint8_t(frame[i] >> 8);
-        rgba[i * 4 + 2] = uint8_t(frame[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    const std::string path = std::string(folder) + "/" + name + ".png";
-    stbi_write_png(path.c_str(), int(width), int(height), 4, rgba.data(), int(width * 4));
+    teWritePng(std::string(folder) + "/" + name + ".png", frame, width, height);
 }
 
 class MarkerRowTest : public GameFixture

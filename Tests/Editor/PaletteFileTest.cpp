@@ -10,6 +10,8 @@
 
 #include "Editor/Palettes.h"
 #include "Engine/Core/ConsoleLog.h"
+#include "Tests/Support/ConsoleCapture.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -146,14 +148,12 @@ TEST(PaletteFile, ReadsEachFormatWithLfAndCrLfAlike)
 // warning for each: refused at once with one warning.
 TEST(PaletteFile, TheCountBeyondTheFileOnRecordIsRefusedWithOneWarning)
 {
-    std::ifstream file(TE_SOURCE_DIR "/Fuzz/corpus/palette_file/octal-count-beyond-the-file.tup",
-                       std::ios::binary);
-    ASSERT_TRUE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    teConsoleCapture(true);
+    bool opened = false;
+    const std::string text = teCorpusFile("palette_file", "octal-count-beyond-the-file.tup", &opened);
+    ASSERT_TRUE(opened);
+    teCapturedConsole console;
     const auto entries = teParsePaletteText(text, tePaletteFile::Static, L"slow.tup");
-    const std::vector<std::wstring> printed = teConsoleTakeCaptured();
-    teConsoleCapture(false);
+    const std::vector<std::wstring> printed = console.Take();
     EXPECT_TRUE(entries.empty());
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_NE(printed[0].find(L"claims 50256 entries"), std::wstring::npos);

@@ -9,29 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Editor/EditorPanel.h"
 #include "Editor/LevelEditor.h"
 #include "Editor/LevelRecord.h"
 #include "Editor/Palettes.h"
 #include "Editor/RecordFactory.h"
 #include "Engine/Core/InputCodes.h"
-#include "Engine/Core/WindowManager.h"
-#include "Engine/Frame/GameState.h"
-#include "Engine/Frame/GameStateManager.h"
-#include "Engine/Gui/GuiButton.h"
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Render/ScreenViewport.h"
 #include "Tests/Editor/EditorWorld.h"
-#include "Platform/Input/InputTestSeam.h"
 #include "Tests/Support/BackBuffer.h"
-#include "Vexil/GameplayController.h"
 
 namespace
 {
@@ -47,35 +38,14 @@ struct Look
     int Width() const { return right - left + 1; }
 };
 
-/// A playing level as far as the editor sees it: its input goes to the controller.
-class PlayingScreen : public GameState
-{
-public:
-    void Load() override {}
-    void Init() override {}
-    void Resume() override {}
-    void HandleInput() override { LevelHandleInput(); }
-    void Update(float) override {}
-    void Draw() override {}
-    void Pause() override {}
-    void Free() override {}
-    void Unload() override {}
-};
-
-class PlacedLookTest : public EditorWorld
+class PlacedLookTest : public EditorLevel
 {
 protected:
     void SetUp() override
     {
-        EditorWorld::SetUp();
+        EditorLevel::SetUp();
         if (IsSkipped())
             return;
-        teGetGameStateManager()->ChangeState(&m_screen);
-        teGetGameStateManager()->ApplyPendingChanges();
-        auto* camera = new teBasicCamera(CT_BASIC);
-        camera->SetPosition(0.f, 0.f, 20.f);
-        world->AddEntity(camera, 11);
-        camera->Update(0.f);
         light = new tePointLight();
         light->SetPosition(0.f, 3.f, 10.f);
         light->SetRadius(60.f);
@@ -83,27 +53,8 @@ protected:
         light->SetColor(1.f, 1.f, 1.f);
         world->AddEntity(light, ET_LIGHT);
         teRenderer* renderer = teGetRenderer();
-        renderer->GetScreenViewport()->SetCamera(camera);
-        renderer->SetCamera(camera);
-        renderer->SetWorld(world);
+        renderer->SetCamera(levelCamera);
         renderer->EnableDeferredShading();
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped() && vxGameplayController::GetInstance().IsEditorActive())
-            Tap(TEK_0);
-        EditorWorld::TearDown();
-    }
-
-    /// A click on the middle of the panel button that chooses the kind; false when there is none.
-    bool ClickButton(int kind)
-    {
-        int x = 0, y = 0;
-        if (!ButtonCentre(kind, x, y))
-            return false;
-        Click(x, y);
-        return true;
     }
 
     /// Places the kind's variant with the player's keys and clicks at the middle of the scene
@@ -116,8 +67,7 @@ protected:
         EXPECT_TRUE(ClickButton(kind)) << "the panel has the kind's button";
         for (int i = 0; i < variant; ++i)
             Tap(TEK_PERIOD);
-        const RECT screen = teGetWindowManager()->GetScreenRect();
-        Click((screen.right - screen.left) / 2, (screen.bottom - screen.top) / 2);
+        Click(screenWidth / 2, screenHeight / 2);
         EXPECT_EQ(records().GetRecords().size(), 1u) << "something is placed";
         if (!records().GetRecords().empty())
         {
@@ -136,17 +86,15 @@ protected:
         look.left = static_cast<int>(width);
         look.top = static_cast<int>(height);
         std::set<uint32_t> colours;
-        // Above the game's HUD panel (its 101 rows at the bottom).
-        for (unsigned y = 0; y + 101 < height; ++y)
+        // Above the game's HUD panel.
+        for (unsigned y = 0; y + kHudPanelRows < height; ++y)
             for (unsigned x = 0; x < width; ++x)
             {
                 const uint32_t p = frame[static_cast<size_t>(y) * width + x];
-                const int brightest = std::max({int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
-                if (brightest < 24)
+                if (teBrightestChannel(p) < 24)
                     continue;
                 ++look.lit;
-                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-                look.magenta += r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80 ? 1 : 0;
+                look.magenta += teIsMagenta(p) ? 1 : 0;
                 colours.insert(p & 0xFFFFFFu);
                 look.left = std::min(look.left, static_cast<int>(x));
                 look.right = std::max(look.right, static_cast<int>(x));
@@ -182,17 +130,12 @@ protected:
     }
 
     tePointLight* light = nullptr; ///< owned by the world
-
-private:
-    PlayingScreen m_screen;
 };
 } // namespace
 
 TEST_F(PlacedLookTest, ThePlatformAndEveryPaletteEntryPlaceALitObjectOfAUsableSize)
 {
     const std::vector<Case> cases = Cases();
-    const RECT screen = teGetWindowManager()->GetScreenRect();
-    const int screenHeight = screen.bottom - screen.top;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <cstring>
 
-#include <stb_image_write.h>
-
 #include "App/GameHandOver.h"
 #include "Tests/Support/BackBuffer.h"
 #include "Engine/Frame/FrameHooks.h"
@@ -157,15 +155,7 @@ void teGameRun::Save(const std::string& name) const
     if (!folder)
         return;
     unsigned w = 0, h = 0;
-    std::vector<uint32_t> pixels = Grab(&w, &h);
-    std::vector<uint8_t> rgba(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i)
-    {
-        rgba[i * 4] = uint8_t(pixels[i] >> 16);
-        rgba[i * 4 + 1] = uint8_t(pixels[i] >> 8);
-        rgba[i * 4 + 2] = uint8_t(pixels[i]);
-        rgba[i * 4 + 3] = 255;
-    }
+    const std::vector<uint32_t> pixels = Grab(&w, &h);
     if (w && h)
-        stbi_write_png((std::string(folder) + "/" + name + ".png").c_str(), int(w), int(h), 4, rgba.data(), int(w * 4));
+        teWritePng(std::string(folder) + "/" + name + ".png", pixels, w, h);
 }

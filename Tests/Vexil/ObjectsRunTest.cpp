@@ -4,8 +4,6 @@
 // without fault. With TE_OBJECTS_SNAPSHOT set to a folder the frame is written there.
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -192,18 +190,7 @@ TEST_F(ObjectsRunTest, EveryObjectKindIsDrawnInItsOwnColours)
         hues.insert(((pixel >> 22) & 3) << 4 | ((pixel >> 14) & 3) << 2 | ((pixel >> 6) & 3));
     EXPECT_GT(hues.size(), 12u) << "the picture holds few colours";
     if (const char* folder = std::getenv("TE_OBJECTS_SNAPSHOT"))
-    {
-        std::vector<uint8_t> rgba(frame.size() * 4);
-        for (size_t i = 0; i < frame.size(); ++i)
-        {
-            rgba[i * 4] = uint8_t(frame[i] >> 16);
-            rgba[i * 4 + 1] = uint8_t(frame[i] >> 8);
-            rgba[i * 4 + 2] = uint8_t(frame[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        const std::string path = std::string(folder) + "/objects.png";
-        stbi_write_png(path.c_str(), int(width), int(height), 4, rgba.data(), int(width * 4));
-    }
+        teWritePng(std::string(folder) + "/objects.png", frame, width, height);
 }
 
 } // namespace

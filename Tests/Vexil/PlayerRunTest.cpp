@@ -5,8 +5,6 @@
 // ball; the level's trace, the player's body and the HUD show each.
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -204,16 +202,7 @@ void Snapshot(const std::vector<uint32_t>& pixels, unsigned width, unsigned heig
     const char* folder = std::getenv("TE_PLAYER_SNAPSHOT");
     if (!folder || pixels.empty())
         return;
-    std::vector<uint8_t> rgba(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i)
-    {
-        rgba[i * 4] = uint8_t(pixels[i] >> 16);
-        rgba[i * 4 + 1] = uint8_t(pixels[i] >> 8);
-        rgba[i * 4 + 2] = uint8_t(pixels[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    const std::string path = std::string(folder) + "/" + name + ".png";
-    stbi_write_png(path.c_str(), int(width), int(height), 4, rgba.data(), int(width * 4));
+    teWritePng(std::string(folder) + "/" + name + ".png", pixels, width, height);
 }
 
 class PlayerRunTest : public GameFixture

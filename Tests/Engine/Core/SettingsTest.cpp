@@ -7,6 +7,7 @@
 #include "Engine/Core/FilePath.h"
 #include "Engine/Core/IniReader.h"
 #include "Engine/Core/Strings.h"
+#include "Tests/Support/ConsoleCapture.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -100,41 +101,37 @@ TEST_F(IniReaderTest, FloatsThatNoFloatHoldsGiveTheDefault)
 {
     dir.Write("numbers.ini", "[Physics]\nA=inf\nB=nan\nC=1e39\nD=-1e39\nE=3.4e38\nF=-INFINITY\n");
     teIniReader ini(Wide(dir.File("numbers.ini")));
-    teConsoleCapture(true);
-    teConsoleTakeCaptured();
+    teCapturedConsole console;
     for (const wchar_t* key : {L"A", L"B", L"C", L"D", L"F"})
     {
         EXPECT_FLOAT_EQ(ini.ReadFloat(L"Physics", key, 0.25f), 0.25f) << key;
-        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        const std::vector<std::wstring> lines = console.Take();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(L"numbers.ini"), std::wstring::npos) << lines[0];
         EXPECT_NE(lines[0].find(std::wstring(L"[Physics] ") + key + L"="), std::wstring::npos) << lines[0];
     }
     EXPECT_FLOAT_EQ(ini.ReadFloat(L"Physics", L"E", 0.25f), 3.4e38f);
-    EXPECT_TRUE(teConsoleTakeCaptured().empty());
-    teConsoleCapture(false);
+    EXPECT_TRUE(console.Take().empty());
 }
 
 // Paths named by content, scripts, the console or the network go through one check, which gives
 // the console's own reason and what named the path.
 TEST(ContentPath, PathsOutsideTheGameFolderAreRefusedWithTheConsolesReason)
 {
-    teConsoleCapture(true);
-    teConsoleTakeCaptured();
+    teCapturedConsole console;
     EXPECT_TRUE(teIsContentPathConfined(L"Resources\\Textures\\a.png", L"Texture"));
-    EXPECT_TRUE(teConsoleTakeCaptured().empty());
+    EXPECT_TRUE(console.Take().empty());
     const std::wstring hostile[] = {L"/etc/passwd", L"..\\secret", L"C:\\boot.ini", std::wstring(L"..\0x", 4)};
     for (const std::wstring& path : hostile)
     {
         EXPECT_FALSE(teIsContentPathConfined(path, L"button file a.tup, Up"));
-        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
+        const std::vector<std::wstring> lines = console.Take();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(L"button file a.tup, Up"), std::wstring::npos) << lines[0];
         EXPECT_NE(lines[0].find(L"Path is outside the game folder"), std::wstring::npos) << lines[0];
     }
     EXPECT_FALSE(teIsContentPathConfined(std::string("a\0/../../x", 10), std::string("Entity file")));
-    EXPECT_EQ(teConsoleTakeCaptured().size(), 1u);
-    teConsoleCapture(false);
+    EXPECT_EQ(console.Take().size(), 1u);
 }
 
 TEST_F(IniReaderTest, WithoutAFileEveryReadGivesItsDefault)

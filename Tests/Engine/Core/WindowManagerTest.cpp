@@ -14,6 +14,7 @@
 #include "Engine/Core/WindowManager.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/MessageBox.h"
+#include "Tests/Support/ConsoleCapture.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -233,14 +234,15 @@ PlacedWindow OpenWith(const std::string& graphics)
     TempDir dir;
     dir.Write("Resources/Config/engine.ini", "[Graphics]\r\n" + graphics);
     dir.Enter();
-    teConsoleCapture(true);
-    teConsoleTakeCaptured();
-    auto* manager = new WindowManager;
     PlacedWindow placed;
-    for (const std::wstring& line : teConsoleTakeCaptured())
-        if (line.find(L"Warning:") != std::wstring::npos)
-            placed.warnings.push_back(line);
-    teConsoleCapture(false);
+    WindowManager* manager = nullptr;
+    {
+        teCapturedConsole console;
+        manager = new WindowManager;
+        for (const std::wstring& line : console.Take())
+            if (line.find(L"Warning:") != std::wstring::npos)
+                placed.warnings.push_back(line);
+    }
     GetWindowRect(manager->GetHWND(), &placed.outer);
     GetClientRect(manager->GetHWND(), &placed.client);
     manager->Release();

@@ -22,6 +22,8 @@
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
+#include "Tests/Support/ConsoleCapture.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TestDevice.h"
@@ -251,29 +253,20 @@ std::string ButtonLayout(const std::string& field = "", const std::string& value
     return text + "\t</gui_element>\n</VivoVuruzoSave>\n";
 }
 
-/// Loads the layout text as one button; the console lines it printed go in lines.
-void LoadButton(const std::string& text, teGuiButton& button, std::vector<std::wstring>& lines)
+/// Loads the layout text (written to layout.xml) as one widget; the console lines it printed go
+/// in lines.
+template <class Widget> void LoadWidget(const std::string& text, Widget& widget, std::vector<std::wstring>& lines)
 {
     {
         std::ofstream out("layout.xml", std::ios::binary);
         out << text;
     }
-    teConsoleCapture(true);
-    teConsoleTakeCaptured();
+    teCapturedConsole console;
     teFileIO file;
     file.Open("layout.xml");
     ASSERT_TRUE(file.FindGroup("gui_element"));
-    button.Load(file);
-    lines = teConsoleTakeCaptured();
-    teConsoleCapture(false);
-}
-
-bool Mentions(const std::vector<std::wstring>& lines, const std::wstring& what)
-{
-    for (const std::wstring& line : lines)
-        if (line.find(what) != std::wstring::npos)
-            return true;
-    return false;
+    widget.Load(file);
+    lines = console.Take();
 }
 
 // A layout's numbers become ints and screen positions: one that is not finite or far beyond any
@@ -296,9 +289,9 @@ TEST_F(GuiDeviceTest, LayoutNumbersThatNoScreenHoldsKeepTheirDefaults)
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
         teGuiButton button;
         std::vector<std::wstring> lines;
-        LoadButton(ButtonLayout(c.field, c.value), button, lines);
-        EXPECT_TRUE(Mentions(lines, L"layout.xml")) << "the file is named";
-        EXPECT_TRUE(Mentions(lines, std::wstring(c.field, c.field + std::strlen(c.field)) + L" holds a number"));
+        LoadWidget(ButtonLayout(c.field, c.value), button, lines);
+        EXPECT_TRUE(teMentions(lines, L"layout.xml")) << "the file is named";
+        EXPECT_TRUE(teMentions(lines, std::wstring(c.field, c.field + std::strlen(c.field)) + L" holds a number"));
         for (float n : {button.GetX(), button.GetY(), button.GetRotation(), button.GetScaleX(),
                         button.GetOriginalSize().x, button.GetOriginalSize().y, button.GetSize().x,
                         button.GetBounds()[1].y})
@@ -308,7 +301,7 @@ TEST_F(GuiDeviceTest, LayoutNumbersThatNoScreenHoldsKeepTheirDefaults)
     // Values a layout may hold, off screen and negative included, are kept as they are.
     teGuiButton button;
     std::vector<std::wstring> lines;
-    LoadButton(ButtonLayout("Position", "(-500, 1920)"), button, lines);
+    LoadWidget(ButtonLayout("Position", "(-500, 1920)"), button, lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_FLOAT_EQ(button.GetX(), -500.f);
     EXPECT_FLOAT_EQ(button.GetY(), 1920.f);
@@ -326,9 +319,9 @@ TEST_F(GuiDeviceTest, LayoutFilesOutsideTheGameFolderAreRefused)
             SCOPED_TRACE(std::string(field) + " = " + path.c_str());
             teGuiButton button;
             std::vector<std::wstring> lines;
-            LoadButton(ButtonLayout(field, path), button, lines);
-            EXPECT_TRUE(Mentions(lines, L"Path is outside the game folder"));
-            EXPECT_TRUE(Mentions(lines, std::wstring(field, field + std::strlen(field))));
+            LoadWidget(ButtonLayout(field, path), button, lines);
+            EXPECT_TRUE(teMentions(lines, L"Path is outside the game folder"));
+            EXPECT_TRUE(teMentions(lines, std::wstring(field, field + std::strlen(field))));
             for (int state : {TEBS_OVER, TEBS_DOWN})
             {
                 EXPECT_EQ(button.GetTexture(state), nullptr);
@@ -369,17 +362,11 @@ TEST_F(GuiDeviceTest, LabelFontSizesNoScreenShowsKeepTheDefault)
         std::string changed = text;
         const std::string field = "<FontSize>20</FontSize>";
         changed.replace(changed.find(field), field.size(), std::string("<FontSize>") + size + "</FontSize>");
-        dir.Write("widget.xml", changed);
-        teConsoleCapture(true);
-        teConsoleTakeCaptured();
-        teFileIO file;
-        file.Open("widget.xml");
-        ASSERT_TRUE(file.FindGroup("gui_element"));
         teGuiLabel label;
-        label.Load(file);
+        std::vector<std::wstring> lines;
+        ASSERT_NO_FATAL_FAILURE(LoadWidget(changed, label, lines));
         EXPECT_EQ(label.GetFontSize(), 12u);
-        EXPECT_TRUE(Mentions(teConsoleTakeCaptured(), L"FontSize"));
-        teConsoleCapture(false);
+        EXPECT_TRUE(teMentions(lines, L"FontSize"));
     }
 }
 
@@ -391,12 +378,11 @@ TEST_F(GuiDeviceTest, HostileLayoutsLoadWithoutOutsideFilesOrUnboundedNumbers)
                              "gui_layout-ubsan-float-cast-overflow-fuzzfind.xml"})
     {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/gui_layout/" + name, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = teCorpusFile("gui_layout", name);
         ASSERT_FALSE(text.empty());
         teGuiButton button;
         std::vector<std::wstring> lines;
-        LoadButton(text, button, lines);
+        LoadWidget(text, button, lines);
         for (int state : {TEBS_UP, TEBS_OVER, TEBS_DOWN})
             EXPECT_EQ(button.GetTexture(state), nullptr);
         for (float n : {button.GetX(), button.GetY(), button.GetOriginalSize().x, button.GetOriginalSize().y})

@@ -18,6 +18,7 @@
 #include "Engine/Render/Lights.h"
 #include "Engine/Render/ParticleEmitterShapes.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/ConsoleCapture.h"
 
 namespace
 {
@@ -27,10 +28,7 @@ constexpr float kFrame = 1.f / 60.f;
 /// Whether a console line printed since the last take holds the text.
 bool CapturedHas(const wchar_t* text)
 {
-    for (const std::wstring& line : teConsoleTakeCaptured())
-        if (line.find(text) != std::wstring::npos)
-            return true;
-    return false;
+    return teMentions(teConsoleTakeCaptured(), text);
 }
 
 /// Every test draws from its own generator on a fixed seed.

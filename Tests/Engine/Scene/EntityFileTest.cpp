@@ -19,6 +19,7 @@
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Tests/Engine/Scene/SceneProbes.h"
+#include "Tests/Support/CorpusFile.h"
 
 using probes::ProbeComponent;
 using probes::ProbeEntity;
@@ -291,12 +292,11 @@ TEST_F(EntityFileTest, SavedValuesThatAreNotFiniteLeaveTheEntitysOwnWithAWarning
         loaded.SetScale(7.f, 7.f, 7.f);
         loaded.SetRotation(0.f, 0.f, 0.25f);
         loaded.SetPosition(-1.f, -2.f, -3.f);
-        teConsoleCapture(true);
+        teConsoleTakeCaptured();
         teFileIO file;
         file.Open("damaged.xml");
         loaded.Load(file);
         const std::vector<std::wstring> printed = teConsoleTakeCaptured();
-        teConsoleCapture(false);
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_NE(printed[0].find(std::wstring(c.field, c.field + std::strlen(c.field))), std::wstring::npos);
         const std::string field = c.field;
@@ -501,8 +501,7 @@ TEST_F(EntityFileTest, UnboundedNumbersGiveNoBody)
         EXPECT_EQ(lines.back(), Corrupt("unbounded.xml"));
     }
     // The reproducer: no body, so nothing goes NaN however long the world steps.
-    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/entity_file/entity_file-inf-density-nan-position.xml");
-    WriteFile("reproducer.xml", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    WriteFile("reproducer.xml", teCorpusFile("entity_file", "entity_file-inf-density-nan-position.xml"));
     std::unique_ptr<Entity> reproducer(teLoadEntityFile("reproducer.xml"));
     EXPECT_EQ(physics->GetBodyCount(), 0u);
 }

@@ -19,6 +19,7 @@
 
 #include "Engine/Core/ConsoleLog.h"
 #include "Engine/Core/Strings.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/TempDir.h"
 
 namespace
@@ -437,9 +438,9 @@ TEST_F(LuaScriptTest, TheRunawayScriptsOnRecordStopAndTheHostGoesOn)
     for (const char* name : {"string-doubling.lua", "endless-loop.lua"})
     {
         SCOPED_TRACE(name);
-        std::ifstream file(std::string(TE_SOURCE_DIR "/Fuzz/corpus/lua_script/") + name, std::ios::binary);
-        ASSERT_TRUE(file.good());
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        bool opened = false;
+        const std::string text = teCorpusFile("lua_script", name, &opened);
+        ASSERT_TRUE(opened);
         teLuaScript host;
         const std::vector<std::wstring> lines = Run(host, text);
         ASSERT_EQ(lines.size(), 1u);

@@ -3,6 +3,7 @@
 // textures, render targets and read-back, the state mirror and the emulated device loss.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct ScreenVertex
     float u, v;
 };
 constexpr DWORD kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+/// A vertex shader that hands the position on as the clip-space position.
+const char* const kPositionVS = R"(#version 330 core
+in vec4 te_Position;
+void main() { gl_Position = vec4(te_Position.xyz, 1.0); }
+)";
 
 struct WorldVertex
 {
@@ -117,15 +124,22 @@ protected:
         return pixels[y * width + x];
     }
 
+    /// The corners of a quad in pixels from (x0, y0) to (x1, y1), in the order of a clockwise
+    /// strip (top left, top right, bottom left, bottom right), on pixel centres.
+    static std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color)
+    {
+        return {{{x0 - 0.5f, y0 - 0.5f, 0.f, 1.f, color, 0.f, 0.f},
+                 {x1 - 0.5f, y0 - 0.5f, 0.f, 1.f, color, 1.f, 0.f},
+                 {x0 - 0.5f, y1 - 0.5f, 0.f, 1.f, color, 0.f, 1.f},
+                 {x1 - 0.5f, y1 - 0.5f, 0.f, 1.f, color, 1.f, 1.f}}};
+    }
+
     /// A quad in pixels from (x0, y0) to (x1, y1), drawn as a clockwise strip.
     void DrawScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR color)
     {
-        ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, 0.f, 1.f, color, 0.f, 0.f},
-                             {x1 - 0.5f, y0 - 0.5f, 0.f, 1.f, color, 1.f, 0.f},
-                             {x0 - 0.5f, y1 - 0.5f, 0.f, 1.f, color, 0.f, 1.f},
-                             {x1 - 0.5f, y1 - 0.5f, 0.f, 1.f, color, 1.f, 1.f}};
+        const std::array<ScreenVertex, 4> v = ScreenQuad(x0, y0, x1, y1, color);
         m_device->SetFVF(kScreenFVF);
-        EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+        EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v.data(), sizeof(ScreenVertex)), D3D_OK);
     }
 
     HWND m_window = nullptr;
@@ -327,10 +341,6 @@ TEST_F(DeviceTest, RenderTargetTextureRoundTrip)
 
 TEST_F(DeviceTest, ShadersWriteFourTargetsAtOnce)
 {
-    static const char* vs = R"(#version 330 core
-in vec4 te_Position;
-void main() { gl_Position = vec4(te_Position.xyz, 1.0); }
-)";
     static const char* ps = R"(#version 330 core
 uniform vec4 te_PSConst[224];
 out vec4 te_FragColor;
@@ -342,7 +352,7 @@ void main() { te_FragColor = te_PSConst[0]; te_FragColor1 = te_PSConst[1]; te_Fr
 )";
     IDirect3DVertexShader9* vertexShader = nullptr;
     IDirect3DPixelShader9* pixelShader = nullptr;
-    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vs), &vertexShader), D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(kPositionVS), &vertexShader), D3D_OK);
     ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(ps), &pixelShader), D3D_OK);
     IDirect3DPixelShader9* broken = nullptr;
     EXPECT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>("#version 330 core\nvoid main() { x; }"),
@@ -701,10 +711,6 @@ TeD3DCounters CountersOf(IDirect3DDevice9* device)
 }
 
 // Reads te_PSConst[0] and [200] into the colour: a bank of which one register is set per draw.
-const char* const kConstantVS = R"(#version 330 core
-in vec4 te_Position;
-void main() { gl_Position = vec4(te_Position.xyz, 1.0); }
-)";
 const char* const kConstantPS = R"(#version 330 core
 uniform vec4 te_PSConst[224];
 out vec4 te_FragColor;
@@ -748,7 +754,7 @@ TEST_F(DeviceTest, RepeatedStateIsNotSentAgainAndEveryChangeIsDrawn)
     // One register of a bank of 224 changed: only it is uploaded, and the draw sees it.
     IDirect3DVertexShader9* vs = nullptr;
     IDirect3DPixelShader9* ps = nullptr;
-    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(kConstantVS), &vs), D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(kPositionVS), &vs), D3D_OK);
     ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(kConstantPS), &ps), D3D_OK);
     m_device->SetVertexShader(vs);
     m_device->SetPixelShader(ps);
@@ -803,11 +809,8 @@ TEST_F(DeviceTest, ObjectsMadeInPlaceOfReleasedOnesDrawAsThemselves)
                   D3D_OK);
         void* data = nullptr;
         ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
-        const ScreenVertex v[4] = {{-0.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
-                                   {63.5f, -0.5f, 0.f, 1.f, colour, 1.f, 0.f},
-                                   {-0.5f, 47.5f, 0.f, 1.f, colour, 0.f, 1.f},
-                                   {63.5f, 47.5f, 0.f, 1.f, colour, 1.f, 1.f}};
-        memcpy(data, v, sizeof v);
+        const std::array<ScreenVertex, 4> v = ScreenQuad(0.f, 0.f, 64.f, 48.f, colour);
+        memcpy(data, v.data(), sizeof(ScreenVertex) * v.size());
         vb->Unlock();
         m_device->SetFVF(kScreenFVF);
         m_device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
@@ -912,13 +915,10 @@ TEST_F(DeviceTest, DrawsFromCallerMemoryPastTheStreamBufferShowTheirOwnVertices)
                                             sizeof(ScreenVertex)),
                   D3D_OK);
         DrawScreenQuad(0.f, 0.f, 32.f, 48.f, colour);
-        const ScreenVertex v[4] = {{31.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
-                                   {63.5f, -0.5f, 0.f, 1.f, colour, 1.f, 0.f},
-                                   {31.5f, 47.5f, 0.f, 1.f, colour, 0.f, 1.f},
-                                   {63.5f, 47.5f, 0.f, 1.f, colour, 1.f, 1.f}};
+        const std::array<ScreenVertex, 4> v = ScreenQuad(32.f, 0.f, 64.f, 48.f, colour);
         const WORD indices[6] = {0, 1, 2, 2, 1, 3};
         m_device->SetFVF(kScreenFVF);
-        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, v,
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, v.data(),
                                                    sizeof(ScreenVertex)),
                   D3D_OK);
         const std::vector<uint32_t> px = ReadBackBuffer();

@@ -11,6 +11,8 @@
 
 #include "Platform/TweakBar/AntTweakBar.h"
 #include "Platform/Win32/Window.h"
+#include "Tests/Support/BackBuffer.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Support/TestDevice.h"
 
 namespace
@@ -31,7 +33,7 @@ protected:
     void SetUp() override
     {
         if (!m_device.Get())
-            GTEST_SKIP() << "no OpenGL";
+            TE_SKIP_WITHOUT_DEVICE() << "no OpenGL";
         TwDeleteAllBars();
         ASSERT_EQ(TwInit(TW_OPENGL, nullptr), 1);
         TwWindowSize(kWidth, kHeight);
@@ -50,35 +52,9 @@ protected:
         device->BeginScene();
         ASSERT_EQ(TwDraw(), 1);
         device->EndScene();
-        m_pixels = ReadBack();
+        unsigned width = 0, height = 0;
+        m_pixels = teReadBackBuffer(device, &width, &height);
         ASSERT_EQ(m_pixels.size(), static_cast<size_t>(kWidth) * kHeight);
-    }
-    /// The back buffer as 0xAARRGGBB pixels, rows top-down.
-    std::vector<uint32_t> ReadBack() const
-    {
-        std::vector<uint32_t> pixels;
-        IDirect3DDevice9* device = m_device.Get();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        D3DSURFACE_DESC desc;
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) &&
-            SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(device->CreateOffscreenPlainSurface(kWidth, kHeight, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                          nullptr)) &&
-            SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
-            SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        {
-            pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-            for (unsigned y = 0; y < kHeight; ++y)
-                std::memcpy(&pixels[y * kWidth], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-            copy->UnlockRect();
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
-        return pixels;
     }
     bool Lit(int x, int y) const { return (m_pixels[y * kWidth + x] & 0x00FFFFFFu) != 0; }
     static bool ItemRect(const char* bar, const char* name, Rect* rect)

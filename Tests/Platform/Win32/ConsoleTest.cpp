@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Win32/Console.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/NoDevice.h"
 
 namespace
@@ -121,10 +122,9 @@ TEST(StandardInputLines, LinesOverTheLimitAreDroppedWholeWhateverThePieces)
 
 TEST(StandardInputLines, TheOverlongLineOnRecordRunsNothing)
 {
-    std::ifstream file(TE_SOURCE_DIR "/Fuzz/corpus/console_line/overlong-line-tail.stdin",
-                       std::ios::binary);
-    ASSERT_TRUE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    bool opened = false;
+    const std::string text = teCorpusFile("console_line", "overlong-line-tail.stdin", &opened);
+    ASSERT_TRUE(opened);
     ASSERT_GT(text.size(), 2 * kWinStdinLineLimit);
     const auto lines = SplitInPieces(text, 4096, kWinStdinLineLimit);
     ASSERT_EQ(lines.size(), 1u);

@@ -21,6 +21,8 @@
 #include "Engine/Scene/PhysicsComponent.h"
 #include "Engine/Scene/World.h"
 #include "Platform/Win32/MessageBox.h"
+#include "Tests/Support/ConsoleCapture.h"
+#include "Tests/Support/CorpusFile.h"
 #include "Tests/Support/TempDir.h"
 #include "Vexil/BlueSphere/BlueSphereLevel.h"
 #include "Vexil/BlueSphere/BlueSphereSection.h"
@@ -178,28 +180,28 @@ TEST(SphereSectionFile, CountsAndLongLines)
     EXPECT_EQ(ReadText("Section 1\nB=010\nO=0x10\n", 1).ringCount, 16);
     // A count no section can hold (below 0, above its 256 cells, beyond an int) keeps the
     // default with a warning; the grid is read all the same.
-    teConsoleCapture(true);
-    teConsoleTakeCaptured();
-    for (const char* counts : {"B=-2147483648\nO=99999999999999999999\n", "B=-1\nO=257\n", "B=0x7fffffffffff\nO=-0\n"})
     {
-        const vxSphereSectionData refused = ReadText(std::string("Section 1\n") + counts + "*.@\n", 1);
-        EXPECT_TRUE(refused.found) << counts;
-        EXPECT_FALSE(refused.hasBlue) << counts;
-        EXPECT_EQ(refused.blueCount, 0) << counts;
-        EXPECT_EQ(refused.grid[0][0], '*') << counts;
-        const std::vector<std::wstring> lines = teConsoleTakeCaptured();
-        ASSERT_FALSE(lines.empty()) << counts;
-        EXPECT_NE(lines[0].find(L"levels_data.txt"), std::wstring::npos);
-        EXPECT_NE(lines[0].find(L"B="), std::wstring::npos);
+        teCapturedConsole console;
+        for (const char* counts :
+             {"B=-2147483648\nO=99999999999999999999\n", "B=-1\nO=257\n", "B=0x7fffffffffff\nO=-0\n"})
+        {
+            const vxSphereSectionData refused = ReadText(std::string("Section 1\n") + counts + "*.@\n", 1);
+            EXPECT_TRUE(refused.found) << counts;
+            EXPECT_FALSE(refused.hasBlue) << counts;
+            EXPECT_EQ(refused.blueCount, 0) << counts;
+            EXPECT_EQ(refused.grid[0][0], '*') << counts;
+            const std::vector<std::wstring> lines = console.Take();
+            ASSERT_FALSE(lines.empty()) << counts;
+            EXPECT_NE(lines[0].find(L"levels_data.txt"), std::wstring::npos);
+            EXPECT_NE(lines[0].find(L"B="), std::wstring::npos);
+        }
+        const vxSphereSectionData most = ReadText("Section 1\nB=256\nO=0\n", 1);
+        EXPECT_EQ(most.blueCount, 256);
+        EXPECT_TRUE(most.hasRings);
+        EXPECT_TRUE(console.Take().empty());
     }
-    const vxSphereSectionData most = ReadText("Section 1\nB=256\nO=0\n", 1);
-    EXPECT_EQ(most.blueCount, 256);
-    EXPECT_TRUE(most.hasRings);
-    EXPECT_TRUE(teConsoleTakeCaptured().empty());
-    teConsoleCapture(false);
-    std::ifstream in(std::string(TE_SOURCE_DIR) + "/Fuzz/corpus/sphere_section/sphere_section-negative-count.txt.in");
     const vxSphereSectionData reproducer =
-        ReadText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), 1);
+        ReadText(teCorpusFile("sphere_section", "sphere_section-negative-count.txt.in"), 1);
     EXPECT_TRUE(reproducer.found);
     EXPECT_FALSE(reproducer.hasBlue);
     EXPECT_FALSE(reproducer.hasRings);

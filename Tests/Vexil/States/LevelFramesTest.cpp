@@ -5,8 +5,6 @@
 // frames are written there instead (run it once from a build whose picture is known good).
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +18,9 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Frame/GameStateManager.h"
 #include "Platform/D3DX9/Image.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/States/CityF.h"
 #include "Vexil/States/LevelDarkness.h"
@@ -45,17 +45,7 @@ std::string FramePath(const std::string& name)
 
 void WriteFrame(const std::string& name, const FrameImage& frame)
 {
-    std::vector<uint8_t> rgb(frame.pixels.size() * 3);
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-    {
-        rgb[i * 3] = uint8_t(frame.pixels[i] >> 16);
-        rgb[i * 3 + 1] = uint8_t(frame.pixels[i] >> 8);
-        rgb[i * 3 + 2] = uint8_t(frame.pixels[i]);
-    }
-    ASSERT_NE(stbi_write_png(FramePath(name).c_str(), int(frame.width), int(frame.height), 3, rgb.data(),
-                             int(frame.width * 3)),
-              0)
-        << FramePath(name);
+    ASSERT_TRUE(teWritePng(FramePath(name), frame.pixels, frame.width, frame.height, 3)) << FramePath(name);
 }
 
 /// The kept frame; empty when it is missing or does not decode.
@@ -120,7 +110,7 @@ TEST_P(LevelFramesTest, WholeFramesMatchTheKeptFrames)
         GTEST_SKIP() << shot.name << " ran earlier in this process (run this case in a process of its own)";
     teGameRun run(kWidth, kHeight);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     // The frame shell seeds its random numbers from the time of day.
     teGetFirstRandom()->Initialize(1);
     teGetSecondRandom()->Initialize(2);

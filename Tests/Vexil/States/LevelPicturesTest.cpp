@@ -19,7 +19,9 @@
 #include "Engine/Render/BasicCamera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/BackBuffer.h"
 #include "Tests/Support/GameRun.h"
+#include "Tests/Support/NoDevice.h"
 #include "Tests/Vexil/States/LevelsFixture.h"
 #include "Vexil/Entities/Player.h"
 #include "Vexil/States/CityF.h"
@@ -76,13 +78,6 @@ const LevelCase kLevels[] = {
     {"bluesphere", &Level<vxGSLevelBlueSphere>, nullptr},
 };
 
-/// Bright magenta: strong red and blue, next to no green.
-bool Magenta(uint32_t pixel)
-{
-    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r >= 160 && b >= 140 && g <= 48 && std::abs(r - b) <= 80;
-}
-
 /// The largest count of magenta pixels in any 32 x 32 tile of the frame.
 int LargestMagentaTile(const std::vector<uint32_t>& pixels, unsigned width, unsigned height)
 {
@@ -93,7 +88,7 @@ int LargestMagentaTile(const std::vector<uint32_t>& pixels, unsigned width, unsi
             int count = 0;
             for (unsigned y = ty; y < ty + 32; ++y)
                 for (unsigned x = tx; x < tx + 32; ++x)
-                    count += Magenta(pixels[static_cast<size_t>(y) * width + x]) ? 1 : 0;
+                    count += teIsMagenta(pixels[static_cast<size_t>(y) * width + x]) ? 1 : 0;
             largest = std::max(largest, count);
         }
     return largest;
@@ -138,12 +133,11 @@ RingSamples SampleRing(const std::vector<uint32_t>& pixels, unsigned width, unsi
         const float a = 3.14159265f * static_cast<float>(i) / 12.f;
         const int x = static_cast<int>(middle.x + r * std::cos(a));
         const int y = static_cast<int>(middle.y - r * std::sin(a));
-        if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height) - 101)
+        if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height) - kHudPanelRows)
             continue;
         const uint32_t p = pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-        const int brightest = std::max({int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
         ++samples.seen;
-        samples.bright += brightest >= 200 ? 1 : 0;
+        samples.bright += teBrightestChannel(p) >= 200 ? 1 : 0;
     }
     return samples;
 }
@@ -158,7 +152,7 @@ TEST_P(LevelPicturesTest, TheHeroStandsOutAndNoSurfaceShowsTheMagentaFallback)
     const char* const name = GetParam().name;
     teGameRun run(kWidth, kHeight);
     if (!Start(run))
-        GTEST_SKIP() << "no device";
+        TE_SKIP_WITHOUT_DEVICE() << "no device";
     run.core.frameSeconds = 0.1;
     GameState* level = GetParam().level();
     run.Frame();
