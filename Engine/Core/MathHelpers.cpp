@@ -23,10 +23,3 @@ void teTransformPoint2D(D3DXVECTOR2& out, const D3DXVECTOR2& p, const D3DXMATRIX
     out = D3DXVECTOR2(result.x, result.y);
 }
 
-bool teIsBounded(const float* numbers, int count, float limit)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(numbers[i]) || std::fabs(numbers[i]) > limit)
-            return false;
-    return true;
-}

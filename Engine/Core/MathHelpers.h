@@ -4,6 +4,8 @@
 // All stateless.
 #pragma once
 
+#include <cmath>
+
 #include "Platform/D3DX9/Math.h"
 
 /// A world-space ray: origin, then direction (not normalised).
@@ -48,4 +50,11 @@ void teTransformPoint2D(D3DXVECTOR2& out, const D3DXVECTOR2& p, const D3DXMATRIX
 
 /// True when each of the count numbers is finite and lies within [-limit, limit]; an infinite
 /// limit checks finiteness only.
-bool teIsBounded(const float* numbers, int count, float limit);
+/// (Inline: the readers that use it are built alone into the fuzz targets too.)
+inline bool teIsBounded(const float* numbers, int count, float limit)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(numbers[i]) || std::fabs(numbers[i]) > limit)
+            return false;
+    return true;
+}
